@@ -1,0 +1,12 @@
+# Runs a fuzz target over a working copy of its seed corpus.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(GLOB seeds ${SEEDS}/*)
+if(seeds)
+  file(COPY ${seeds} DESTINATION ${WORK})
+endif()
+separate_arguments(args UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND ${FUZZER} ${args} ${WORK} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fuzzer failed: ${rc}")
+endif()

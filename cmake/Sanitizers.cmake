@@ -1,0 +1,17 @@
+# Sanitiser and fuzzing flags for the whole build.
+set(GC_FUZZ OFF)
+if(GC_SANITIZE)
+  set(GC_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${GC_SAN_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(GC_SANITIZED=1)
+  # libFuzzer comes with clang; fuzz targets are built in the sanitised clang build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(GC_FUZZ ON)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+elseif(GC_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  add_compile_definitions(GC_SANITIZED=1 GC_TSAN=1)
+endif()

@@ -1,0 +1,34 @@
+#include "platform/engine/Platform.h"
+
+#include <mutex>
+
+namespace engine {
+
+namespace {
+std::mutex s_mutex;
+std::string s_apkPath;
+std::string s_filesDir;
+}  // namespace
+
+void Platform::setApkPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_apkPath = path;
+}
+
+std::string Platform::apkPath() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_apkPath;
+}
+
+void Platform::setFilesDir(const std::string& path) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_filesDir = path;
+    while (s_filesDir.size() > 1 && s_filesDir.back() == '/') s_filesDir.pop_back();
+}
+
+std::string Platform::filesDir() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_filesDir;
+}
+
+}  // namespace engine

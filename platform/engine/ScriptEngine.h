@@ -1,0 +1,52 @@
+#pragma once
+// What the engine asks of the active script engine. The Lua script engine (platform/script)
+// implements it; the engine itself never knows Lua.
+
+#include <string>
+
+namespace engine {
+
+class Ref;
+class Node;
+class Touch;
+class TouchSet;
+
+enum class TouchPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
+
+class ScriptEngineProtocol {
+public:
+    virtual ~ScriptEngineProtocol() = default;
+
+    // An object whose script reference id is set is being destroyed.
+    virtual void removeScriptObjectByObject(Ref* object) = 0;
+    // Drops a handler reference id.
+    virtual void removeScriptHandler(int handler) = 0;
+    // Runs a script timer or update handler with the frame's delta.
+    virtual int executeSchedule(int handler, float dt, Node* node) = 0;
+    // Runs a handler with a notification's name (notification-centre script observers).
+    virtual int executeNotification(int handler, const std::string& name, Ref* object) = 0;
+    // Runs a layer's script touch handler (single touch); returns its integer result.
+    virtual int executeLayerTouchEvent(int handler, TouchPhase phase, Touch* touch) = 0;
+    // Runs a node event handler ("enter", "exit", ...).
+    virtual int executeNodeEvent(int handler, const std::string& event, Node* node) = 0;
+    // Runs a keypad handler with "backClicked" or "menuClicked".
+    virtual int executeKeypadEvent(int handler, const std::string& event) = 0;
+    // Runs a chunk of script text; returns its one-result integer.
+    virtual int executeString(const char* code) = 0;
+};
+
+// Holds the active script engine.
+class ScriptEngineManager {
+public:
+    static ScriptEngineManager* getInstance();
+
+    ScriptEngineProtocol* getScriptEngine() const { return m_engine; }
+    // Makes engine the active one (does not take ownership).
+    void setScriptEngine(ScriptEngineProtocol* engine) { m_engine = engine; }
+    void removeScriptEngine() { m_engine = nullptr; }
+
+private:
+    ScriptEngineProtocol* m_engine = nullptr;
+};
+
+}  // namespace engine
