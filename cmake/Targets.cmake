@@ -10,6 +10,8 @@
 #       Google Benchmark program in the optimised build
 
 set(GC_ROOT ${CMAKE_SOURCE_DIR})
+# The jar of the platform's Java stand-ins (built by platform/java).
+set(GC_STANDINS_JAR ${CMAKE_BINARY_DIR}/java/gc_standins.jar)
 set_property(GLOBAL PROPERTY GC_LIBRARIES "")
 set_property(GLOBAL PROPERTY GC_THREADED_TESTS "")
 
@@ -25,47 +27,59 @@ endfunction()
 function(gc_add_shared_library)
   get_property(libs GLOBAL PROPERTY GC_LIBRARIES)
   add_library(gamecore SHARED ${GC_ROOT}/cmake/gamecore.cpp)
+  set(files "")
+  foreach(lib IN LISTS libs)
+    list(APPEND files $<TARGET_FILE:${lib}>)
+  endforeach()
+  # Every member of every folder library goes in (JNI entries and module openers are
+  # reached only by name); the targets themselves bring their own dependencies.
   if(libs)
-    target_link_libraries(gamecore PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${libs}>")
+    target_link_libraries(gamecore PRIVATE -Wl,--whole-archive ${files} -Wl,--no-whole-archive ${libs})
+    add_dependencies(gamecore ${libs})
   endif()
-  target_link_options(gamecore PRIVATE -Wl,--no-undefined)
+  # Sanitiser runtimes come from the executable that loads the library.
+  if(NOT GC_SANITIZE AND NOT GC_TSAN)
+    target_link_options(gamecore PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(gamecore PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 endfunction()
 
-# Environment for tests that start a JVM: the JVM uses SIGSEGV itself, and its own
-# allocations are not ours to leak-check.
-set(GC_JVM_TEST_ENV
-  "ASAN_OPTIONS=handle_segv=0:detect_leaks=0:allow_user_segv_handler=1:use_sigaltstack=0"
-  "TSAN_OPTIONS=handle_segv=0"
-)
-
 function(gc_add_test name)
-  cmake_parse_arguments(A "JVM;THREADED" "TIMEOUT" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(A "JVM;THREADED" "TIMEOUT;ENV" "SOURCES;DEPS" ${ARGN})
   if(GC_TSAN AND NOT A_THREADED)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
+  set(sources ${A_SOURCES})
+  if(A_JVM)
+    # The JVM uses SIGSEGV itself, and its own allocations are not ours to leak-check:
+    # the sanitiser options for that are compiled into the test.
+    list(APPEND sources ${GC_ROOT}/cmake/JvmSanitizerOptions.cpp)
+  endif()
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE gc_test_support ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(env "GC_SOURCE_DIR=${GC_ROOT}" "GC_BINARY_DIR=${CMAKE_BINARY_DIR}" ${A_ENV})
-  if(A_JVM)
-    list(APPEND env ${GC_JVM_TEST_ENV})
-  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set(labels "")
+  # One label at most: the discovered tests' properties cannot carry lists.
+  set(label "")
   if(A_THREADED)
-    list(APPEND labels threaded)
+    set(label threaded)
     set_property(GLOBAL APPEND PROPERTY GC_THREADED_TESTS ${name})
+  elseif(A_JVM)
+    set(label jvm)
   endif()
-  if(A_JVM)
-    list(APPEND labels jvm)
+  set(properties TIMEOUT ${A_TIMEOUT})
+  if(label)
+    list(APPEND properties LABELS ${label})
+  endif()
+  if(A_ENV)
+    list(APPEND properties ENVIRONMENT ${A_ENV})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${A_TIMEOUT} LABELS "${labels}")
+    PROPERTIES ${properties})
 endfunction()
 
 function(gc_add_fuzzer name)

@@ -1,0 +1,40 @@
+#pragma once
+// Base of the program's process-wide services: at most one instance of T at a time.
+// A second construction, or access and destruction without an instance, fail the
+// assertion with Poco's assertion exception (Poco::AssertionViolationException), naming
+// this header and the line of the check: 13 for construction, 18 for destruction and 23
+// for access (the numbers are fixed so messages stay the same when the file changes).
+
+#include <Poco/Bugcheck.h>
+
+template <typename T>
+class Singleton {
+protected:
+    static T* ms_Singleton;
+
+    Singleton() {
+        if (ms_Singleton) Poco::Bugcheck::assertion("!ms_Singleton", kHeader, 13);
+        ms_Singleton = static_cast<T*>(this);
+    }
+
+    ~Singleton() noexcept(false) {
+        if (!ms_Singleton) Poco::Bugcheck::assertion("ms_Singleton", kHeader, 18);
+        ms_Singleton = nullptr;
+    }
+
+public:
+    static T& getSingleton() {
+        if (!ms_Singleton) Poco::Bugcheck::assertion("ms_Singleton", kHeader, 23);
+        return *ms_Singleton;
+    }
+    static T* getSingletonPtr() { return ms_Singleton; }
+
+    Singleton(const Singleton&) = delete;
+    Singleton& operator=(const Singleton&) = delete;
+
+private:
+    static constexpr const char* kHeader = "Classes/Singleton.h";
+};
+
+template <typename T>
+T* Singleton<T>::ms_Singleton = nullptr;
