@@ -17,7 +17,9 @@ protected:
         ms_Singleton = static_cast<T*>(this);
     }
 
-    ~Singleton() noexcept(false) {
+    // Can only fail if the instance was never registered; the destructor is noexcept,
+    // so that ends the process.
+    ~Singleton() {
         if (!ms_Singleton) Poco::Bugcheck::assertion("ms_Singleton", kHeader, 18);
         ms_Singleton = nullptr;
     }
