@@ -177,22 +177,23 @@ unsigned char* FileUtilsPackage::getWritableFileDataImpl(const std::string& name
     return buffer;
 }
 
-unsigned char* FileUtilsPackage::getRomFileData(const std::string& name, unsigned long* size) {
-    unsigned long length = 0;
-    unsigned char* data = getRomFileDataImpl(name, DefaultCreateDataBuffer, &length);
+namespace {
+unsigned char* descrambled(unsigned char* data, unsigned long length, unsigned long* size) {
     if (!data) return nullptr;
-    decryptXor(data, length);
+    FileUtilsPackage::decryptXor(data, length);
     if (size) *size = length;
     return data;
+}
+}  // namespace
+
+unsigned char* FileUtilsPackage::getRomFileData(const std::string& name, unsigned long* size) {
+    unsigned long length = 0;
+    return descrambled(getRomFileDataImpl(name, DefaultCreateDataBuffer, &length), length, size);
 }
 
 unsigned char* FileUtilsPackage::getWritableFileData(const std::string& name, unsigned long* size) {
     unsigned long length = 0;
-    unsigned char* data = getWritableFileDataImpl(name, DefaultCreateDataBuffer, &length);
-    if (!data) return nullptr;
-    decryptXor(data, length);
-    if (size) *size = length;
-    return data;
+    return descrambled(getWritableFileDataImpl(name, DefaultCreateDataBuffer, &length), length, size);
 }
 
 unsigned char* FileUtilsPackage::getFileData(const char* path, const char* mode, unsigned long* size) {
