@@ -1,0 +1,97 @@
+#include "platform/engine/Image.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <csetjmp>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/GLView.h"
+
+namespace engine {
+
+namespace {
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+    unsigned char* row;  // plain memory: a longjmp must not skip destructors
+};
+
+void onJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+
+bool decodeJpeg(const unsigned char* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height) {
+    jpeg_decompress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = onJpegError;
+    error.row = nullptr;
+    std::vector<uint8_t>* out = &rgba;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::free(error.row);
+        out->clear();
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    out->assign(static_cast<size_t>(w) * h * 4, 255);
+    error.row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * 3));
+    while (error.row && info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {error.row};
+        int y = static_cast<int>(info.output_scanline);
+        jpeg_read_scanlines(&info, rows, 1);
+        for (int x = 0; x < w; ++x) std::memcpy(&(*out)[(static_cast<size_t>(y) * w + x) * 4], &error.row[x * 3], 3);
+    }
+    std::free(error.row);
+    error.row = nullptr;
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
+
+bool Image::initWithImageData(const unsigned char* data, size_t size) {
+    if (!data || size < 4) return false;
+    if (data[0] == 0x89 && data[1] == 'P') {
+        m_hasAlpha = true;
+        return readPngFromMemory(data, size, m_rgba, m_width, m_height);
+    }
+    if (data[0] == 0xFF && data[1] == 0xD8) {
+        m_hasAlpha = false;
+        return decodeJpeg(data, size, m_rgba, m_width, m_height);
+    }
+    return false;
+}
+
+bool Image::initWithImageFile(const std::string& path) {
+    unsigned long size = 0;
+    unsigned char* data = FileUtils::getInstance()->getFileData(path.c_str(), "rb", &size);
+    if (!data) return false;
+    bool ok = initWithImageData(data, size);
+    delete[] data;
+    return ok;
+}
+
+bool Image::initWithRawData(const uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) return false;
+    m_rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+}  // namespace engine
