@@ -188,12 +188,14 @@ unsigned char* descrambled(unsigned char* data, unsigned long length, unsigned l
 
 unsigned char* FileUtilsPackage::getRomFileData(const std::string& name, unsigned long* size) {
     unsigned long length = 0;
-    return descrambled(getRomFileDataImpl(name, DefaultCreateDataBuffer, &length), length, size);
+    unsigned char* data = getRomFileDataImpl(name, DefaultCreateDataBuffer, &length);
+    return descrambled(data, length, size);
 }
 
 unsigned char* FileUtilsPackage::getWritableFileData(const std::string& name, unsigned long* size) {
     unsigned long length = 0;
-    return descrambled(getWritableFileDataImpl(name, DefaultCreateDataBuffer, &length), length, size);
+    unsigned char* data = getWritableFileDataImpl(name, DefaultCreateDataBuffer, &length);
+    return descrambled(data, length, size);
 }
 
 unsigned char* FileUtilsPackage::getFileData(const char* path, const char* mode, unsigned long* size) {
