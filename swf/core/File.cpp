@@ -31,9 +31,9 @@ int stdioClose(void* data) { return std::fclose(stream(data)) == 0 ? FILE_OK : F
 
 }  // namespace
 
-File::File(void* data, ReadFunc read, WriteFunc write, SeekFunc seek, SeekToEndFunc seekToEnd, TellFunc tell,
-           GetEofFunc getEof, CloseFunc close) {
-    attach(data, read, write, seek, seekToEnd, tell, getEof, close);
+File::File(void* data, ReadFunc onRead, WriteFunc onWrite, SeekFunc onSeek, SeekToEndFunc onSeekToEnd,
+           TellFunc onTell, GetEofFunc onGetEof, CloseFunc onClose) {
+    attach(data, onRead, onWrite, onSeek, onSeekToEnd, onTell, onGetEof, onClose);
     m_error = 0;
 }
 
@@ -46,16 +46,16 @@ File::File(FILE* stream) { attachStdio(stream); }
 
 File::~File() { close(); }
 
-void File::attach(void* data, ReadFunc read, WriteFunc write, SeekFunc seek, SeekToEndFunc seekToEnd,
-                  TellFunc tell, GetEofFunc getEof, CloseFunc close) {
+void File::attach(void* data, ReadFunc onRead, WriteFunc onWrite, SeekFunc onSeek, SeekToEndFunc onSeekToEnd,
+                  TellFunc onTell, GetEofFunc onGetEof, CloseFunc onClose) {
     m_data = data;
-    m_read = read;
-    m_write = write;
-    m_seek = seek;
-    m_seekToEnd = seekToEnd;
-    m_tell = tell;
-    m_getEof = getEof;
-    m_close = close;
+    m_read = onRead;
+    m_write = onWrite;
+    m_seek = onSeek;
+    m_seekToEnd = onSeekToEnd;
+    m_tell = onTell;
+    m_getEof = onGetEof;
+    m_close = onClose;
 }
 
 void File::attachStdio(FILE* stream) {

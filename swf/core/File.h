@@ -25,8 +25,8 @@ public:
     typedef bool (*GetEofFunc)(void* data);
     typedef int (*CloseFunc)(void* data);
 
-    File(void* data, ReadFunc read, WriteFunc write, SeekFunc seek, SeekToEndFunc seekToEnd, TellFunc tell,
-         GetEofFunc getEof, CloseFunc close);
+    File(void* data, ReadFunc onRead, WriteFunc onWrite, SeekFunc onSeek, SeekToEndFunc onSeekToEnd,
+         TellFunc onTell, GetEofFunc onGetEof, CloseFunc onClose);
     // Opens a path with the standard library; getError() is 1 when that failed.
     File(const char* path, const char* mode);
     // Takes over an open stdio stream (closed with the file); a null stream gives a
@@ -56,8 +56,8 @@ public:
     int readFully(MemBuf* buffer, int count);
 
 private:
-    void attach(void* data, ReadFunc read, WriteFunc write, SeekFunc seek, SeekToEndFunc seekToEnd, TellFunc tell,
-                GetEofFunc getEof, CloseFunc close);
+    void attach(void* data, ReadFunc onRead, WriteFunc onWrite, SeekFunc onSeek, SeekToEndFunc onSeekToEnd,
+                TellFunc onTell, GetEofFunc onGetEof, CloseFunc onClose);
     void attachStdio(FILE* stream);
 
     void* m_data = nullptr;

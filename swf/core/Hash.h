@@ -115,49 +115,7 @@ public:
             add(keyCopy, valueCopy);
             return;
         }
-        if (!m_table) {
-            set_raw_capacity(8);
-        } else if (m_table->entryCount * 3 > (m_table->sizeMask + 1) * 2) {
-            set_raw_capacity((m_table->sizeMask + 1) * 2);
-        }
-        ++m_table->entryCount;
-
-        const int mask = m_table->sizeMask;
-        const uint32_t h = F()(key);
-        const int index = static_cast<int>(h & uint32_t(mask));
-        Entry* natural = &entry_at(index);
-        if (natural->isEmpty()) {
-            construct(natural, kEndOfChain, h, key, value);
-            return;
-        }
-
-        int blank = index;
-        do {
-            blank = (blank + 1) & mask;
-        } while (!entry_at(blank).isEmpty() && blank != index);
-        Entry* blankEntry = &entry_at(blank);
-
-        const int occupantNatural = naturalSlot(*natural);
-        if (occupantNatural == index) {
-            // The occupant heads this chain: it moves to the blank slot and the new key
-            // becomes the head.
-            construct(blankEntry, natural->next, natural->hashValue, natural->first, natural->second);
-            natural->first = key;
-            natural->second = value;
-            natural->next = blank;
-            natural->hashValue = h;
-            return;
-        }
-        // The occupant belongs to another chain: relink it to the blank slot and start
-        // the new key's chain here.
-        int previous = occupantNatural;
-        while (entry_at(previous).next != index) previous = entry_at(previous).next;
-        construct(blankEntry, natural->next, natural->hashValue, natural->first, natural->second);
-        entry_at(previous).next = blank;
-        natural->first = key;
-        natural->second = value;
-        natural->hashValue = h;
-        natural->next = kEndOfChain;
+        addHashed(key, value, F()(key));
     }
 
     // Adds a default value when the key is absent.
@@ -193,7 +151,7 @@ public:
             for (int i = 0; i <= m_table->sizeMask; ++i) {
                 Entry& e = entry_at(i);
                 if (e.isEmpty()) continue;
-                fresh.add(e.first, e.second);
+                fresh.addHashed(e.first, e.second, e.hashValue);
                 destroy(&e);
             }
             free_internal(m_table, 0);
@@ -255,6 +213,53 @@ public:
     }
 
 private:
+    // The insertion proper, with the key's hash already known (a rebuild reuses the
+    // stored hashes, which are what the functor gives for the unchanged keys).
+    void addHashed(const K& key, const V& value, uint32_t h) {
+        if (!m_table) {
+            set_raw_capacity(8);
+        } else if (m_table->entryCount * 3 > (m_table->sizeMask + 1) * 2) {
+            set_raw_capacity((m_table->sizeMask + 1) * 2);
+        }
+        ++m_table->entryCount;
+
+        const int mask = m_table->sizeMask;
+        const int index = static_cast<int>(h & uint32_t(mask));
+        Entry* natural = &entry_at(index);
+        if (natural->isEmpty()) {
+            construct(natural, kEndOfChain, h, key, value);
+            return;
+        }
+
+        int blank = index;
+        do {
+            blank = (blank + 1) & mask;
+        } while (!entry_at(blank).isEmpty() && blank != index);
+        Entry* blankEntry = &entry_at(blank);
+
+        const int occupantNatural = naturalSlot(*natural);
+        if (occupantNatural == index) {
+            // The occupant heads this chain: it moves to the blank slot and the new key
+            // becomes the head.
+            construct(blankEntry, natural->next, natural->hashValue, natural->first, natural->second);
+            natural->first = key;
+            natural->second = value;
+            natural->next = blank;
+            natural->hashValue = h;
+            return;
+        }
+        // The occupant belongs to another chain: relink it to the blank slot and start
+        // the new key's chain here.
+        int previous = occupantNatural;
+        while (entry_at(previous).next != index) previous = entry_at(previous).next;
+        construct(blankEntry, natural->next, natural->hashValue, natural->first, natural->second);
+        entry_at(previous).next = blank;
+        natural->first = key;
+        natural->second = value;
+        natural->hashValue = h;
+        natural->next = kEndOfChain;
+    }
+
     static constexpr int kEmpty = -2;
     static constexpr int kEndOfChain = -1;
 

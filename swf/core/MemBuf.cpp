@@ -1,6 +1,5 @@
 #include "swf/core/MemBuf.h"
 
-#include <cassert>
 #include <cstring>
 
 #include "swf/core/Memory.h"
@@ -21,7 +20,7 @@ int MemBuf::capacity(int n) {
 }
 
 void MemBuf::reserve(int n) {
-    assert(!m_readOnly);
+    if (m_readOnly) return;  // the bytes are the caller's: never reallocated
     if (!m_data)
         m_data = static_cast<unsigned char*>(malloc_internal(size_t(n), MemHint_None));
     else if (m_capacity < n)
@@ -30,14 +29,14 @@ void MemBuf::reserve(int n) {
 }
 
 void MemBuf::resize(int n) {
+    if (m_readOnly) return;
     if (n < 0) n = 0;
     if (n > m_capacity) reserve(capacity(n));
     m_size = n;
 }
 
 void MemBuf::append(const void* bytes, int count) {
-    if (count <= 0) return;
-    assert(!m_readOnly);
+    if (count <= 0 || m_readOnly) return;
     if (m_size + count > m_capacity) reserve(capacity(m_size + count));
     std::memcpy(m_data + m_size, bytes, size_t(count));
     m_size += count;

@@ -10,7 +10,8 @@ public:
     enum read_only_enum { READ_ONLY };
 
     MemBuf() = default;
-    // Wraps caller memory without copying; such a buffer is only read.
+    // Wraps caller memory without copying; such a buffer is only read (reserve, resize
+    // and append leave it as it is).
     MemBuf(read_only_enum, const void* data, int size);
     MemBuf(const MemBuf&) = delete;
     MemBuf& operator=(const MemBuf&) = delete;

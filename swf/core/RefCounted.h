@@ -24,8 +24,9 @@ public:
     SWF_PLAYER_ALLOCATED
 
     RefCounted() = default;
-    RefCounted(const RefCounted&) = delete;
-    RefCounted& operator=(const RefCounted&) = delete;
+    // A copy is a new object: owned by nobody, with no proxy of its own.
+    RefCounted(const RefCounted&) {}
+    RefCounted& operator=(const RefCounted&) { return *this; }
     virtual ~RefCounted();
 
     void addRef() const { ++m_refCount; }

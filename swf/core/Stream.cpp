@@ -204,16 +204,17 @@ int Stream::openTag() {
 
     m_lastTagCut = false;
     if (length < 0) {
-        logError("error: tag %d at offset %d has a negative length (%lld); taken as empty\n", code,
-                 fileOffset(start), static_cast<long long>(length));
+        logError("error: tag %d at offset %lld has a negative length (%lld); taken as empty\n", code,
+                 static_cast<long long>(fileOffset(start)), static_cast<long long>(length));
         length = 0;
         m_lastTagCut = true;
     }
     int64_t end = dataStart + length;
     if (limit >= 0 && end > limit) {
-        logError("error: tag %d at offset %d claims %lld bytes, past the end of its data at offset %lld; cut to "
-                 "fit\n",
-                 code, fileOffset(start), static_cast<long long>(length), static_cast<long long>(fileOffset(limit)));
+        logError("error: tag %d at offset %lld claims %lld bytes, past the end of its data at offset %lld; "
+                 "cut to fit\n",
+                 code, static_cast<long long>(fileOffset(start)), static_cast<long long>(length),
+                 static_cast<long long>(fileOffset(limit)));
         end = limit > dataStart ? limit : dataStart;
         m_lastTagCut = true;
     }

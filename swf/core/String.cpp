@@ -104,7 +104,7 @@ void String::freeHeap() {
 }
 
 void String::copyHashFrom(const String& other) {
-    other.updateHashiIfNeeded();
+    if (!other.isHashComputed()) other.updateHashi();
     m_flags = (m_flags & ~kHashMask) | (other.m_flags & kHashMask);
 }
 
@@ -133,7 +133,8 @@ void String::resize(int newLength) {
         const int oldCapacity = heapCapacity(oldLength);
         const int newCapacity = heapCapacity(newLength);
         if (newCapacity != oldCapacity)
-            buffer = static_cast<char*>(realloc_internal(buffer, size_t(newCapacity), size_t(oldCapacity), MemHint_None));
+            buffer = static_cast<char*>(
+                realloc_internal(buffer, size_t(newCapacity), size_t(oldCapacity), MemHint_None));
         setHeap(buffer, newLength);
         buffer[newLength] = 0;
         return;
@@ -216,17 +217,6 @@ void String::updateHashi() const {
         h = (h * 33) ^ c;
     }
     m_flags = (m_flags & ~kHashMask) | (h & kHashMask);
-}
-
-void String::updateHashiIfNeeded() const {
-    if (!isHashComputed()) updateHashi();
-}
-
-int String::getHashi() const {
-    updateHashiIfNeeded();
-    uint32_t h = m_flags & kHashMask;
-    if (h & 0x800000) h |= 0xFF000000u;
-    return static_cast<int>(h);
 }
 
 void String::setPermanent(bool permanent) {

@@ -56,7 +56,11 @@ public:
     // The case-insensitive hash: computed once and cached until the next edit.
     void updateHashi() const;
     // The cached hash sign-extended from 24 bits (computed first when needed).
-    int getHashi() const;
+    int getHashi() const {
+        if (!isHashComputed()) updateHashi();
+        const int h = static_cast<int>(m_flags & kHashMask);
+        return (h ^ 0x800000) - 0x800000;
+    }
     bool isHashComputed() const { return (m_flags & kHashMask) != kHashMask; }
 
     bool isPermanent() const { return (m_flags & kPermanentFlag) != 0; }
@@ -94,7 +98,6 @@ private:
     void setHeapLength(int length);
     void invalidateHash() { m_flags |= kHashMask; }
     void copyHashFrom(const String& other);
-    void updateHashiIfNeeded() const;
     void append(const char* text, int count);
     bool pointsIntoText(const char* p) const;
     void freeHeap();

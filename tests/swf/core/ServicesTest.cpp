@@ -70,6 +70,9 @@ TEST(MemBuf, GrowsIn256ByteSteps) {
     EXPECT_TRUE(view.isReadOnly());
     EXPECT_EQ(reinterpret_cast<const unsigned char*>(bytes), view.data());
     EXPECT_EQ(0, view.getCapacity());
+    view.append("more", 4);  // never reallocates or frees caller memory
+    EXPECT_EQ(13, view.size());
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(bytes), view.data());
 }
 
 TEST(CountedBuffer, SharedByItsCopiesAndFreedWithTheLast) {

@@ -19,7 +19,8 @@ namespace {
 // The folder sits next to the repository (or next to the folder of work trees).
 std::string conformanceDir() {
     const fs::path source = testsupport::sourceDir();
-    for (const fs::path& candidate : {source / ".." / "shared" / "conformance", source / ".." / ".." / "shared" / "conformance"}) {
+    for (const fs::path& candidate :
+         {source / ".." / "shared" / "conformance", source / ".." / ".." / "shared" / "conformance"}) {
         if (fs::is_directory(candidate)) return fs::canonical(candidate).string();
     }
     return "";
