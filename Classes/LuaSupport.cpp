@@ -82,9 +82,11 @@ void openLuaSupport(lua_State* L) {
     luaL_getmetatable(L, "Ref");
     tolua_variable(L, "LuaData", getLuaData, setLuaData);
     lua_pop(L, 1);
-    lua_register(L, "functionToString", functionToString);
-    lua_register(L, "executeString", executeString);
-    lua_register(L, "simulateClick", simulateClick);
+    tolua_beginmodule(L, nullptr);
+    tolua_function(L, "functionToString", functionToString);
+    tolua_function(L, "executeString", executeString);
+    tolua_function(L, "simulateClick", simulateClick);
+    tolua_endmodule(L);
 }
 
 bool isLuaEngineOpen() {

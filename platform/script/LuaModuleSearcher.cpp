@@ -1,7 +1,10 @@
 #include "platform/script/LuaModuleSearcher.h"
 
+#include <memory>
+
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/tolua/ToluaProtect.h"
 
 namespace engine {
 
@@ -15,14 +18,14 @@ int searchModule(lua_State* L, const char* name) {
     std::string file = moduleFileName(name);
     FileUtils* files = FileUtils::getInstance();
     unsigned long size = 0;
-    unsigned char* data = files->getFileData(file.c_str(), "rb", &size);
+    std::unique_ptr<unsigned char[]> data(files->getFileData(file.c_str(), "rb", &size));
     if (!data) {
         printLog("can not get file data of %s", file.c_str());
         return 0;
     }
     std::string chunkName = "@" + files->fullPathForFilename(file.c_str());
-    int status = luaL_loadbuffer(L, reinterpret_cast<const char*>(data), size, chunkName.c_str());
-    delete[] data;
+    int status = luaL_loadbuffer(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str());
+    data.reset();
     if (status != LUA_OK) {
         lua_pushfstring(L, "error loading module %s from file %s :\n\t%s", name, file.c_str(), lua_tostring(L, -1));
         return kRaise;
@@ -32,7 +35,7 @@ int searchModule(lua_State* L, const char* name) {
 
 int searcher(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
-    int results = searchModule(L, name);
+    int results = tolua_protect(L, "searcher", [&] { return searchModule(L, name); });
     if (results == kRaise) return lua_error(L);
     return results;
 }

@@ -1,6 +1,7 @@
 #include "platform/script/LuaPrint.h"
 
 #include "platform/engine/Log.h"
+#include "platform/tolua/ToluaProtect.h"
 
 namespace engine {
 
@@ -36,8 +37,11 @@ int print(lua_State* L) {
         addStringForm(L, &buffer, i);
     }
     luaL_pushresult(&buffer);
-    printLog("[LUA-print] %s", lua_tostring(L, -1));
-    return 0;
+    const char* line = lua_tostring(L, -1);
+    return tolua_protect(L, "print", [&] {
+        printLog("[LUA-print] %s", line);
+        return 0;
+    });
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // Keeps C++ exceptions out of Lua. Lua errors unwind with longjmp, which must cross
 // neither a C++ frame that owns objects nor a catch block; a C++ exception must never
-// unwind through the Lua interpreter. A binding that calls code which may throw runs that
-// code as the body of tolua_protect:
+// unwind through the Lua interpreter. The runtime runs every function it registers this
+// way; a C function registered with the plain Lua API (lua_register, luaL_newlib) runs the
+// code that may throw as the body of tolua_protect:
 //
 //   return tolua_protect(L, "load", [&] { self->load(path); return 0; });
 //

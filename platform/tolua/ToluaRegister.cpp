@@ -8,6 +8,20 @@ using namespace tolua_detail;
 
 namespace {
 
+// Every function the runtime registers runs inside tolua_protect, so a C++ exception of a
+// binding ends as a Lua error naming the function. Upvalues: the C function, its name.
+int protectedCall(lua_State* L) {
+    auto function = reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(1)));
+    const char* name = lua_tostring(L, lua_upvalueindex(2));
+    return tolua_protect(L, name, [&] { return function(L); });
+}
+
+void pushProtected(lua_State* L, lua_CFunction function, const char* name) {
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(function));
+    lua_pushstring(L, name);
+    lua_pushcclosure(L, protectedCall, 2);
+}
+
 // Pushes the sub-table field of the table at index t, creating it when missing.
 void pushSubTable(lua_State* L, int t, const char* field) {
     t = lua_absindex(L, t);
@@ -80,7 +94,7 @@ void tolua_cclass(lua_State* L, const char* lname, const char* type, const char*
     }
     if (col) {
         lua_pushstring(L, kCollector);
-        lua_pushcfunction(L, col);
+        pushProtected(L, col, kCollector);
         lua_rawset(L, mt);
     }
     lua_pushstring(L, lname);
@@ -91,7 +105,7 @@ void tolua_cclass(lua_State* L, const char* lname, const char* type, const char*
 
 void tolua_function(lua_State* L, const char* name, lua_CFunction func) {
     lua_pushstring(L, name);
-    lua_pushcfunction(L, func);
+    pushProtected(L, func, name);
     lua_rawset(L, -3);
 }
 
@@ -99,12 +113,12 @@ void tolua_variable(lua_State* L, const char* name, lua_CFunction get, lua_CFunc
     int current = lua_gettop(L);
     pushSubTable(L, current, kGet);
     lua_pushstring(L, name);
-    lua_pushcfunction(L, get);
+    pushProtected(L, get, name);
     lua_rawset(L, -3);
     if (set) {
         pushSubTable(L, current, kSet);
         lua_pushstring(L, name);
-        lua_pushcfunction(L, set);
+        pushProtected(L, set, name);
         lua_rawset(L, -3);
     }
     lua_settop(L, current);

@@ -16,10 +16,12 @@
 //   - objects that Lua owns are listed in "tolua_gc" and freed by their class collector
 //     when the userdata is collected, exactly once.
 //
-// Errors are Lua errors (longjmp). A binding therefore checks all its arguments before it
-// builds any C++ object, and runs C++ code that may throw inside tolua_protect, which turns
-// an exception into a Lua error once no C++ frame with live objects is left. See
-// tests/platform/script/BindingExampleTest.cpp for the pattern every binding follows.
+// Errors are Lua errors (longjmp), so a binding checks all its arguments before it builds
+// any C++ object. C++ exceptions never reach Lua: every function, variable accessor and
+// collector registered here runs inside tolua_protect, which turns an exception into the
+// Lua error "exception in function '<name>': <what>"; functions registered with the plain
+// Lua API use tolua_protect themselves. See tests/platform/script/BindingExampleTest.cpp
+// for the pattern every binding follows.
 
 #include <lua.hpp>
 

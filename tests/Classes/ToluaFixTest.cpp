@@ -80,14 +80,14 @@ TEST_F(ToluaFixTest, AnObjectHasOneUserdataWithItsFirstType) {
 
 TEST_F(ToluaFixTest, ADeadObjectLeavesANullUserdataAndItsLuaDataIsDeletedOnce) {
     ASSERT_EQ(run("deletes = 0 n = Node:create() n:setTag(4) "
-                  "n.LuaData = { delete = function(self) deletes = deletes + 1 self.gone = true end } "
+                  "n.LuaData = { delete = function(self) deletes = deletes + 1 self.gone = tolua.isnull(n) end } "
                   "data = n.LuaData "
                   "s = Node:create() s.LuaData = 'just a string'"),
               "");
     EXPECT_EQ(eval("n:getTag()"), "4");
     AutoreleasePool::getInstance()->clear();  // both nodes die
     EXPECT_EQ(eval("deletes"), "1");
-    EXPECT_EQ(eval("data.gone"), "true");
+    EXPECT_EQ(eval("data.gone"), "true");  // the object was already null inside delete
     EXPECT_EQ(run("n:getTag()"), "invalid 'self' in function 'getTag'");
     EXPECT_EQ(run("n:setPosition(1, 2)"), "invalid 'self' in function 'setPosition'");
     EXPECT_EQ(run("return n.LuaData"), "invalid 'self' in accessing variable 'LuaData'");

@@ -11,10 +11,14 @@
 //    by value are pushed with tolua_pushcopy (Lua owns and collects them).
 // 4. Script functions handed to native code become handler reference ids
 //    (toluafix_ref_function); native code calls them later through the script engine.
-// 5. Code that may throw runs inside tolua_protect.
-// 6. Overloads: register every form under one name; the last registered is tried first
+// 5. C++ exceptions never reach Lua: the runtime runs every function it registers inside
+//    tolua_protect, so a throw becomes "exception in function '<name>': <what>" (C
+//    functions registered with the plain Lua API call tolua_protect themselves).
+// 6. A native call that runs script handlers empties the Lua stack of the running binding
+//    (handler calls clean up after themselves): read every argument before such a call.
+// 7. Overloads: register every form under one name; the last registered is tried first
 //    and calls the earlier C function when its tests fail.
-// 7. The opener declares the types, then the classes with their functions, and is called
+// 8. The opener declares the types, then the classes with their functions, and is called
 //    from its step in platform/script/LuaModules.cpp.
 
 #include <gtest/gtest.h>
@@ -70,11 +74,8 @@ int Counter_create(lua_State* L) {
 // counter:add() adds 1 ...
 int Counter_add00(lua_State* L) {
     ToluaArgs(L, "add").self("Counter").end(2).check();
-    Counter* self = tolua_self<Counter>(L, "add");
-    return tolua_protect(L, "add", [&] {
-        lua_pushnumber(L, self->add(1));
-        return 1;
-    });
+    lua_pushnumber(L, tolua_self<Counter>(L, "add")->add(1));
+    return 1;
 }
 
 // ... counter:add(n) adds n (registered last: tried first).
@@ -83,10 +84,8 @@ int Counter_add01(lua_State* L) {
     if (!args.self("Counter").number(2).end(3).ok()) return Counter_add00(L);
     Counter* self = tolua_self<Counter>(L, "add");
     int n = tolua_toint(L, 2, 0);
-    return tolua_protect(L, "add", [&] {
-        lua_pushnumber(L, self->add(n));
-        return 1;
-    });
+    lua_pushnumber(L, self->add(n));
+    return 1;
 }
 
 int Counter_getValue(lua_State* L) {

@@ -29,13 +29,16 @@ int Animal_getName(lua_State* L) {
     return 1;
 }
 
+// Throws straight out of the binding: the runtime's guard catches it.
 int Animal_explode(lua_State* L) {
     ToluaArgs(L, "explode").self("Animal").end(2).check();
-    Animal* self = tolua_self<Animal>(L, "explode");
-    return tolua_protect(L, "explode", [&] {
-        if (self) throw std::runtime_error("boom");
-        return 0;
-    });
+    tolua_self<Animal>(L, "explode");
+    throw std::runtime_error("boom");
+}
+
+// A function registered with the plain Lua API guards itself.
+int plainThrower(lua_State* L) {
+    return tolua_protect(L, "plainThrower", []() -> int { throw 42; });
 }
 
 int Dog_bark(lua_State* L) {
@@ -110,6 +113,7 @@ void bindAnimals(lua_State* L) {
     tolua_variable(L, "kind", Dog_getKind, nullptr);
     tolua_endmodule(L);
     tolua_function(L, "foo", foo);
+    lua_register(L, "plainThrower", plainThrower);
     tolua_module(L, "zoo", 1);
     tolua_beginmodule(L, "zoo");
     tolua_constant(L, "OPEN", 1);
@@ -296,6 +300,7 @@ TEST_F(ToluaRuntimeTest, AnExceptionBecomesALuaError) {
     // The state is still good.
     EXPECT_EQ(evalString("d:bark()"), "1");
     EXPECT_EQ(evalString("select(2, pcall(d.explode, d))"), "exception in function 'explode': boom");
+    EXPECT_EQ(run("plainThrower()"), "exception in function 'plainThrower': unknown exception");
 }
 
 TEST_F(ToluaRuntimeTest, ModulesHoldConstantsAndVariables) {
