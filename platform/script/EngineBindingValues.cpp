@@ -80,8 +80,12 @@ int newValue(lua_State* L) {
     return 1;
 }
 
+// Declares the class and opens it for its members, starting with its constructors.
 template <class T>
-void bindConstructors(lua_State* L) {
+void beginValueClass(lua_State* L) {
+    const char* name = ValueType<T>::name;
+    tolua_cclass(L, name, name, "", tolua_collect<T>);
+    tolua_beginmodule(L, name);
     tolua_function(L, "new_local", newValue<T>);
     tolua_function(L, ".call", newValue<T>);
 }
@@ -143,23 +147,17 @@ int Rect_intersectsRect(lua_State* L) {
 }  // namespace
 
 void bindEngineValues(lua_State* L) {
-    tolua_cclass(L, "Point", "Point", "", tolua_collect<Point>);
-    tolua_beginmodule(L, "Point");
-    bindConstructors<Point>(L);
+    beginValueClass<Point>(L);
     bindField<Point, float, &Point::x, kX>(L);
     bindField<Point, float, &Point::y, kY>(L);
     tolua_endmodule(L);
 
-    tolua_cclass(L, "Size", "Size", "", tolua_collect<Size>);
-    tolua_beginmodule(L, "Size");
-    bindConstructors<Size>(L);
+    beginValueClass<Size>(L);
     bindField<Size, float, &Size::width, kWidth>(L);
     bindField<Size, float, &Size::height, kHeight>(L);
     tolua_endmodule(L);
 
-    tolua_cclass(L, "Rect", "Rect", "", tolua_collect<Rect>);
-    tolua_beginmodule(L, "Rect");
-    bindConstructors<Rect>(L);
+    beginValueClass<Rect>(L);
     tolua_function(L, "getMinX", Rect_getMinX);
     tolua_function(L, "getMaxX", Rect_getMaxX);
     tolua_function(L, "getMinY", Rect_getMinY);
@@ -168,26 +166,20 @@ void bindEngineValues(lua_State* L) {
     tolua_function(L, "intersectsRect", Rect_intersectsRect);
     tolua_endmodule(L);
 
-    tolua_cclass(L, "Color3B", "Color3B", "", tolua_collect<Color3B>);
-    tolua_beginmodule(L, "Color3B");
-    bindConstructors<Color3B>(L);
+    beginValueClass<Color3B>(L);
     bindField<Color3B, uint8_t, &Color3B::r, kR>(L);
     bindField<Color3B, uint8_t, &Color3B::g, kG>(L);
     bindField<Color3B, uint8_t, &Color3B::b, kB>(L);
     tolua_endmodule(L);
 
-    tolua_cclass(L, "Color4B", "Color4B", "", tolua_collect<Color4B>);
-    tolua_beginmodule(L, "Color4B");
-    bindConstructors<Color4B>(L);
+    beginValueClass<Color4B>(L);
     bindField<Color4B, uint8_t, &Color4B::r, kR>(L);
     bindField<Color4B, uint8_t, &Color4B::g, kG>(L);
     bindField<Color4B, uint8_t, &Color4B::b, kB>(L);
     bindField<Color4B, uint8_t, &Color4B::a, kA>(L);
     tolua_endmodule(L);
 
-    tolua_cclass(L, "Color4F", "Color4F", "", tolua_collect<Color4F>);
-    tolua_beginmodule(L, "Color4F");
-    bindConstructors<Color4F>(L);
+    beginValueClass<Color4F>(L);
     bindField<Color4F, float, &Color4F::r, kR>(L);
     bindField<Color4F, float, &Color4F::g, kG>(L);
     bindField<Color4F, float, &Color4F::b, kB>(L);
