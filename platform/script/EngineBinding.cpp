@@ -1,0 +1,17 @@
+#include "platform/script/EngineBinding.h"
+
+#include "platform/tolua/tolua++.h"
+
+int tolua_Engine_open(lua_State* L) {
+    tolua_open(L);
+    for (const char* type : {"Point", "Size", "Rect", "Color3B", "Color4B", "Color4F", "Ref", "Node", "Layer",
+                             "Scene", "Scheduler", "Director"})
+        tolua_usertype(L, type);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    engine::bindEngineValues(L);
+    engine::bindEngineNodes(L);
+    engine::bindEngineDirector(L);
+    tolua_endmodule(L);
+    return 1;
+}
