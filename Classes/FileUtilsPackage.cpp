@@ -1,5 +1,10 @@
 #include "Classes/FileUtilsPackage.h"
 
+#include <Poco/DigestEngine.h>
+#include <Poco/MD5Engine.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -130,6 +135,20 @@ void FileUtilsPackage::addFile(bool isRom, const std::string& origin, const std:
 const FileInfo* FileUtilsPackage::findEntry(const std::string& path) const {
     auto it = m_manifest.find(bareName(path));
     return it == m_manifest.end() ? nullptr : &it->second;
+}
+
+bool FileUtilsPackage::matchesManifestMd5(const std::string& path, const unsigned char* data,
+                                          unsigned long size) const {
+    if (path.empty() || path[0] == '/') return true;
+    const FileInfo* info = findEntry(path);
+    if (!info || info->isRom) return true;
+    Poco::MD5Engine md5;
+    md5.update(data, static_cast<unsigned>(size));
+    std::string actual = Poco::DigestEngine::digestToHex(md5.digest());
+    std::string expected = info->md5;
+    std::transform(expected.begin(), expected.end(), expected.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return actual == expected;
 }
 
 bool FileUtilsPackage::isRomFileExist(const std::string& name) { return m_zip && m_zip->fileExists(m_romPrefix + name); }

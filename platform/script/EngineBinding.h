@@ -1,6 +1,7 @@
 #pragma once
 // The binding of the engine's own classes for scripts: Ref, Node, Layer, Scene, Director
-// (with its running scene), Scheduler (script timers) and the value types Point, Size,
+// (with its running scene), Scheduler (script timers), Sprite, LayerColor, the move
+// actions and the value types Point, Size,
 // Rect, Color3B, Color4B and Color4F, all global. Engine objects are pushed through the
 // runtime, which hands them to the handler-reference tables (one userdata per object for
 // its whole life); values returned by value are new objects that Lua owns.
@@ -15,6 +16,8 @@ namespace engine {
 // global module.
 void bindEngineValues(lua_State* L);
 void bindEngineNodes(lua_State* L);
+void bindEngineSprites(lua_State* L);
 void bindEngineDirector(lua_State* L);
+void bindEngineApplication(lua_State* L);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Classes/FileUtilsPackage.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/tolua/ToluaProtect.h"
@@ -21,6 +22,12 @@ int searchModule(lua_State* L, const char* name) {
     std::unique_ptr<unsigned char[]> data(files->getFileData(file.c_str(), "rb", &size));
     if (!data) {
         printLog("can not get file data of %s", file.c_str());
+        return 0;
+    }
+    // Code downloaded into the writable directory runs only as the manifest describes it.
+    FileUtilsPackage* store = FileUtilsPackage::getSingletonPtr();
+    if (store && !store->matchesManifestMd5(file, data.get(), size)) {
+        printLog("refused %s: its content does not match the manifest md5", file.c_str());
         return 0;
     }
     std::string chunkName = "@" + files->fullPathForFilename(file.c_str());

@@ -6,6 +6,7 @@
 
 #include <lfs.h>
 
+#include "Classes/LuaFilePackage.h"
 #include "Classes/tolua_fix.h"
 #include "platform/engine/Log.h"
 #include "platform/script/EngineBinding.h"
@@ -59,6 +60,11 @@ int openFileSystem(lua_State* L) {
     return 0;
 }
 
+int openFilePackage(lua_State* L) {
+    luaopen_filepackage(L);
+    return 0;
+}
+
 const LuaModuleStep kSteps[] = {
     {"standard libraries", openStandardLibraries},              //  1
     {"engine classes", openEngineClasses},                      //  2
@@ -75,7 +81,7 @@ const LuaModuleStep kSteps[] = {
     {"luaopen_utf8", nullptr},                                  // 13 module "utf8"
     {"md5", openMd5},                                           // 14 global "md5"
     {"lfs", openFileSystem},                                    // 15 global "lfs"
-    {"luaopen_filepackage", nullptr},                           // 16 module "FilePackage"
+    {"luaopen_filepackage", openFilePackage},                   // 16 module "FilePackage"
     {"luaopen_locationManager", nullptr},                       // 17 module "LocationManager"
     {"luaopen_bsdiff", nullptr},                                // 18 globals bsdiff, bspatch
     {"engine binding additions", nullptr},                      // 19 with the scroll and move callback setters
