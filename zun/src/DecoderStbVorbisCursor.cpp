@@ -1,15 +1,50 @@
 #include "zun/src/DecoderStbVorbisCursor.h"
 
+#include <cstring>
+
 #include "zun/src/DecoderStbVorbis.h"
+#include "zun/src/FileIOHooks.h"
+#include "zun/src/OggPacketReader.h"
 #include "zun/src/StbVorbisFile.h"
 
 namespace zun {
 
+namespace {
+
+constexpr unsigned char kCommentPacket = 3;
+
+// Whether the lengths in the comment header (the second packet) stay inside it. The
+// library trusts them: a corrupt vendor length or comment count makes it allocate and
+// loop by what the file claims, and frees entries it never set when it gives up.
+bool CommentHeaderFits(StreamCursorInterface* stream) {
+    int start = stream->Tell();
+    OggPacketReader reader(stream);
+    bool fits = false;
+    unsigned char head[7];
+    if (reader.BeginPacket() && reader.BeginPacket() && reader.Take(head, sizeof head)) {
+        uint32_t vendor = 0;
+        uint32_t count = 0;
+        // Anything but a comment packet is the library's to refuse.
+        fits = head[0] != kCommentPacket || std::memcmp(head + 1, "vorbis", 6) != 0 ||
+               (reader.TakeU32(vendor) && reader.Take(nullptr, vendor) && reader.TakeU32(count));
+        if (fits && head[0] == kCommentPacket) {
+            for (uint32_t i = 0; fits && i < count; ++i) {
+                uint32_t length = 0;
+                fits = reader.TakeU32(length) && reader.Take(nullptr, length);
+            }
+        }
+    }
+    stream->Seek(start < 0 ? 0 : start, ZUN_SEEK_BEGIN);
+    return fits;
+}
+
+}  // namespace
+
 DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder, StreamCursorInterface* stream)
     : DecoderCursorInterface(decoder, stream) {
-    if (!m_stream) return;
+    if (!m_stream || !CommentHeaderFits(m_stream)) return;
     int error = 0;
-    m_handle = stb_vorbis_open_file(m_stream, 0, &error, nullptr);
+    m_handle = StbVorbisOpen(m_stream, &error);
     if (!m_handle) return;
     stb_vorbis_info info = stb_vorbis_get_info(m_handle);
     m_track.m_channels = info.channels;

@@ -7,7 +7,7 @@ namespace zun {
 
 // Standard I/O open modes: 0 "r", 1 "w", 2 "a", 3 "r+", 4 "w+", 5 "a+", 6 "rb", 7 "wb",
 // 8 "ab", 9 "r+b", 10 "w+b", 11 "a+b".
-enum ZunFileAccessMode {
+enum ZunFileAccessMode : int {
     ZUN_FILE_R = 0,
     ZUN_FILE_W = 1,
     ZUN_FILE_A = 2,
@@ -22,7 +22,7 @@ enum ZunFileAccessMode {
     ZUN_FILE_A_PLUS_B = 11,
 };
 
-enum ZunFileSeekOrigin {
+enum ZunFileSeekOrigin : int {
     ZUN_SEEK_BEGIN = 0,
     ZUN_SEEK_CURRENT = 1,
     ZUN_SEEK_END = 2,

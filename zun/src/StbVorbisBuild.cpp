@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "zun/src/FileIOHooks.h"
+#include "zun/src/SAllocator.h"
+#include "zun/src/StbVorbisFile.h"
 #include "zun/src/StreamCursorInterface.h"
 #include "zun/src/ZunAlloc.h"
 
@@ -55,6 +57,33 @@ int StbCursorClose(StreamCursorInterface*) { return 0; }
 
 StreamCursorInterface* StbCursorOpen(const char*, const char*) { return nullptr; }
 
+// While a stream is being opened, every allocation the library makes is noted: when it
+// gives up on a corrupt header it leaves some of them behind (temporary code length
+// tables), and those are freed after it returns.
+thread_local zun::ZunVector<void*>* t_openAllocations = nullptr;
+
+// The library sizes its allocations with ints read from the stream; a corrupt count
+// turns negative and arrives here as an enormous size, which is refused.
+void* StbAlloc(size_t size) {
+    if (size > static_cast<size_t>(INT_MAX)) return nullptr;
+    void* memory = zun::ZunAlloc(size);
+    if (memory && t_openAllocations) t_openAllocations->push_back(memory);
+    return memory;
+}
+
+void StbFree(void* memory) {
+    if (memory && t_openAllocations) {
+        zun::ZunVector<void*>& open = *t_openAllocations;
+        for (size_t i = 0; i < open.size(); ++i) {
+            if (open[i] != memory) continue;
+            open[i] = open.back();
+            open.pop_back();
+            break;
+        }
+    }
+    zun::ZunFree(memory);
+}
+
 }  // namespace
 
 #define FILE zun::StreamCursorInterface
@@ -64,9 +93,20 @@ StreamCursorInterface* StbCursorOpen(const char*, const char*) { return nullptr;
 #define fseek StbCursorSeek
 #define fclose StbCursorClose
 #define fopen StbCursorOpen
-#define malloc(size) zun::ZunAlloc(size)
-#define free(pointer) zun::ZunFree(pointer)
+#define malloc(size) StbAlloc(size)
+#define free(pointer) StbFree(pointer)
 
 #pragma GCC visibility push(hidden)
 #include <stb/stb_vorbis.h>
 #pragma GCC visibility pop
+
+stb_vorbis* zun::StbVorbisOpen(StreamCursorInterface* stream, int* error) {
+    ZunVector<void*> allocations;
+    t_openAllocations = &allocations;
+    stb_vorbis* handle = stb_vorbis_open_file(stream, 0, error, nullptr);
+    t_openAllocations = nullptr;
+    if (!handle) {
+        for (void* memory : allocations) ZunFree(memory);
+    }
+    return handle;
+}

@@ -12,3 +12,11 @@
 #include <stb/stb_vorbis.h>
 #undef STB_VORBIS_HEADER_ONLY
 #undef FILE
+
+namespace zun {
+
+// stb_vorbis_open_file(stream, 0, error, null), freeing what the library leaves behind
+// when it refuses the stream.
+stb_vorbis* StbVorbisOpen(StreamCursorInterface* stream, int* error);
+
+}  // namespace zun

@@ -12,7 +12,7 @@ namespace zun {
 
 class FileSystemInterface;
 
-enum ZunZipStreamMode {
+enum ZunZipStreamMode : int {
     ZUN_ZIP_READ = 0,
     ZUN_ZIP_APPEND = 1,
     ZUN_ZIP_CREATE = 2,

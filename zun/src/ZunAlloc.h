@@ -7,7 +7,7 @@
 
 namespace zun {
 
-enum ZunMemHint {
+enum ZunMemHint : int {
     ZUN_MEM_DEFAULT = 0,
     ZUN_MEM_TEMPORARY = 1,
     ZUN_MEM_PERSISTENT = 2,

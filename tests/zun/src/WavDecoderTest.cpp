@@ -92,14 +92,12 @@ Chunks SplitChunks(const std::vector<uint8_t>& file) {
 
 class SoxFixture : public ::testing::Test {
 protected:
-    // A sweep with some noise, so the ADPCM coders have work to do.
+    // A sweep over noise, so the ADPCM coders have work to do.
     std::string MakeWav(const std::string& name, int channels, int rate, const std::string& encoding) {
         std::string source = m_dir.file(name + ".src.wav");
         std::string path = m_dir.file(name);
-        EXPECT_TRUE(zuntest::Run("sox -n -r " + std::to_string(rate) + " -c 1 -b 16 " + zuntest::Quote(source) +
-                                 " synth 1.3 sine 200-3000 synth whitenoise mix vol 0.5"));
-        std::string remix = channels == 2 ? " remix 1 1v0.7" : "";
-        EXPECT_TRUE(zuntest::Run("sox " + zuntest::Quote(source) + " " + encoding + " " + zuntest::Quote(path) + remix));
+        EXPECT_TRUE(zuntest::MakeSignal(source, channels, rate, 1.3));
+        EXPECT_TRUE(zuntest::Run("sox " + zuntest::Quote(source) + " " + encoding + " " + zuntest::Quote(path)));
         return path;
     }
 

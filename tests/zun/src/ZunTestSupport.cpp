@@ -1,6 +1,7 @@
 #include "tests/zun/src/ZunTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "tests/support/Files.h"
 #include "zun/src/DecoderCursorInterface.h"
@@ -21,6 +22,17 @@ std::vector<int16_t> ReadS16(const std::string& path, size_t skipBytes) {
         samples.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
     }
     return samples;
+}
+
+bool MakeSignal(const std::string& path, int channels, int rate, double seconds) {
+    std::string mono = path + ".mono.wav";
+    char length[32];
+    std::snprintf(length, sizeof length, "%.3f", seconds);
+    if (!Run("sox -n -r " + std::to_string(rate) + " -c 1 -b 16 " + Quote(mono) + " synth " + length +
+             " sine 200-3000 synth " + length + " pinknoise mix vol 0.5")) {
+        return false;
+    }
+    return Run("sox " + Quote(mono) + " " + Quote(path) + (channels == 2 ? " remix 1 1v0.6" : ""));
 }
 
 std::vector<int16_t> SoxDecode(const std::string& path) {
@@ -98,8 +110,6 @@ double Correlation(const std::vector<int16_t>& a, const std::vector<int16_t>& b)
     return ab / std::sqrt(aa * bb);
 }
 
-namespace {
-
 void Put16(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value));
     out.push_back(static_cast<uint8_t>(value >> 8));
@@ -108,8 +118,6 @@ void Put16(std::vector<uint8_t>& out, uint16_t value) {
 void Put32(std::vector<uint8_t>& out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
-
-}  // namespace
 
 WavWriter::WavWriter(bool noRiff) : m_riff(!noRiff) {
     if (!m_riff) return;

@@ -16,6 +16,14 @@ bool Run(const std::string& command);
 // Quotes a path for the shell.
 std::string Quote(const std::string& path);
 
+// A sweeping tone over noise, 16-bit, written by sox; the second channel of a stereo
+// signal is a quieter copy of the first. True when sox made it.
+bool MakeSignal(const std::string& path, int channels, int rate, double seconds);
+
+// Little-endian integers appended to a byte vector.
+void Put16(std::vector<uint8_t>& out, uint16_t value);
+void Put32(std::vector<uint8_t>& out, uint32_t value);
+
 // Little-endian signed 16-bit samples of a file (a header of skipBytes is skipped).
 std::vector<int16_t> ReadS16(const std::string& path, size_t skipBytes = 0);
 // What sox decodes a file to, as 16-bit signed samples.
