@@ -6,7 +6,9 @@
 
 #include <lfs.h>
 
+#include "Classes/LuaExpat.h"
 #include "Classes/LuaFilePackage.h"
+#include "Classes/LuaLocationManager.h"
 #include "Classes/tolua_fix.h"
 #include "platform/engine/Log.h"
 #include "platform/script/EngineBinding.h"
@@ -60,8 +62,18 @@ int openFileSystem(lua_State* L) {
     return 0;
 }
 
+int openExpat(lua_State* L) {
+    luaopen_expat(L);
+    return 0;
+}
+
 int openFilePackage(lua_State* L) {
     luaopen_filepackage(L);
+    return 0;
+}
+
+int openLocationManager(lua_State* L) {
+    luaopen_locationManager(L);
     return 0;
 }
 
@@ -77,12 +89,12 @@ const LuaModuleStep kSteps[] = {
     {"luaopen_LuaXML_lib", nullptr},                            //  9 module "xml"
     {"luaopen_netstream", nullptr},                             // 10 module "NetStream"
     {"luaopen_netclient", nullptr},                             // 11 module "NetClient"
-    {"luaopen_expat", nullptr},                                 // 12 module "expat"
+    {"luaopen_expat", openExpat},                               // 12 module "expat"
     {"luaopen_utf8", nullptr},                                  // 13 module "utf8"
     {"md5", openMd5},                                           // 14 global "md5"
     {"lfs", openFileSystem},                                    // 15 global "lfs"
     {"luaopen_filepackage", openFilePackage},                   // 16 module "FilePackage"
-    {"luaopen_locationManager", nullptr},                       // 17 module "LocationManager"
+    {"luaopen_locationManager", openLocationManager},           // 17 module "LocationManager"
     {"luaopen_bsdiff", nullptr},                                // 18 globals bsdiff, bspatch
     {"engine binding additions", nullptr},                      // 19 with the scroll and move callback setters
     {"video player binding", nullptr},                          // 20
