@@ -196,13 +196,8 @@ bool runDiff(int argc, const char* argv[], std::string& message) {
         message = patchfiles::systemMessage(argv[2], error);
         return false;
     }
-    try {
-        if (!binarypatch::makePatch(oldData.data(), oldData.size(), newData.data(), newData.size(), patch, message))
-            return false;
-    } catch (const std::bad_alloc&) {
-        message = std::strerror(ENOMEM);
+    if (!binarypatch::makePatch(oldData.data(), oldData.size(), newData.data(), newData.size(), patch, message))
         return false;
-    }
     patchfiles::WriteStep step;
     if (!patchfiles::writeReplacing(argv[3], patch.data(), patch.size(), step, error)) {
         const char* format = step == patchfiles::WriteStep::Write   ? "fwrite(%s)"
@@ -252,6 +247,11 @@ bool makePatch(const uint8_t* oldData, size_t oldSize, const uint8_t* newData, s
 
 int bsdiff(int argc, const char* argv[], std::string* failure) {
     std::string message;
-    bool ok = runDiff(argc, argv, message);
+    bool ok = false;
+    try {
+        ok = runDiff(argc, argv, message);
+    } catch (const std::bad_alloc&) {
+        message = std::strerror(ENOMEM);
+    }
     return patchfiles::finish(ok, message, failure);
 }

@@ -4,6 +4,7 @@
 #include "Classes/BinaryPatch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -164,6 +165,11 @@ bool applyPatch(const uint8_t* patch, size_t patchSize, const PatchHeader& heade
 
 int bspatch(int argc, const char* argv[], std::string* failure) {
     std::string message;
-    bool ok = runPatch(argc, argv, message);
+    bool ok = false;
+    try {
+        ok = runPatch(argc, argv, message);
+    } catch (const std::bad_alloc&) {
+        message = std::strerror(ENOMEM);
+    }
     return patchfiles::finish(ok, message, failure);
 }

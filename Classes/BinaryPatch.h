@@ -20,8 +20,8 @@ int bspatch(int argc, const char* argv[], std::string* failure = nullptr);
 
 namespace binarypatch {
 
-// The patch turning oldData into newData (both below 2^31 bytes). False with a message
-// when compressing fails.
+// The patch turning oldData into newData (both below 2^31 - 1 bytes). False with a
+// message when compressing fails; std::bad_alloc when the working memory is not there.
 bool makePatch(const uint8_t* oldData, size_t oldSize, const uint8_t* newData, size_t newSize,
                std::vector<uint8_t>& patch, std::string& failure);
 

@@ -53,32 +53,44 @@ private:
     }
 
     // Repeatedly moves the entries with the smallest key to the front as a new group.
+    // The keys are read once, before the first group is numbered: an entry whose key
+    // would have become smaller stays with the others and is told apart at a later pass.
     void selectionSort(int32_t start, int32_t end) {
-        int32_t first = start;
-        while (first < end) {
-            int32_t smallest = key(first);
-            int32_t count = 1;
-            for (int32_t slot = first + 1; slot < end; ++slot) {
-                int32_t k = key(slot);
+        int32_t keys[kSelectionLimit];
+        int32_t* index = m_index + start;
+        int32_t count = end - start;
+        for (int32_t i = 0; i < count; ++i) keys[i] = key(start + i);
+        int32_t first = 0;
+        while (first < count) {
+            int32_t smallest = keys[first];
+            int32_t equal = 1;
+            for (int32_t i = first + 1; i < count; ++i) {
+                int32_t k = keys[i];
                 if (k < smallest) {
                     smallest = k;
-                    std::swap(m_index[slot], m_index[first]);
-                    count = 1;
+                    swapEntries(keys, index, i, first);
+                    equal = 1;
                 } else if (k == smallest) {
-                    std::swap(m_index[slot], m_index[first + count]);
-                    ++count;
+                    swapEntries(keys, index, i, first + equal);
+                    ++equal;
                 }
             }
-            setGroup(first, first + count);
-            first += count;
+            setGroup(start + first, start + first + equal);
+            first += equal;
         }
     }
 
-    // Three-way split around the key of the middle entry: lower, equal, higher.
+    // Three-way split around the key of the middle entry: lower, equal, higher. The keys
+    // are scattered over memory; the ones a few steps ahead at both ends are fetched early.
     void partition(int32_t start, int32_t end) {
+        constexpr int32_t kAhead = 16;
         int32_t pivot = key(start + (end - start) / 2);
         int32_t lower = start, slot = start, higher = end;
         while (slot < higher) {
+            if (slot + kAhead < higher) {
+                __builtin_prefetch(&m_rank[m_index[slot + kAhead] + m_depth]);
+                __builtin_prefetch(&m_rank[m_index[higher - kAhead] + m_depth]);
+            }
             int32_t k = key(slot);
             if (k < pivot) {
                 std::swap(m_index[lower++], m_index[slot++]);
@@ -92,6 +104,11 @@ private:
         if (higher < end) m_tasks.push_back({higher, end, false});
         m_tasks.push_back({lower, higher, true});
         if (start < lower) m_tasks.push_back({start, lower, false});
+    }
+
+    static void swapEntries(int32_t* keys, int32_t* index, int32_t a, int32_t b) {
+        std::swap(keys[a], keys[b]);
+        std::swap(index[a], index[b]);
     }
 
     int32_t* m_index;

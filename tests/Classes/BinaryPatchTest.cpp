@@ -110,6 +110,20 @@ TEST(SuffixSortTest, MatchesAPlainSortOfAllSuffixes) {
     Bytes periodic;
     for (int i = 0; i < 2000; ++i) periodic.push_back("abcab"[i % 5]);
     inputs.push_back(periodic);
+    // A Fibonacci word: repeats inside repeats at every scale.
+    std::string a = "a", b = "ab";
+    while (b.size() < 3000) {
+        std::string next = b + a;
+        a = b;
+        b = next;
+    }
+    inputs.push_back(Bytes(b.begin(), b.end()));
+    // Many short strings over two symbols: small groups sorted by selection.
+    for (int i = 0; i < 300; ++i) {
+        Bytes data = randomBytes(random, random() % 40);
+        for (uint8_t& c : data) c = "ab"[c % 2];
+        inputs.push_back(data);
+    }
     for (int i = 0; i < 40; ++i) {
         Bytes data = randomBytes(random, random() % 3000);
         if (i % 2)

@@ -108,6 +108,11 @@ TEST_F(XmlModule, ElementsGetTheModuleAsIndexAndItsStrAsToString) {
     EXPECT_EQ(lua.value("select('#', xml.eval('<a>', 1, 2, 3))"), "1");
 }
 
+TEST_F(XmlModule, AnUnclosedDeepDocumentReturnsEveryOpenElement) {
+    EXPECT_EQ(lua.value("select('#', xml.eval(string.rep('<a>', 100000)))"), "100000");
+    EXPECT_EQ(lua.value("select(100000, xml.eval(string.rep('<a>', 99999) .. '<b>x'))[1]"), "x");
+}
+
 TEST_F(XmlModule, EvalReadsUserdataText) {
     lua_State* L = lua.L;
     // A full userdata without a NUL: at most its size is read.
