@@ -58,7 +58,7 @@ void Scheduler::unscheduleUpdateForTarget(Ref* target) {
         if (e->target == target) removeUpdate(*e);
     for (auto& e : m_pendingUpdates)
         if (e->target == target) removeUpdate(*e);
-    if (!m_updating) compact();
+    compact();
 }
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused,
@@ -77,7 +77,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, boo
 void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
     for (auto& e : m_timers)
         if (e->target == target && e->selector == selector) removeTimer(*e);
-    if (!m_updating) compact();
+    compact();
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
@@ -95,7 +95,7 @@ unsigned int Scheduler::scheduleScriptFunc(int handler, float interval, bool pau
 void Scheduler::unscheduleScriptEntry(unsigned int entryId) {
     for (auto& e : m_scripts)
         if (e->id == entryId) removeScript(*e);
-    if (!m_updating) compact();
+    compact();
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
@@ -105,7 +105,7 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
         if (e->target == target) removeUpdate(*e);
     for (auto& e : m_timers)
         if (e->target == target) removeTimer(*e);
-    if (!m_updating) compact();
+    compact();
 }
 
 void Scheduler::unscheduleAll() {
@@ -113,7 +113,7 @@ void Scheduler::unscheduleAll() {
     for (auto& e : m_pendingUpdates) removeUpdate(*e);
     for (auto& e : m_timers) removeTimer(*e);
     for (auto& e : m_scripts) removeScript(*e);
-    if (!m_updating) compact();
+    compact();
 }
 
 void Scheduler::pauseTarget(Ref* target) {
@@ -168,7 +168,7 @@ bool Scheduler::fire(TimerEntry& e, float dt) {
 
 void Scheduler::update(float dt) {
     dt *= m_timeScale;
-    m_updating = true;
+    ++m_updating;
     // Index loops: callbacks may append entries, which wait for the next frame.
     for (size_t i = 0; i < m_updates.size(); ++i) {
         UpdateEntry& e = *m_updates[i];
@@ -201,11 +201,12 @@ void Scheduler::update(float dt) {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
             engine->executeSchedule(e.handler, dt, nullptr);
     }
-    m_updating = false;
+    --m_updating;
     compact();
 }
 
 void Scheduler::compact() {
+    if (m_updating > 0) return;
     for (auto& e : m_pendingUpdates)
         if (!e->removed) insertUpdate(std::move(e));
     m_pendingUpdates.clear();

@@ -91,7 +91,7 @@ private:
     void insertUpdate(std::unique_ptr<UpdateEntry> entry);
 
     float m_timeScale = 1.0f;
-    bool m_updating = false;
+    int m_updating = 0;  // depth: a callback may run a whole frame again (the restart does)
     unsigned int m_lastScriptEntryId = 0;
     std::vector<std::unique_ptr<UpdateEntry>> m_updates;
     std::vector<std::unique_ptr<UpdateEntry>> m_pendingUpdates;  // scheduled during a frame

@@ -6,9 +6,12 @@
 
 #include <lfs.h>
 
+#include "Classes/LuaBinaryPatch.h"
 #include "Classes/LuaExpat.h"
 #include "Classes/LuaFilePackage.h"
 #include "Classes/LuaLocationManager.h"
+#include "Classes/LuaUtf8.h"
+#include "Classes/LuaXml.h"
 #include "Classes/tolua_fix.h"
 #include "platform/engine/Log.h"
 #include "platform/script/EngineBinding.h"
@@ -62,6 +65,22 @@ int openFileSystem(lua_State* L) {
     return 0;
 }
 
+// The program's modules register their global tables themselves; the step only opens.
+int openXml(lua_State* L) {
+    luaopen_LuaXML_lib(L);
+    return 0;
+}
+
+int openUtf8(lua_State* L) {
+    luaopen_utf8(L);
+    return 0;
+}
+
+int openBinaryPatch(lua_State* L) {
+    luaopen_bsdiff(L);
+    return 0;
+}
+
 int openExpat(lua_State* L) {
     luaopen_expat(L);
     return 0;
@@ -86,16 +105,16 @@ const LuaModuleStep kSteps[] = {
     {"tolua_TrackerManager_open", nullptr},                     //  6 class TrackerManager
     {"toluafix_open", openHandlerReferences},                   //  7 handler references, Lua support
     {"socket.core and mime.core preloads", openSocketPreloads}, //  8
-    {"luaopen_LuaXML_lib", nullptr},                            //  9 module "xml"
+    {"luaopen_LuaXML_lib", openXml},                            //  9 module "xml"
     {"luaopen_netstream", nullptr},                             // 10 module "NetStream"
     {"luaopen_netclient", nullptr},                             // 11 module "NetClient"
     {"luaopen_expat", openExpat},                               // 12 module "expat"
-    {"luaopen_utf8", nullptr},                                  // 13 module "utf8"
+    {"luaopen_utf8", openUtf8},                                 // 13 module "utf8"
     {"md5", openMd5},                                           // 14 global "md5"
     {"lfs", openFileSystem},                                    // 15 global "lfs"
     {"luaopen_filepackage", openFilePackage},                   // 16 module "FilePackage"
     {"luaopen_locationManager", openLocationManager},           // 17 module "LocationManager"
-    {"luaopen_bsdiff", nullptr},                                // 18 globals bsdiff, bspatch
+    {"luaopen_bsdiff", openBinaryPatch},                        // 18 globals bsdiff, bspatch
     {"engine binding additions", nullptr},                      // 19 with the scroll and move callback setters
     {"video player binding", nullptr},                          // 20
     {"print", installLuaPrint},                                 // 21 global print

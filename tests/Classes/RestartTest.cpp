@@ -1,0 +1,178 @@
+// The in-process restart end to end: the first "preload/main" arms timers, actions and
+// location updates, adds a manifest entry, downloads a new manifest and a new main script
+// into the writable directory and asks for the restart twice from inside a callback.
+
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/Layer.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/jni/JniHelper.h"
+#include "platform/jni/JvmLauncher.h"
+#include "platform/plugin/PluginManager.h"
+#include "tests/Classes/LogRecorder.h"
+#include "tests/support/package/TestPackage.h"
+
+extern "C" {
+jint JNI_OnLoad(JavaVM* vm, void* reserved);
+void Java_com_gamecore_shell_GameRenderer_nativeInit(JNIEnv*, jclass, jint, jint);
+void Java_com_gamecore_platform_LocationHelper_nativeUpdateLocation(JNIEnv*, jclass, jdouble, jdouble, jdouble,
+                                                                     jdouble);
+}
+
+namespace {
+
+// What the new main script does after the restart: it reports what it sees.
+const char* kNewMain =
+    "print('new main', tostring(oldGlobal))\n"
+    "print('added after restart', tostring(FilePackage.load('added.txt')))\n"
+    "print('new ref', functionToString(function() end))\n"
+    "local scene = Scene:create()\n"
+    "mover = Node:create()\n"
+    "scene:addChild(mover)\n"
+    "mover:runAction(MoveTo:create(0.1, Point(50, 0)))\n"
+    "Director:getInstance():runWithScene(scene)\n";
+
+// The first main script; %NEWMAIN% is replaced by the new script's text (a Lua long string).
+const char* kFirstMain =
+    "oldGlobal = 'old'\n"
+    "print('old ref', functionToString(function() end))\n"
+    "local function hex(s) return (s:gsub('.', function(c) return string.format('%02x', c:byte()) end)) end\n"
+    "local dir = FilePackage.getWritablePath()\n"
+    "local function store(name, content)\n"
+    "  local f = assert(io.open(dir .. name, 'wb')) f:write(FilePackage.encrypt(content)) f:close()\n"
+    "end\n"
+    "store('addedmd5', 'added content')\n"
+    "FilePackage.addFile(false, 'x/added.txt', 'added.txt', 'addedmd5', 13)\n"
+    "print('added before restart', FilePackage.load('added.txt'))\n"
+    "local newMain = [==[%NEWMAIN%]==]\n"
+    "local md5name = hex(md5.sum(newMain))\n"
+    "store(md5name, newMain)\n"
+    "store('preload.xml', '<p><file md5=\"' .. md5name .. '\" origin=\"preload/main.lua\" name=\"main.lua\" size=\"'\n"
+    "      .. #newMain .. '\"/></p>')\n"
+    "LocationManager.start(function(loc) print('location', loc.longitude) end)\n"
+    "local scene = Scene:create()\n"
+    "oldMover = Node:create()\n"
+    "scene:addChild(oldMover)\n"
+    "oldMover:runAction(MoveTo:create(0.1, Point(100, 0)))\n"
+    "Director:getInstance():runWithScene(scene)\n"
+    "local ticks = 0\n"
+    "Director:getInstance():getScheduler():scheduleScriptFunc(function()\n"
+    "  ticks = ticks + 1\n"
+    "  print('old timer', ticks)\n"
+    "  if ticks == 3 then\n"
+    "    Application:getInstance():restart()\n"
+    "    Application:getInstance():restart()\n"
+    "    print('asked for the restart')\n"
+    "  end\n"
+    "end, 0, false)\n";
+
+// An object that survives the restart and counts its updates.
+struct Survivor : engine::Ref {
+    void update(float) override { ++updates; }
+    int updates = 0;
+};
+
+int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+int refIn(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (const std::string& l : lines)
+        if (l.rfind(prefix, 0) == 0) return std::stoi(l.substr(prefix.size()));
+    return -1;
+}
+
+jint javaStatic(JNIEnv* env, const char* method) {
+    engine::JniMethodInfo info;
+    if (!engine::JniHelper::getStaticMethodInfo(info, "com/gamecore/platform/LocationHelper", method, "()I")) return -1;
+    jint value = info.env->CallStaticIntMethod(info.classID, info.methodID);
+    engine::JniHelper::checkAndClearException(info.env, method);
+    info.env->DeleteLocalRef(info.classID);
+    return value;
+}
+
+}  // namespace
+
+TEST(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) {
+    JavaVM* vm = engine::JvmLauncher::shared();
+    ASSERT_NE(vm, nullptr);
+    JNIEnv* env = engine::JniHelper::getEnv();
+    ASSERT_EQ(JNI_OnLoad(vm, nullptr), 0x00010004);
+
+    std::string first = kFirstMain;
+    first.replace(first.find("%NEWMAIN%"), 9, kNewMain);
+    testsupport::TestPackage pkg;
+    pkg.add("preload/main.lua", first);
+    pkg.buildApk();
+    pkg.install();
+
+    double now = 0;
+    engine::Director* director = engine::Director::getInstance();
+    director->setClock([&now] { return now; });
+    LogRecorder log;
+    Java_com_gamecore_shell_GameRenderer_nativeInit(env, nullptr, 320, 240);
+    ASSERT_TRUE(log.contains("[LUA-print] added before restart\tadded content"));
+
+    Survivor survivor;
+    director->getScheduler()->scheduleUpdateForTarget(&survivor, 0, false);
+    Java_com_gamecore_platform_LocationHelper_nativeUpdateLocation(env, nullptr, 1.5, 2.5, 10, 99);
+    EXPECT_TRUE(log.contains("[LUA-print] location\t1.5"));
+    EXPECT_EQ(javaStatic(env, "getStartCount"), 1);
+
+    // Frames: the timer asks for the restart at its third tick; the restart runs in the
+    // frame after, once.
+    size_t askedAt = 0, restartedAt = 0;
+    int survivorUpdatesBefore = 0;
+    for (int frame = 1; frame <= 10; ++frame) {
+        now += 0.05;
+        size_t before = log.lines.size();
+        director->mainLoop();
+        if (!askedAt && log.contains("[LUA-print] asked for the restart")) {
+            askedAt = static_cast<size_t>(frame);
+            survivorUpdatesBefore = survivor.updates;
+        }
+        for (size_t i = before; i < log.lines.size(); ++i)
+            if (log.lines[i].rfind("[LUA-print] new main", 0) == 0) restartedAt = static_cast<size_t>(frame);
+    }
+    ASSERT_NE(askedAt, 0u);
+    EXPECT_EQ(restartedAt, askedAt + 1);
+    EXPECT_EQ(countPrefix(log.lines, "[LUA-print] new main"), 1);
+    EXPECT_EQ(countPrefix(log.lines, "[LUA-print] old timer"), 3);  // silent after the restart
+    EXPECT_EQ(survivor.updates, survivorUpdatesBefore + 1);  // its update was dropped with the rest
+
+    plugin::PluginProtocol* analytics = plugin::PluginManager::getInstance()->loadPlugin("AnalyticsPlatform");
+    ASSERT_NE(analytics, nullptr);
+    ASSERT_EQ(analytics->calls().size(), 2u);
+    EXPECT_EQ(analytics->calls()[0].name, "showWaitView");
+    EXPECT_EQ(analytics->calls()[1].name, "closeWaitView");
+    EXPECT_EQ(analytics->calls()[0].paramCount, 0u);
+
+    EXPECT_TRUE(log.contains("[LUA-print] new main\tnil"));  // a fresh Lua state
+    EXPECT_TRUE(log.contains("[LUA-print] added after restart\tnil"));  // the added entry is gone
+    EXPECT_GT(refIn(log.lines, "[LUA-print] new ref\t"), refIn(log.lines, "[LUA-print] old ref\t"));
+
+    // Location updates are off: nothing reaches a script; the Java side was told.
+    size_t before = log.lines.size();
+    Java_com_gamecore_platform_LocationHelper_nativeUpdateLocation(env, nullptr, 3.5, 0, 0, 0);
+    EXPECT_EQ(countPrefix(std::vector<std::string>(log.lines.begin() + static_cast<long>(before), log.lines.end()),
+                          "[LUA-print] location"),
+              0);
+    EXPECT_EQ(javaStatic(env, "getStopCount"), 1);
+
+    // The action manager runs again: the new script's node moves.
+    for (int frame = 0; frame < 5; ++frame) {
+        now += 0.05;
+        director->mainLoop();
+    }
+    EXPECT_EQ(director->getRunningScene()->getChildrenCount(), 1u);
+    engine::Node* mover = director->getRunningScene()->getChildren()[0];
+    EXPECT_FLOAT_EQ(mover->getPosition().x, 50.0f);
+    director->getScheduler()->unscheduleUpdateForTarget(&survivor);
+}
