@@ -49,9 +49,15 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
                              "[LUA-print] demo: scene built\t960\t640\r\n",
                              "[LUA-print] demo: touch\tbegan\t200\t490\r\n",
                              "[LUA-print] demo: touch\tended\t240\t480\r\n",
+                             "[LUA-print] demo: restarting\r\n",
                              "[LUA-print] demo: entering the background\r\n",
                              "[LUA-print] demo: back in the foreground\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+
+    // The touch in the corner restarted the game: the entry script ran a second time.
+    size_t first = log.find("[LUA-print] demo: preload/main");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(log.find("[LUA-print] demo: preload/main", first + 1), std::string::npos);
 
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;

@@ -1,5 +1,6 @@
 -- The demo's one screen: a coloured background, a badge image from the package, and a
--- touch layer that moves the badge to where the screen is touched.
+-- touch layer that moves the badge to where the screen is touched. A touch in the top
+-- right corner restarts the game in process.
 local M = {}
 
 function M.show()
@@ -19,7 +20,10 @@ function M.show()
     local touches = Layer:create()
     touches:registerScriptTouchHandler(function(phase, x, y, id)
         print("demo: touch", phase, math.floor(x), math.floor(y))
-        if phase == "ended" then
+        if phase == "ended" and x > size.width - 100 and y > size.height - 100 then
+            print("demo: restarting")
+            Application:getInstance():restart()
+        elseif phase == "ended" then
             badge:stopAllActions()
             badge:runAction(MoveTo:create(0.25, Point(x, y)))
         end
