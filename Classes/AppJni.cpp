@@ -17,22 +17,6 @@
 #include "platform/jni/JniHelper.h"
 #include "platform/plugin/PluginJniHelper.h"
 
-namespace {
-
-std::string toUtf8(JNIEnv* env, jstring s) {
-    if (!s) return "";
-    jsize n = env->GetStringLength(s);
-    const jchar* units = env->GetStringChars(s, nullptr);
-    if (!units) return "";
-    std::u16string text(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(n));
-    env->ReleaseStringChars(s, units);
-    std::string utf8;
-    engine::utf16ToUtf8(text, utf8);
-    return utf8;
-}
-
-}  // namespace
-
 extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
@@ -76,7 +60,7 @@ JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeExit(JNIEnv*, 
 JNIEXPORT jint JNICALL Java_com_gamecore_shell_GameRenderer_nativeRunLuaString(JNIEnv* env, jclass, jstring code) {
     engine::ScriptEngineProtocol* script = engine::ScriptEngineManager::getInstance()->getScriptEngine();
     if (!script) return 0;
-    std::string text = toUtf8(env, code);
+    std::string text = engine::JniHelper::jstring2string(env, code);
     return script->executeString(text.c_str());
 }
 

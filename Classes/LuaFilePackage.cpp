@@ -49,30 +49,21 @@ int isRomFileExist(lua_State* L) {
     return 1;
 }
 
-int getRomFileData(lua_State* L) {
-    const char* name = luaL_checkstring(L, 1);
-    FileUtilsPackage* s = store(L);
-    unsigned long size = 0;
-    unsigned char* data = s->getRomFileDataImpl(name, [L](unsigned long n) { return pushBuffer(L, n); }, &size);
-    if (!data) {
-        lua_pushnil(L);
-        return 1;
-    }
-    lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
-    return 1;
-}
-
 int isWritableFileExist(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     lua_pushboolean(L, store(L)->isWritableFileExist(name));
     return 1;
 }
 
-int getWritableFileData(lua_State* L) {
+// The raw bytes of a storage file, not descrambled, or nil (the store logs why).
+typedef unsigned char* (FileUtilsPackage::*RawReader)(const std::string&, const FileUtilsPackage::Allocator&,
+                                                       unsigned long*);
+
+int pushRawData(lua_State* L, RawReader reader) {
     const char* name = luaL_checkstring(L, 1);
     FileUtilsPackage* s = store(L);
     unsigned long size = 0;
-    unsigned char* data = s->getWritableFileDataImpl(name, [L](unsigned long n) { return pushBuffer(L, n); }, &size);
+    unsigned char* data = (s->*reader)(name, [L](unsigned long n) { return pushBuffer(L, n); }, &size);
     if (!data) {
         lua_pushnil(L);
         return 1;
@@ -80,6 +71,10 @@ int getWritableFileData(lua_State* L) {
     lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
     return 1;
 }
+
+int getRomFileData(lua_State* L) { return pushRawData(L, &FileUtilsPackage::getRomFileDataImpl); }
+
+int getWritableFileData(lua_State* L) { return pushRawData(L, &FileUtilsPackage::getWritableFileDataImpl); }
 
 int getWritablePath(lua_State* L) {
     FileUtilsPackage* s = store(L);

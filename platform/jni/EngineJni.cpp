@@ -22,20 +22,6 @@ namespace {
 constexpr int kKeyCodeBack = 4;
 constexpr int kKeyCodeMenu = 82;
 
-// Java's own UTF-8 flavour differs for NUL and characters beyond 16 bits: go through
-// the UTF-16 units instead.
-std::string toString(JNIEnv* env, jstring s) {
-    if (!s) return "";
-    jsize n = env->GetStringLength(s);
-    const jchar* units = env->GetStringChars(s, nullptr);
-    if (!units) return "";
-    std::u16string text(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(n));
-    env->ReleaseStringChars(s, units);
-    std::string utf8;
-    utf16ToUtf8(text, utf8);
-    return utf8;
-}
-
 // Copies the three touch arrays; false when they do not match.
 bool touchArrays(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys, std::vector<jint>& outIds,
                  std::vector<jfloat>& outXs, std::vector<jfloat>& outYs) {
@@ -58,11 +44,11 @@ GLView* view() { return Director::getInstance()->getOpenGLView(); }
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameHelper_nativeSetApkPath(JNIEnv* env, jclass, jstring path) {
-    Platform::setApkPath(toString(env, path));
+    Platform::setApkPath(JniHelper::jstring2string(env, path));
 }
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameHelper_nativeSetFilesDir(JNIEnv* env, jclass, jstring path) {
-    Platform::setFilesDir(toString(env, path));
+    Platform::setFilesDir(JniHelper::jstring2string(env, path));
 }
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeRender(JNIEnv*, jclass) {
@@ -106,7 +92,7 @@ JNIEXPORT jboolean JNICALL Java_com_gamecore_shell_GameRenderer_nativeKeyDown(JN
 }
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeInsertText(JNIEnv* env, jclass, jstring text) {
-    std::string utf8 = toString(env, text);
+    std::string utf8 = JniHelper::jstring2string(env, text);
     IMEDispatcher::sharedDispatcher()->dispatchInsertText(utf8.c_str(), static_cast<int>(utf8.size()));
 }
 
@@ -122,7 +108,7 @@ JNIEXPORT jstring JNICALL Java_com_gamecore_shell_GameRenderer_nativeGetContentT
 
 JNIEXPORT jboolean JNICALL Java_com_gamecore_shell_GameRenderer_nativeSaveFrame(JNIEnv* env, jclass, jstring path) {
     GLView* v = view();
-    return v && v->saveToPng(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+    return v && v->saveToPng(JniHelper::jstring2string(env, path)) ? JNI_TRUE : JNI_FALSE;
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf.h"
 
 namespace engine {
 
@@ -88,14 +89,18 @@ bool JniHelper::getMethodInfo(JniMethodInfo& info, const char* className, const 
     return findMethod(info, className, methodName, signature, false);
 }
 
-std::string JniHelper::jstring2string(jstring s) {
-    JNIEnv* env = getEnv();
+std::string JniHelper::jstring2string(jstring s) { return jstring2string(getEnv(), s); }
+
+std::string JniHelper::jstring2string(JNIEnv* env, jstring s) {
     if (!env || !s) return "";
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) return "";
-    std::string result(chars);
-    env->ReleaseStringUTFChars(s, chars);
-    return result;
+    jsize n = env->GetStringLength(s);
+    const jchar* units = env->GetStringChars(s, nullptr);
+    if (!units) return "";
+    std::u16string text(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(n));
+    env->ReleaseStringChars(s, units);
+    std::string utf8;
+    utf16ToUtf8(text, utf8);
+    return utf8;
 }
 
 bool JniHelper::checkAndClearException(JNIEnv* env, const char* where) {

@@ -32,8 +32,10 @@ public:
     static bool getMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
                               const char* signature);
 
-    // Converts a Java string to UTF-8 ("" for null).
+    // Converts a Java string to UTF-8 ("" for null). Goes through the UTF-16 units, since
+    // Java's own UTF-8 flavour differs for NUL and characters beyond 16 bits.
     static std::string jstring2string(jstring s);
+    static std::string jstring2string(JNIEnv* env, jstring s);
     // True (and the exception described in the log, then cleared) when one was pending.
     static bool checkAndClearException(JNIEnv* env, const char* where);
 };
