@@ -12,6 +12,7 @@
 #include "swf/core/CallMethod.h"
 #include "swf/core/EventId.h"
 #include "swf/core/ObjectInfo.h"
+#include "swf/core/PropertyNumbers.h"
 #include "swf/core/Root.h"
 #include "swf/core/StaticString.h"
 #include "swf/core/TypeIds.h"
@@ -397,4 +398,43 @@ TEST(EventNames, TableOf27WithUnderscoredSpellings) {
     clearStandardFNames();
     EXPECT_STREQ("onKillFocus", EventId(21).get_function_name().c_str());
     clearStandardFNames();
+}
+
+namespace {
+
+// Answers _x as a standard member.
+class Positioned : public ASObject {
+public:
+    explicit Positioned(Player* player) : ASObject(player) {}
+    bool getStandardMember(as_standard_member member, ASValue* result) override {
+        if (member != M_X) return ASObject::getStandardMember(member, result);
+        result->setDouble(x);
+        return true;
+    }
+    bool setStandardMember(as_standard_member member, const ASValue& value) override {
+        if (member != M_X) return ASObject::setStandardMember(member, value);
+        x = value.toNumber();
+        return true;
+    }
+    double x = 0;
+};
+
+}  // namespace
+
+TEST_F(ASObjectRules, PropertyNumbersNameStandardMembers) {
+    smart_ptr<Positioned> object = new Positioned(player());
+    setProperty(object, 0, ASValue(12));
+    EXPECT_EQ(12.0, object->x);
+    EXPECT_EQ(12.0, getProperty(object, 0).toNumber());
+    setProperty(object, 19, ASValue("odd"));  // "@@ mystery" is an ordinary member
+    EXPECT_EQ("odd", text(get(object, "@@ mystery")));
+
+    m_host.clearLines();
+    EXPECT_TRUE(getProperty(object, 22).isUndefined());
+    EXPECT_TRUE(getProperty(object, -1).isUndefined());
+    setProperty(object, 40, ASValue(1));
+    EXPECT_EQ((std::vector<std::string>{"error: invalid property query, property number 22\n",
+                                        "error: invalid property query, property number -1\n",
+                                        "error: invalid setProperty, property number 40\n"}),
+              m_host.texts());
 }
