@@ -1,0 +1,27 @@
+#pragma once
+// Services that the player library's start-up and shutdown call but that live above this
+// core: the render back end, the two glyph providers and the bytecode disassembler. Their
+// subsystems install them before the first initialize; a service left empty is skipped
+// (no renderer, no glyph provider, nothing to clear).
+
+namespace swf {
+
+class BitmapGlyphProvider;
+class GlyphProvider;
+class RenderHandler;
+struct InitializationParameters;
+
+struct LibraryServices {
+    RenderHandler* (*createRenderHandler)(const InitializationParameters& params) = nullptr;
+    GlyphProvider* (*createGlyphProvider)(int textureWidth, int textureHeight, float scale) = nullptr;
+    void (*destroyGlyphProvider)(GlyphProvider* provider) = nullptr;
+    // No cache when either size is 0.
+    BitmapGlyphProvider* (*createBitmapGlyphProvider)(int cacheWidth, int cacheHeight) = nullptr;
+    void (*destroyBitmapGlyphProvider)(BitmapGlyphProvider* provider) = nullptr;
+    void (*clearDisasm)() = nullptr;
+};
+
+void setLibraryServices(const LibraryServices& services);
+const LibraryServices& getLibraryServices();
+
+}  // namespace swf

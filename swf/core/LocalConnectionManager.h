@@ -1,0 +1,45 @@
+#pragma once
+// The root's in-process LocalConnection channel: send queues a message, and each root
+// update delivers every queued message, in sending order, to every connection registered
+// under its name (names compare exactly). Messages that reach nobody are dropped.
+
+#include "swf/core/ASValue.h"
+#include "swf/core/Array.h"
+#include "swf/core/SmartPtr.h"
+#include "swf/core/String.h"
+
+namespace swf {
+
+class ASLocalConnection;
+class Player;
+
+class LocalConnectionManager {
+public:
+    struct Message {
+        String m_connection;
+        String m_method;
+        array<ASValue> m_args;
+    };
+
+    LocalConnectionManager();
+    ~LocalConnectionManager();
+    LocalConnectionManager(const LocalConnectionManager&) = delete;
+    LocalConnectionManager& operator=(const LocalConnectionManager&) = delete;
+
+    // Registers a connection (held strongly, in connecting order).
+    void addConnection(ASLocalConnection* connection);
+    const array<smart_ptr<ASLocalConnection>>& getConnections() const { return m_connections; }
+
+    void send(const Message& message);
+    // Messages sent by a receiving method during the pass are delivered in the same pass.
+    void update(Player* player);
+    int getQueuedCount() const { return m_messages.size(); }
+    // The collector's mark of every registered connection.
+    void alive();
+
+private:
+    array<smart_ptr<ASLocalConnection>> m_connections;
+    array<Message> m_messages;
+};
+
+}  // namespace swf

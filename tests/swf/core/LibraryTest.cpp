@@ -1,0 +1,334 @@
+// The library's start and end, the host interface, the standard name tables and the
+// helpers that place files named by movies.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Platform.h"
+#include "swf/core/ASCppFunction.h"
+#include "swf/core/BuiltinMethods.h"
+#include "swf/core/EventId.h"
+#include "swf/core/FileType.h"
+#include "swf/core/FullUrl.h"
+#include "swf/core/HostInterface.h"
+#include "swf/core/Library.h"
+#include "swf/core/LibraryServices.h"
+#include "swf/core/Log.h"
+#include "swf/core/Player.h"
+#include "swf/core/PlayerContext.h"
+#include "swf/core/RenderHandler.h"
+#include "swf/core/Root.h"
+#include "swf/core/StandardMember.h"
+#include "tests/support/TempDir.h"
+#include "tests/swf/core/PlayerFixture.h"
+
+using namespace swf;
+
+namespace {
+
+// What the library's start and end did, in order.
+std::vector<std::string> g_events;
+
+bool tablesBuilt() { return getStandardMemberID(StringI("_x")) == M_X && get_builtin(BUILTIN_OBJECT_METHOD, StringI("addProperty"), nullptr); }
+
+class RecordingRenderer : public RenderHandler {
+public:
+    ~RecordingRenderer() override { g_events.push_back("renderer destroyed"); }
+    void open() override { g_events.push_back(std::string("renderer opened, tables ") + (tablesBuilt() ? "built" : "empty")); }
+};
+
+// Stand-ins for the providers of the subsystems above the core: the core only keeps and
+// hands back their pointers.
+int g_glyphStorage;
+int g_bitmapGlyphStorage;
+GlyphProvider* const g_glyphs = reinterpret_cast<GlyphProvider*>(&g_glyphStorage);
+BitmapGlyphProvider* const g_bitmapGlyphs = reinterpret_cast<BitmapGlyphProvider*>(&g_bitmapGlyphStorage);
+
+LibraryServices recordingServices() {
+    LibraryServices services;
+    services.createRenderHandler = [](const InitializationParameters&) -> RenderHandler* {
+        g_events.push_back(std::string("renderer created, host ") + (getHostInterface() ? "stored" : "missing"));
+        return new RecordingRenderer();
+    };
+    services.createGlyphProvider = [](int width, int height, float) -> GlyphProvider* {
+        g_events.push_back("glyphs " + std::to_string(width) + "x" + std::to_string(height) + ", tables " +
+                           (tablesBuilt() ? "built" : "empty"));
+        return g_glyphs;
+    };
+    services.destroyGlyphProvider = [](GlyphProvider*) { g_events.push_back("glyphs destroyed"); };
+    services.createBitmapGlyphProvider = [](int width, int height) -> BitmapGlyphProvider* {
+        g_events.push_back("bitmap glyphs " + std::to_string(width) + "x" + std::to_string(height));
+        return g_bitmapGlyphs;
+    };
+    services.destroyBitmapGlyphProvider = [](BitmapGlyphProvider*) { g_events.push_back("bitmap glyphs destroyed"); };
+    services.clearDisasm = [] { g_events.push_back(std::string("disasm cleared, tables ") + (tablesBuilt() ? "built" : "empty")); };
+    return services;
+}
+
+// A host that provides only what it must.
+class MinimalHost : public HostInterface {
+public:
+    void removeTexture(const char*) override {}
+    void removeTexture(TextureHandle) override {}
+};
+
+class LibraryLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_events.clear();
+        setLibraryServices(recordingServices());
+    }
+    void TearDown() override {
+        finalize();
+        setLibraryServices(LibraryServices());
+    }
+};
+
+}  // namespace
+
+TEST_F(LibraryLifecycle, StartAndEndRunInTheirOrder) {
+    testsupport::SwfTestHost host;
+    InitializationParameters params;
+    params.m_hostInterface = &host;
+    params.m_glyphTextureWidth = 1024;
+    params.m_glyphTextureHeight = 1024;
+    initialize(params);
+    EXPECT_EQ((std::vector<std::string>{"renderer created, host stored", "renderer opened, tables empty",
+                                        "glyphs 1024x1024, tables built", "bitmap glyphs 0x0"}),
+              g_events);
+    ASSERT_NE(nullptr, getDefaultContext());
+    EXPECT_EQ(g_glyphs, getDefaultContext()->getGlyphProvider());
+    EXPECT_NE(nullptr, getRenderHandler());
+    EXPECT_STREQ("UNKNOWN", getSwfVersion());
+
+    g_events.clear();
+    EventId(EventId::LOAD).get_function_name();
+    finalize();
+    EXPECT_EQ((std::vector<std::string>{"glyphs destroyed", "bitmap glyphs destroyed", "renderer destroyed",
+                                        "disasm cleared, tables empty"}),
+              g_events);
+    EXPECT_EQ(nullptr, getDefaultContext());
+    EXPECT_EQ(nullptr, getRenderHandler());
+    EXPECT_EQ(&host, getHostInterface());  // kept after finalize
+    EXPECT_FALSE(tablesBuilt());
+}
+
+TEST_F(LibraryLifecycle, ASecondInitializeKeepsTheFirstHostAndContext) {
+    testsupport::SwfTestHost first;
+    testsupport::SwfTestHost second;
+    InitializationParameters params;
+    params.m_hostInterface = &first;
+    initialize(params);
+    PlayerContext* context = getDefaultContext();
+    RenderHandler* renderer = getRenderHandler();
+    params.m_hostInterface = &second;
+    initialize(params);
+    EXPECT_EQ(&first, getHostInterface());
+    EXPECT_EQ(context, getDefaultContext());
+    EXPECT_EQ(renderer, getRenderHandler());
+
+    // A later initialize after finalize starts afresh.
+    finalize();
+    initialize(params);
+    EXPECT_EQ(&second, getHostInterface());
+    EXPECT_NE(nullptr, getDefaultContext());
+}
+
+TEST_F(LibraryLifecycle, FinalizeWithoutInitializeIsSafe) {
+    finalize();
+    EXPECT_EQ((std::vector<std::string>{"disasm cleared, tables empty"}), g_events);
+    EXPECT_EQ(nullptr, getDefaultContext());
+}
+
+TEST_F(LibraryLifecycle, PlayersJoinAndLeaveTheirContext) {
+    testsupport::SwfTestHost host;
+    InitializationParameters params;
+    params.m_hostInterface = &host;
+    initialize(params);
+    PlayerContext* context = getDefaultContext();
+    {
+        smart_ptr<Player> one = new Player();
+        smart_ptr<Player> two = new Player(context);
+        ASSERT_EQ(2, context->getPlayers().size());
+        EXPECT_EQ(one.get_ptr(), context->getPlayers()[0]);
+        EXPECT_EQ(context, one->getContext());
+        one = nullptr;
+        ASSERT_EQ(1, context->getPlayers().size());
+        EXPECT_EQ(two.get_ptr(), context->getPlayers()[0]);
+        // A player that outlives its context forgets it instead of touching freed memory.
+        finalize();
+        EXPECT_EQ(nullptr, two->getContext());
+    }
+}
+
+TEST(HostInterfaceDefaults, AHostOfOnlyTheRequiredSlotsOffersNothing) {
+    MinimalHost host;
+    FontDescriptor font;
+    font.m_name = "Arial";
+    FontInfos infos;
+    EXPECT_FALSE(host.getFont(font, infos));
+    TextureInfos textureInfos;
+    EXPECT_EQ(nullptr, host.getTexture("a.png", textureInfos));
+    Size size;
+    EXPECT_EQ(nullptr, host.getTexture("a.png", size));
+    EXPECT_EQ(nullptr, host.getTexture(static_cast<void*>(&size)));
+    EXPECT_STREQ("ui/menu.swf", host.getFile("ui/menu.swf", "rb").c_str());
+
+    InitializationParameters params;
+    params.m_hostInterface = &host;
+    initialize(params);
+    logError("nobody hears this\n");  // the default output is silent
+    finalize();
+}
+
+TEST(SwfTestHostTextures, ServedFromFilesWithReferenceCounts) {
+    testsupport::SwfTestHost host;
+    host.addTexture("button.ppm", 64, 32);
+    TextureInfos infos;
+    TextureHandle first = host.getTexture("button.ppm", infos);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(64, infos.m_width);
+    EXPECT_EQ(32, infos.m_internalHeight);
+    TextureHandle second = host.getTexture("button.ppm", infos);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(2, host.callerReferences(first));
+    host.removeTexture(first);
+    EXPECT_EQ(1, host.cachedTextures());
+    host.removeTexture(second);
+    EXPECT_EQ(0, host.cachedTextures());
+    EXPECT_EQ(nullptr, host.getTexture("missing.ppm", infos));
+}
+
+TEST(StandardMembers, NamesMapToSharedIdsByteForByte) {
+    standardPropertyMapInit();
+    EXPECT_EQ(127, getStandardMemberNameCount());
+    struct Case {
+        const char* name;
+        int id;
+    };
+    const Case cases[] = {
+        {"_x", 0},          {"x", 0},           {"_X", -1},          {"rotation", 10}, {"rotationZ", 10},
+        {"_zrotation", 10}, {"_rotation", 10},  {"url", 15},         {"_url", 15},     {"this", 35},
+        {"_this", 34},      {"_root", 36},      {".", 37},           {"..", 38},       {"_level0", 39},
+        {"_global", 40},    {"stage", 41},      {"prototype", 49},   {"controllerID", 104}, {"nothing", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.id, getStandardMemberID(StringI(c.name))) << c.name;
+    clearStandardPropertyMap();
+    EXPECT_EQ(-1, getStandardMemberID(StringI("_x")));
+    EXPECT_EQ(0, getStandardMemberNameCount());
+}
+
+TEST(BuiltinTables, LookupsIgnoreCaseAndRegistrationReplaces) {
+    EXPECT_FALSE(get_builtin(BUILTIN_SPRITE_METHOD, StringI("gotoAndPlay"), nullptr));  // not built yet
+    const StandardMethod sprite[] = {{"gotoAndPlay", &swftest::recordingNative}};
+    addStandardMethods(BUILTIN_SPRITE_METHOD, sprite, 1);
+    standardMethodMapInit();
+    ASValue method;
+    EXPECT_TRUE(get_builtin(BUILTIN_SPRITE_METHOD, StringI("GOTOANDPLAY"), &method));
+    EXPECT_TRUE(method.isFunction());
+    EXPECT_TRUE(get_builtin(BUILTIN_CPP_FUNCTION_METHOD, StringI("call"), nullptr));
+    EXPECT_FALSE(get_builtin(BUILTIN_NUMBER_METHOD, StringI("call"), nullptr));
+
+    registerNativeFunction("hook", &ASObject::init);
+    registerNativeFunction("hook", &swftest::recordingNative);
+    ASSERT_TRUE(get_builtin(BUILTIN_OBJECT_METHOD, StringI("Hook"), &method));
+    EXPECT_EQ(&swftest::recordingNative, static_cast<ASCppFunction*>(method.toFunction())->getNative());
+    method = ASValue();
+    clearStandardMethodMap();
+    EXPECT_FALSE(get_builtin(BUILTIN_OBJECT_METHOD, StringI("hook"), nullptr));
+}
+
+TEST(FileNames, TypesByTheLastFourCharacters) {
+    struct Case {
+        const char* name;
+        int type;
+    };
+    const Case cases[] = {
+        {"menu.swf", 1},  {"MENU.SWF", 1},    {"photo.jpg", 2}, {"photo.JpG", 2}, {".swf", 0},
+        {"photo.jpeg", 0}, {"icon.png", 0},   {"", 0},          {"\xe4\xb8\xad\xe6\x96\x87.swf", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.type, get_file_type(c.name)) << c.name;
+    EXPECT_EQ(0, get_file_type(nullptr));
+}
+
+// Movie references resolve inside the resource package only.
+TEST(MovieUrls, ResolveAgainstTheWorkdirAndStayInsideThePackage) {
+    testsupport::SwfTestHost host;
+    InitializationParameters params;
+    params.m_hostInterface = &host;
+    initialize(params);
+    testsupport::TempDir files;
+    testsupport::TempDir assets;
+    engine::Platform::setFilesDir(files.path());
+    engine::FileUtils::getInstance()->setSearchPaths({assets.path() + "/", "assets/"});
+
+    struct Case {
+        std::string workdir;
+        std::string url;
+        std::string expected;  // empty: refused
+    };
+    const std::string writable = files.path() + "/";
+    const Case cases[] = {
+        {"data/", "ui/menu.swf", "data/ui/menu.swf"},
+        {"data/", "", "data/"},
+        {"data/", "../menu.swf", "data/../menu.swf"},
+        {"data/", "../../menu.swf", ""},
+        {"", "../x.swf", ""},
+        {"data/", "c:menu.swf", "c:menu.swf"},
+        {"data/", "c:/../../etc/passwd", ""},
+        {"data/", "/etc/passwd", ""},
+        {"data/", writable + "saved.swf", writable + "saved.swf"},
+        {"data/", writable + "../escape.swf", ""},
+        {"data/", assets.path() + "/a.jpg", assets.path() + "/a.jpg"},
+        {writable + "ui/", "menu.swf", writable + "ui/menu.swf"},
+        {"/outside/movies/", "menu.swf", "/outside/movies/menu.swf"},
+        {"/outside/movies/", "../../etc/passwd", ""},
+        {"a\\", "..\\..\\x.swf", ""},
+    };
+    for (const Case& c : cases) {
+        host.clearLines();
+        const String full = getFullURL(String(c.workdir.c_str()), c.url.c_str());
+        EXPECT_EQ(c.expected, full.c_str()) << c.workdir << " + " << c.url;
+        if (c.expected.empty() && !(c.workdir.empty() && c.url.empty())) {
+            ASSERT_EQ(1u, host.lines().size()) << c.url;
+            EXPECT_TRUE(host.lines()[0].error);
+            EXPECT_NE(std::string::npos, host.lines()[0].text.find("outside the resource package"));
+        }
+    }
+    engine::FileUtils::purgeFileUtils();
+    engine::Platform::setFilesDir("");
+    finalize();
+}
+
+TEST_F(LibraryLifecycle, LoadFileUnloadsAndRefusesWhatItCannotLoad) {
+    testsupport::SwfTestHost host;
+    InitializationParameters params;
+    params.m_hostInterface = &host;
+    initialize(params);
+    smart_ptr<Player> player = new Player();
+    player->setWorkdir("ui/");
+    smart_ptr<swftest::TestClip> parent = new swftest::TestClip(player, nullptr);
+    smart_ptr<swftest::TestClip> clip = new swftest::TestClip(player, parent);
+    swftest::set(parent, "clip", ASValue(clip.get_ptr()));
+    ASEnvironment env(player, 1000);
+    env.setTarget(parent);
+
+    EXPECT_EQ(nullptr, env.loadFile("", ASValue("clip")));
+    ASSERT_EQ(1u, parent->removed.size());
+    EXPECT_EQ(clip.get_ptr(), parent->removed[0]);
+    EXPECT_EQ(nullptr, env.loadFile("", ASValue(parent.get_ptr())));
+    EXPECT_EQ(1, parent->cleared);
+    EXPECT_EQ(nullptr, env.loadFile("", ASValue(new ASObject(player))));  // not a display object
+
+    host.clearLines();
+    EXPECT_EQ(nullptr, env.loadFile("../../../etc/passwd", ASValue("clip")));
+    ASSERT_EQ(1u, host.lines().size());
+    EXPECT_NE(std::string::npos, host.lines()[0].text.find("outside the resource package"));
+    host.clearLines();
+    EXPECT_EQ(nullptr, env.loadFile("picture.png", ASValue(parent.get_ptr())));
+    EXPECT_EQ(std::vector<std::string>{"character can't replace _root\n"}, host.texts());
+    player = nullptr;
+}
