@@ -10,11 +10,13 @@
 template <typename T>
 class Singleton {
 protected:
-    static T* ms_Singleton;
+    // Kept as the base pointer: while the base is being constructed the object is not a
+    // T yet, so the cast to T happens on access.
+    static Singleton* ms_Singleton;
 
     Singleton() {
         if (ms_Singleton) Poco::Bugcheck::assertion("!ms_Singleton", kHeader, 13);
-        ms_Singleton = static_cast<T*>(this);
+        ms_Singleton = this;
     }
 
     // Can only fail if the instance was never registered; the destructor is noexcept,
@@ -27,9 +29,9 @@ protected:
 public:
     static T& getSingleton() {
         if (!ms_Singleton) Poco::Bugcheck::assertion("ms_Singleton", kHeader, 23);
-        return *ms_Singleton;
+        return *static_cast<T*>(ms_Singleton);
     }
-    static T* getSingletonPtr() { return ms_Singleton; }
+    static T* getSingletonPtr() { return static_cast<T*>(ms_Singleton); }
 
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
@@ -39,4 +41,4 @@ private:
 };
 
 template <typename T>
-T* Singleton<T>::ms_Singleton = nullptr;
+Singleton<T>* Singleton<T>::ms_Singleton = nullptr;

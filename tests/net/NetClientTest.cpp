@@ -2,10 +2,6 @@
 // (magic, length, code, checksum) and answers as each test asks.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +12,7 @@
 #include "net/NetSystem.h"
 #include "tests/net/NetTestHelpers.h"
 #include "tests/support/FramePeer.h"
+#include "tests/support/LoopbackPort.h"
 
 using nettest::HandlerCall;
 using testsupport::FramePeer;
@@ -25,19 +22,6 @@ namespace {
 constexpr int kStateHandler = 1;
 constexpr int kMessageHandler = 2;
 
-
-// A loopback port nothing listens on.
-uint16_t closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 class NetClientTest : public ::testing::Test {
 protected:
@@ -251,7 +235,7 @@ TEST_F(NetClientTest, PeerClosingGivesStateZero) {
 
 TEST_F(NetClientTest, RefusedPortEndsInZeroAndNeverShowsConnected) {
     NetClient* c = newClient();
-    c->start("127.0.0.1", closedPort());
+    c->start("127.0.0.1", testsupport::freeLoopbackPort());
     ASSERT_TRUE(waitLastState(NetClient::kClosed)) << log.all();
     nettest::pumpFor(100, &bridge);
     EXPECT_EQ(states(), std::vector<int64_t>{0});
