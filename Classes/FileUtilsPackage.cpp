@@ -1,5 +1,10 @@
 #include "Classes/FileUtilsPackage.h"
 
+#include <Poco/DigestEngine.h>
+#include <Poco/MD5Engine.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -132,6 +137,20 @@ const FileInfo* FileUtilsPackage::findEntry(const std::string& path) const {
     return it == m_manifest.end() ? nullptr : &it->second;
 }
 
+bool FileUtilsPackage::matchesManifestMd5(const std::string& path, const unsigned char* data,
+                                          unsigned long size) const {
+    if (path.empty() || path[0] == '/') return true;
+    const FileInfo* info = findEntry(path);
+    if (!info || info->isRom) return true;
+    Poco::MD5Engine md5;
+    md5.update(data, static_cast<unsigned>(size));
+    std::string actual = Poco::DigestEngine::digestToHex(md5.digest());
+    std::string expected = info->md5;
+    std::transform(expected.begin(), expected.end(), expected.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return actual == expected;
+}
+
 bool FileUtilsPackage::isRomFileExist(const std::string& name) { return m_zip && m_zip->fileExists(m_romPrefix + name); }
 
 unsigned char* FileUtilsPackage::getRomFileDataImpl(const std::string& name, const Allocator& allocator,
@@ -188,12 +207,14 @@ unsigned char* descrambled(unsigned char* data, unsigned long length, unsigned l
 
 unsigned char* FileUtilsPackage::getRomFileData(const std::string& name, unsigned long* size) {
     unsigned long length = 0;
-    return descrambled(getRomFileDataImpl(name, DefaultCreateDataBuffer, &length), length, size);
+    unsigned char* data = getRomFileDataImpl(name, DefaultCreateDataBuffer, &length);
+    return descrambled(data, length, size);
 }
 
 unsigned char* FileUtilsPackage::getWritableFileData(const std::string& name, unsigned long* size) {
     unsigned long length = 0;
-    return descrambled(getWritableFileDataImpl(name, DefaultCreateDataBuffer, &length), length, size);
+    unsigned char* data = getWritableFileDataImpl(name, DefaultCreateDataBuffer, &length);
+    return descrambled(data, length, size);
 }
 
 unsigned char* FileUtilsPackage::getFileData(const char* path, const char* mode, unsigned long* size) {

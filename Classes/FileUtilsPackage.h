@@ -66,6 +66,10 @@ public:
     unsigned char* getWritableFileData(const std::string& name, unsigned long* size);
     // Parses manifest bytes and frees the buffer (delete[]).
     void parsePackage(unsigned char* buffer, unsigned long length);
+    // For content read from the writable directory (downloaded after installation): true
+    // only when the MD5 of the descrambled bytes equals the entry's md5 (hex, any case).
+    // Content of APK entries, absolute paths and unknown names is not checked (true).
+    bool matchesManifestMd5(const std::string& path, const unsigned char* data, unsigned long size) const;
     // The manifest entry for a path's bare name, or null.
     const FileInfo* findEntry(const std::string& path) const;
     const std::map<std::string, FileInfo>& manifest() const { return m_manifest; }

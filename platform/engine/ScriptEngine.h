@@ -33,6 +33,11 @@ public:
     virtual int executeKeypadEvent(int handler, const std::string& event) = 0;
     // Runs a chunk of script text; returns its one-result integer.
     virtual int executeString(const char* code) = 0;
+    // Runs a handler with an event name and an engine object pushed as typeName (the
+    // Flash player's script listeners).
+    virtual int executeEvent(int handler, const char* name, Ref* object, const char* typeName) = 0;
+    // Runs a handler with one integer (the sound manager's finished-sound notices).
+    virtual int executeMessageBox(int handler, int value) = 0;
 };
 
 // Holds the active script engine.

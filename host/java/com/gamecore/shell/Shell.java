@@ -8,12 +8,13 @@ import java.nio.file.Paths;
 /**
  * The headless game shell: loads libgamecore, tells it where the APK and the files
  * directory are, and drives it from a render thread the way the Android activity does
- * (init with the surface size, then one render call per frame), replaying a scripted list
+ * (init with the surface size, then one render call per frame, paced at --fps frames a
+ * second as the display's refresh would pace them), replaying a scripted list
  * of touches and keys. At the end the last frame is saved as PNG.
  *
  * <pre>
  *   java -Djava.library.path=DIR com.gamecore.shell.Shell --apk APP.apk --files DIR
- *        [--size 960x640] [--frames 60] [--events FILE] [--out DIR]
+ *        [--size 960x640] [--frames 60] [--fps 60] [--events FILE] [--out DIR]
  * </pre>
  */
 public final class Shell {
@@ -22,6 +23,7 @@ public final class Shell {
     private int width = 960;
     private int height = 640;
     private int frames = 60;
+    private int fps = 60;
     private Path events;
     private Path out = Paths.get("out");
     private volatile Throwable failure;
@@ -46,6 +48,7 @@ public final class Shell {
                 case "--apk": apk = value; break;
                 case "--files": files = value; break;
                 case "--frames": frames = Integer.parseInt(value); break;
+                case "--fps": fps = Integer.parseInt(value); break;
                 case "--events": events = Paths.get(value); break;
                 case "--out": out = Paths.get(value); break;
                 case "--size": {
@@ -85,14 +88,19 @@ public final class Shell {
         return 0;
     }
 
-    private void renderLoop(TouchScript script) throws IOException {
+    private void renderLoop(TouchScript script) throws IOException, InterruptedException {
         GameRenderer.nativeInit(width, height);
         boolean exited = false;
+        long frameNanos = fps > 0 ? 1_000_000_000L / fps : 0;
+        long next = System.nanoTime();
         for (int frame = 0; frame < frames && !exited; frame++) {
             for (TouchScript.Event e : script.eventsAt(frame)) {
                 exited |= deliver(e);
             }
             if (!exited) GameRenderer.nativeRender();
+            next += frameNanos;
+            long wait = next - System.nanoTime();
+            if (wait > 0) Thread.sleep(wait / 1_000_000, (int) (wait % 1_000_000));
         }
         Path png = out.resolve("frame.png").toAbsolutePath();
         if (!GameRenderer.nativeSaveFrame(png.toString())) {

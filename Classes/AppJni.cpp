@@ -1,0 +1,83 @@
+// The library's own JNI entries: the load hook, the renderer's init, pause, resume, exit
+// and the script-string entry. All but the load hook come on the GL thread.
+
+#include <jni.h>
+
+#include <string>
+
+#include "Classes/GameApplication.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/GLProgram.h"
+#include "platform/engine/GLStateCache.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/NotificationCenter.h"
+#include "platform/engine/ScriptEngine.h"
+#include "platform/engine/TextureCache.h"
+#include "platform/engine/Utf.h"
+#include "platform/jni/JniHelper.h"
+#include "platform/plugin/PluginJniHelper.h"
+
+namespace {
+
+std::string toUtf8(JNIEnv* env, jstring s) {
+    if (!s) return "";
+    jsize n = env->GetStringLength(s);
+    const jchar* units = env->GetStringChars(s, nullptr);
+    if (!units) return "";
+    std::u16string text(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(n));
+    env->ReleaseStringChars(s, units);
+    std::string utf8;
+    engine::utf16ToUtf8(text, utf8);
+    return utf8;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+    engine::JniHelper::setJavaVM(vm);
+    plugin::PluginJniHelper::setJavaVM(vm);
+    return JNI_VERSION_1_4;
+}
+
+JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
+    if (!GameApplication::instance()) new GameApplication;  // never deleted
+    engine::Director* director = engine::Director::getInstance();
+    if (!director->getOpenGLView()) {
+        engine::GLView* view = engine::GLView::sharedView();
+        view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        GameApplication::instance()->run();
+        return;
+    }
+    // The GL context was lost and made again: everything GL is rebuilt, no script runs.
+    engine::gl::invalidateStateCache();
+    engine::ShaderCache::getInstance()->reloadDefaultShaders();
+    engine::TextureCache::getInstance()->reloadAllTextures();
+    engine::NotificationCenter::getInstance()->postNotification("event_come_to_foreground", nullptr);
+    director->setGLDefaultValues();
+}
+
+JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
+    if (engine::Director::getInstance()->getOpenGLView() && GameApplication::instance())
+        GameApplication::instance()->applicationDidEnterBackground();
+    engine::NotificationCenter::getInstance()->postNotification("event_come_to_background", nullptr);
+}
+
+JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+    if (engine::Director::getInstance()->getOpenGLView() && GameApplication::instance())
+        GameApplication::instance()->applicationWillEnterForeground();
+}
+
+JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeExit(JNIEnv*, jclass) {
+    engine::Director::getInstance()->end();
+}
+
+JNIEXPORT jint JNICALL Java_com_gamecore_shell_GameRenderer_nativeRunLuaString(JNIEnv* env, jclass, jstring code) {
+    engine::ScriptEngineProtocol* script = engine::ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!script) return 0;
+    std::string text = toUtf8(env, code);
+    return script->executeString(text.c_str());
+}
+
+}  // extern "C"

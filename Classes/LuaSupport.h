@@ -1,0 +1,11 @@
+#pragma once
+// The Lua support additions: the variable LuaData of every engine object, and the globals
+// functionToString, executeString and simulateClick.
+
+#include <lua.hpp>
+
+// Installs them in a state (called by toluafix_open).
+void openLuaSupport(lua_State* L);
+
+// True while the script engine's Lua stack has an open state.
+bool isLuaEngineOpen();

@@ -1,0 +1,118 @@
+#include "platform/script/LuaEngine.h"
+
+#include "Classes/tolua_fix.h"
+#include "platform/engine/Touch.h"
+
+namespace engine {
+
+namespace {
+
+LuaEngine* s_engine = nullptr;
+
+const char* touchPhaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Cancelled: return "cancelled";
+    }
+    return "cancelled";
+}
+
+}  // namespace
+
+LuaEngine* LuaEngine::defaultEngine() {
+    if (!s_engine) {
+        s_engine = new LuaEngine;
+        s_engine->init();
+    }
+    return s_engine;
+}
+
+LuaEngine* LuaEngine::currentEngine() { return s_engine; }
+
+void LuaEngine::init() {
+    m_stack = LuaStack::create();
+    m_stack->retain();
+    // The owned subsystems follow the stack, in this order, each when it is built:
+    // HtmlSystem (then its initialise), Downloader, NetSystem (then its start).
+}
+
+LuaEngine::~LuaEngine() {
+    // The owned subsystems go first, in the reverse order: NetSystem, Downloader, then
+    // HtmlSystem (after its deInitialise).
+    ScriptEngineManager* manager = ScriptEngineManager::getInstance();
+    if (manager->getScriptEngine() == this) manager->removeScriptEngine();
+    safeRelease(m_stack);
+    if (s_engine == this) s_engine = nullptr;
+}
+
+lua_State* LuaEngine::getLuaState() const { return m_stack ? m_stack->getLuaState() : nullptr; }
+
+void LuaEngine::close() {
+    if (m_stack) m_stack->close();
+}
+
+int LuaEngine::executeScriptFile(const char* name) { return m_stack->executeScriptFile(name); }
+
+int LuaEngine::executeGlobalFunction(const char* name) { return m_stack->executeGlobalFunction(name); }
+
+void LuaEngine::removeScriptObjectByObject(Ref* object) {
+    lua_State* L = getLuaState();
+    if (!L || !object) return;
+    toluafix_remove_object_by_refid(L, object->getScriptRefId());
+}
+
+void LuaEngine::removeScriptHandler(int handler) {
+    if (lua_State* L = getLuaState()) toluafix_remove_function_by_refid(L, handler);
+}
+
+int LuaEngine::executeString(const char* code) { return m_stack->executeString(code); }
+
+int LuaEngine::executeSchedule(int handler, float dt, Node*) {
+    m_stack->pushFloat(dt);
+    return m_stack->executeFunctionByHandler(handler, 1);
+}
+
+int LuaEngine::executeNotification(int handler, const std::string& name, Ref*) {
+    m_stack->pushString(name.c_str(), name.size());
+    return m_stack->executeFunctionByHandler(handler, 1);
+}
+
+// A layer's touch handler gets the phase, the location in scene coordinates and the touch
+// id; in the began phase its answer claims the touch.
+int LuaEngine::executeLayerTouchEvent(int handler, TouchPhase phase, Touch* touch) {
+    if (!touch) return 0;
+    Point location = touch->getLocation();
+    m_stack->pushString(touchPhaseName(phase));
+    m_stack->pushFloat(location.x);
+    m_stack->pushFloat(location.y);
+    m_stack->pushInt(touch->getId());
+    return m_stack->executeFunctionByHandler(handler, 4);
+}
+
+int LuaEngine::executeNodeEvent(int handler, const std::string& event, Node*) {
+    m_stack->pushString(event.c_str(), event.size());
+    return m_stack->executeFunctionByHandler(handler, 1);
+}
+
+int LuaEngine::executeKeypadEvent(int handler, const std::string& event) {
+    m_stack->pushString(event.c_str(), event.size());
+    return m_stack->executeFunctionByHandler(handler, 1);
+}
+
+int LuaEngine::executeEvent(int handler, const char* name, Ref* object, const char* typeName) {
+    m_stack->pushString(name);
+    if (object && typeName)
+        m_stack->pushObject(object, typeName);
+    else
+        m_stack->pushNil();
+    return m_stack->executeFunctionByHandler(handler, 2);
+}
+
+int LuaEngine::executeMessageBox(int handler, int value) {
+    m_stack->pushInt(value);
+    return m_stack->executeFunctionByHandler(handler, 1);
+}
+
+}  // namespace engine

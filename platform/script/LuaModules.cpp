@@ -1,0 +1,124 @@
+// The module order of a Lua state. Keep it here, one line per step, in exactly this order;
+// a step whose module does not exist yet keeps its line without an opener until the
+// subsystem that provides it fills it in.
+
+#include "platform/script/LuaModules.h"
+
+#include <lfs.h>
+
+#include "Classes/LuaExpat.h"
+#include "Classes/LuaFilePackage.h"
+#include "Classes/LuaLocationManager.h"
+#include "Classes/tolua_fix.h"
+#include "platform/engine/Log.h"
+#include "platform/script/EngineBinding.h"
+#include "platform/script/LuaModuleSearcher.h"
+#include "platform/script/LuaPrint.h"
+
+// Entry points of lua-md5 and LuaSocket (their headers are not usable from C++ as
+// installed: no C linkage, and a missing compat.h).
+extern "C" {
+int luaopen_md5_core(lua_State* L);
+int luaopen_socket_core(lua_State* L);
+int luaopen_mime_core(lua_State* L);
+}
+
+namespace engine {
+
+namespace {
+
+int openStandardLibraries(lua_State* L) {
+    luaL_openlibs(L);
+    return 0;
+}
+
+// The engine's own classes, then the program's classes that its subsystems bind for
+// scripts (each adds its opener here).
+int openEngineClasses(lua_State* L) {
+    tolua_Engine_open(L);
+    return 0;
+}
+
+int openHandlerReferences(lua_State* L) { return toluafix_open(L); }
+
+// The socket library's native parts, loaded when a script requires them.
+int openSocketPreloads(lua_State* L) {
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "preload");
+    lua_pushcfunction(L, luaopen_socket_core);
+    lua_setfield(L, -2, "socket.core");
+    lua_pushcfunction(L, luaopen_mime_core);
+    lua_setfield(L, -2, "mime.core");
+    return 0;
+}
+
+int openMd5(lua_State* L) {
+    luaL_requiref(L, "md5", luaopen_md5_core, 1);
+    return 0;
+}
+
+int openFileSystem(lua_State* L) {
+    luaL_requiref(L, "lfs", luaopen_lfs, 1);
+    return 0;
+}
+
+int openExpat(lua_State* L) {
+    luaopen_expat(L);
+    return 0;
+}
+
+int openFilePackage(lua_State* L) {
+    luaopen_filepackage(L);
+    return 0;
+}
+
+int openLocationManager(lua_State* L) {
+    luaopen_locationManager(L);
+    return 0;
+}
+
+const LuaModuleStep kSteps[] = {
+    {"standard libraries", openStandardLibraries},              //  1
+    {"engine classes", openEngineClasses},                      //  2
+    {"tolua_DBones_open", nullptr},                             //  3 module "DBones"
+    {"tolua_Zun_open", nullptr},                                //  4 class ZunSoundMng
+    {"tolua_Swf_open", nullptr},                                //  5 module "swf"
+    {"tolua_TrackerManager_open", nullptr},                     //  6 class TrackerManager
+    {"toluafix_open", openHandlerReferences},                   //  7 handler references, Lua support
+    {"socket.core and mime.core preloads", openSocketPreloads}, //  8
+    {"luaopen_LuaXML_lib", nullptr},                            //  9 module "xml"
+    {"luaopen_netstream", nullptr},                             // 10 module "NetStream"
+    {"luaopen_netclient", nullptr},                             // 11 module "NetClient"
+    {"luaopen_expat", openExpat},                               // 12 module "expat"
+    {"luaopen_utf8", nullptr},                                  // 13 module "utf8"
+    {"md5", openMd5},                                           // 14 global "md5"
+    {"lfs", openFileSystem},                                    // 15 global "lfs"
+    {"luaopen_filepackage", openFilePackage},                   // 16 module "FilePackage"
+    {"luaopen_locationManager", openLocationManager},           // 17 module "LocationManager"
+    {"luaopen_bsdiff", nullptr},                                // 18 globals bsdiff, bspatch
+    {"engine binding additions", nullptr},                      // 19 with the scroll and move callback setters
+    {"video player binding", nullptr},                          // 20
+    {"print", installLuaPrint},                                 // 21 global print
+    {"module searcher", installModuleSearcher},                 // 22 package.searchers[2]
+};
+
+}  // namespace
+
+const LuaModuleStep* luaModuleSteps(size_t* count) {
+    *count = sizeof kSteps / sizeof kSteps[0];
+    return kSteps;
+}
+
+void openLuaModules(lua_State* L) {
+    for (const LuaModuleStep& step : kSteps) {
+        if (!step.open) continue;
+        lua_pushcfunction(L, step.open);
+        if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+            const char* message = lua_tostring(L, -1);
+            printLog("[LUA ERROR] opening %s: %s", step.name, message ? message : "?");
+        }
+        lua_settop(L, 0);
+    }
+}
+
+}  // namespace engine

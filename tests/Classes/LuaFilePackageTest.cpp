@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <random>
+#include <string>
+
+#include "Classes/FileUtilsPackage.h"
+#include "Classes/LuaFilePackage.h"
+#include "tests/Classes/LogRecorder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/package/TestPackage.h"
+
+namespace {
+
+class FilePackageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pkg.add("cfg/settings.xml", "<s a=\"1\"/>");
+        pkg.add("snd/click.wav", "RIFF....");
+        pkg.buildApk();
+        pkg.install();
+        store = new FileUtilsPackage;
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        luaopen_filepackage(L);
+        lua_pop(L, 1);
+    }
+    void TearDown() override {
+        lua_close(L);
+        delete store;
+    }
+
+    // Runs a chunk; returns "" or the error message.
+    std::string run(const std::string& code) {
+        if (luaL_dostring(L, code.c_str()) != LUA_OK) {
+            std::string message = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            return message;
+        }
+        return "";
+    }
+    std::string global(const char* name) {
+        lua_getglobal(L, name);
+        size_t n = 0;
+        const char* s = lua_tolstring(L, -1, &n);
+        std::string value = s ? std::string(s, n) : "<" + std::string(luaL_typename(L, -1)) + ">";
+        lua_pop(L, 1);
+        return value;
+    }
+    void setGlobal(const char* name, const std::string& bytes) {
+        lua_pushlstring(L, bytes.data(), bytes.size());
+        lua_setglobal(L, name);
+    }
+
+    testsupport::TestPackage pkg;
+    FileUtilsPackage* store = nullptr;
+    lua_State* L = nullptr;
+};
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+}  // namespace
+
+TEST_F(FilePackageTest, CompressRoundTrips) {
+    std::string repetitive;
+    while (repetitive.size() < 1024 * 1024) repetitive += "the quick brown fox jumps over the lazy dog. ";
+    repetitive.resize(1024 * 1024);
+    struct Case {
+        std::string data;
+        bool stored;
+    } cases[] = {{"", true}, {"x", true}, {randomBytes(64 * 1024, 3), true}, {repetitive, false}};
+    for (const Case& c : cases) {
+        setGlobal("input", c.data);
+        ASSERT_EQ(run("packed = FilePackage.compress(input); output = FilePackage.uncompress(packed)"), "");
+        std::string packed = global("packed");
+        EXPECT_EQ(global("output"), c.data) << c.data.size();
+        ASSERT_FALSE(packed.empty());
+        EXPECT_EQ(packed[0] == 0, c.stored) << c.data.size();
+        if (c.stored) {
+            EXPECT_EQ(packed.size(), c.data.size() + 1);
+        } else {
+            uint64_t declared = 0;
+            for (int i = 0; i < 8; ++i) declared |= static_cast<uint64_t>(static_cast<uint8_t>(packed[1 + i])) << (8 * i);
+            EXPECT_EQ(declared, c.data.size());
+            EXPECT_LT(packed.size(), c.data.size() / 10);
+        }
+    }
+    EXPECT_EQ(run("empty = FilePackage.uncompress('')"), "");
+    EXPECT_EQ(global("empty"), "");
+}
+
+TEST_F(FilePackageTest, ContainerAgreesWithPythonsLzma) {
+    testsupport::TempDir dir;
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "row " + std::to_string(i % 97) + "\n";
+    setGlobal("input", text);
+    ASSERT_EQ(run("packed = FilePackage.compress(input)"), "");
+    testsupport::writeFile(dir.file("ours.bin"), global("packed"));
+    testsupport::writeFile(dir.file("plain.txt"), text);
+    // Ours -> python: reorder flag|size|props into the "alone" header props|size.
+    std::string script =
+        "import lzma,sys\n"
+        "d=open(sys.argv[1],'rb').read()\n"
+        "alone=d[9:14]+d[1:9]+d[14:]\n"
+        "assert lzma.decompress(alone, format=lzma.FORMAT_ALONE)==open(sys.argv[2],'rb').read()\n"
+        "src=open(sys.argv[2],'rb').read()\n"
+        "p=lzma.compress(src, format=lzma.FORMAT_ALONE)\n"
+        "open(sys.argv[3],'wb').write(b'\\x01'+len(src).to_bytes(8,'little')+p[0:5]+p[13:])\n";
+    testsupport::writeFile(dir.file("peer.py"), script);
+    ASSERT_EQ(testsupport::runCommand("python3 " + dir.file("peer.py") + " " + dir.file("ours.bin") + " " +
+                                      dir.file("plain.txt") + " " + dir.file("theirs.bin")),
+              0);
+    // Python -> ours.
+    setGlobal("theirs", testsupport::readText(dir.file("theirs.bin")));
+    ASSERT_EQ(run("decoded = FilePackage.uncompress(theirs)"), "");
+    EXPECT_EQ(global("decoded"), text);
+}
+
+TEST_F(FilePackageTest, BrokenContainers) {
+    std::string text(100000, 'a');
+    for (size_t i = 0; i < text.size(); i += 7) text[i] = static_cast<char>('a' + i % 13);
+    setGlobal("input", text);
+    LogRecorder log;
+    ASSERT_EQ(run("packed = FilePackage.compress(input)\n"
+                  "cut = packed:sub(1, math.floor(#packed / 2))\n"
+                  "r1, c1 = FilePackage.uncompress(cut)\n"
+                  "n13 = select('#', FilePackage.uncompress(packed:sub(1, 13)))\n"
+                  "huge = '\\1' .. string.char(0,0,0,0x20, 0,0,0,0) .. packed:sub(10)\n"
+                  "r2, c2 = FilePackage.uncompress(huge)\n"),
+              "");
+    EXPECT_EQ(global("r1"), "<nil>");
+    EXPECT_EQ(global("c1"), "6");
+    EXPECT_EQ(global("n13"), "0");
+    EXPECT_TRUE(log.contains("FilePackage_uncompress failed , data size:13"));
+    EXPECT_EQ(global("r2"), "<nil>");  // 512 MiB declared: refused
+    EXPECT_EQ(global("c2"), "2");
+}
+
+TEST_F(FilePackageTest, StoreFunctionsAndArgumentChecks) {
+    std::string md5 = pkg.md5Of("cfg/settings.xml");
+    setGlobal("md5", md5);
+    ASSERT_EQ(run("rom = FilePackage.isRomFileExist(md5)\n"
+                  "raw = FilePackage.getRomFileData(md5)\n"
+                  "plain = FilePackage.decrypt(raw)\n"
+                  "loaded = FilePackage.load('settings.xml')\n"
+                  "same = FilePackage.encrypt(raw) == plain\n"
+                  "inited = FilePackage.isInited()\n"
+                  "path = FilePackage.getWritablePath()\n"
+                  "nothing = FilePackage.load('missing.txt')\n"),
+              "");
+    EXPECT_EQ(global("plain"), "<s a=\"1\"/>");
+    EXPECT_EQ(global("loaded"), "<s a=\"1\"/>");
+    EXPECT_NE(global("raw"), global("plain"));  // the raw read is not descrambled
+    EXPECT_EQ(global("path"), pkg.filesDir() + "/");
+    EXPECT_EQ(global("nothing"), "<nil>");
+    lua_getglobal(L, "same");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_getglobal(L, "inited");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_pop(L, 2);
+
+    EXPECT_NE(run("FilePackage.addFile(1, 'a', 'b', 'c', 1)").find("bad argument #1 to 'addFile' (boolean expected, got number)"),
+              std::string::npos);
+    testsupport::writeFile(pkg.filesDir() + "/newmd5", std::string("\x00\x01", 2));
+    ASSERT_EQ(run("FilePackage.addFile(false, 'x/new.bin', 'new.bin', 'newmd5', 2)\n"
+                  "added = FilePackage.decrypt(FilePackage.load('new.bin'))\n"
+                  "raww = FilePackage.getWritableFileData('newmd5')"),
+              "");
+    EXPECT_EQ(global("added"), std::string("\x00\x01", 2));
+    EXPECT_EQ(global("raww"), std::string("\x00\x01", 2));
+}
+
+TEST_F(FilePackageTest, WithoutTheStoreTheQueriesRaiseLuaErrors) {
+    delete store;
+    store = nullptr;
+    ASSERT_EQ(run("inited = FilePackage.isInited()"), "");
+    lua_getglobal(L, "inited");
+    EXPECT_FALSE(lua_toboolean(L, -1));
+    lua_pop(L, 1);
+    std::string error = run("FilePackage.isRomFileExist('x')");
+    EXPECT_NE(error.find("ms_Singleton"), std::string::npos) << error;
+}

@@ -1,0 +1,47 @@
+// What a new Lua state is opened with.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/script/LuaModules.h"
+#include "tests/support/ScriptEngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class LuaModulesTest : public testsupport::ScriptEngineFixture {};
+
+TEST_F(LuaModulesTest, EveryBuiltStepIsOpen) {
+    struct Case {
+        const char* expression;
+        const char* value;
+    } cases[] = {
+        {"type(string.format) .. type(table.concat) .. type(io.open) .. type(debug.getinfo)", "functionfunctionfunctionfunction"},
+        {"type(tolua.cast) .. type(Node.create) .. type(Director.getInstance)", "functionfunctionfunction"},
+        {"type(functionToString) .. type(executeString) .. type(simulateClick)", "functionfunctionfunction"},
+        {"type(package.preload['socket.core']) .. type(package.preload['mime.core'])", "functionfunction"},
+        {"type(require('socket.core').gettime)", "function"},
+        {"#md5.sum('') .. ' ' .. tostring(package.loaded.md5 == md5)", "16 true"},
+        {"type(lfs.currentdir()) .. ' ' .. tostring(package.loaded.lfs == lfs)", "string true"},
+        {"#package.searchers", "5"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.expression), c.value) << c.expression;
+}
+
+TEST_F(LuaModulesTest, TheListKeepsItsTwentyTwoStepsInOrder) {
+    size_t count = 0;
+    const LuaModuleStep* steps = luaModuleSteps(&count);
+    ASSERT_EQ(count, 22u);
+    EXPECT_STREQ(steps[0].name, "standard libraries");
+    EXPECT_STREQ(steps[6].name, "toluafix_open");
+    EXPECT_STREQ(steps[21].name, "module searcher");
+    // Steps that are built run in list order: print (21) replaces the standard one that
+    // step 1 opened.
+    logLines.clear();
+    ASSERT_EQ(run("print('x')"), "");
+    EXPECT_EQ(logLines, std::vector<std::string>{"[LUA-print] x"});
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// A fresh script engine for each test: created, made the active script engine, and torn
+// down at the end (pool drained and scenes removed first, so objects die while the engine
+// listens). Log lines are recorded. Header-only: only tests that link the script engine
+// include it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/engine/AutoreleasePool.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ScriptEngine.h"
+#include "platform/script/LuaEngine.h"
+#include "tests/support/LuaChunk.h"
+
+namespace testsupport {
+
+class ScriptEngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_logListener = engine::addLogListener([this](const std::string& line) { logLines.push_back(line); });
+        luaEngine = engine::LuaEngine::defaultEngine();
+        engine::ScriptEngineManager::getInstance()->setScriptEngine(luaEngine);
+        L = luaEngine->getLuaState();
+    }
+
+    void TearDown() override {
+        engine::Director::getInstance()->removeAllScenes();
+        engine::AutoreleasePool::getInstance()->clear();
+        delete luaEngine;
+        engine::AutoreleasePool::getInstance()->clear();
+        engine::removeLogListener(m_logListener);
+    }
+
+    // Runs code in the engine's state (see runLuaChunk).
+    std::string run(const std::string& code) { return runLuaChunk(luaEngine->getLuaState(), code); }
+
+    // The string form of a Lua expression ("nil" for nil).
+    std::string eval(const std::string& expression) {
+        EXPECT_EQ(run("__result = tostring(" + expression + ")"), "") << expression;
+        lua_State* state = luaEngine->getLuaState();
+        lua_getglobal(state, "__result");
+        const char* s = lua_tostring(state, -1);
+        std::string value = s ? s : "nil";
+        lua_settop(state, 0);
+        return value;
+    }
+
+    bool logged(const std::string& line) const {
+        return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
+    }
+
+    size_t countLogged(const std::string& prefix) const {
+        return std::count_if(logLines.begin(), logLines.end(),
+                             [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; });
+    }
+
+    engine::LuaEngine* luaEngine = nullptr;
+    lua_State* L = nullptr;
+    std::vector<std::string> logLines;
+
+private:
+    int m_logListener = 0;
+};
+
+}  // namespace testsupport

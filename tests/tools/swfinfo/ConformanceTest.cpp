@@ -1,0 +1,80 @@
+// swfinfo over the conformance movies (see the README of that folder): none may crash,
+// and every movie whose body is well formed must frame exactly: tag after tag from the
+// end of the movie header to the header's file length, the last one End.
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/Files.h"
+#include "tools/swfinfo/SwfInfo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder sits next to the repository (or next to the folder of work trees).
+std::string conformanceDir() {
+    const fs::path source = testsupport::sourceDir();
+    for (const fs::path& candidate :
+         {source / ".." / "shared" / "conformance", source / ".." / ".." / "shared" / "conformance"}) {
+        if (fs::is_directory(candidate)) return fs::canonical(candidate).string();
+    }
+    return "";
+}
+
+std::vector<std::string> movies(const std::string& dir) {
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".swf") paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+}  // namespace
+
+TEST(Conformance, EveryMovieReadsAndWellFormedOnesFrameExactly) {
+    const std::string dir = conformanceDir();
+    if (dir.empty()) GTEST_SKIP() << "no shared/conformance folder next to the source tree";
+    const std::vector<std::string> paths = movies(dir);
+    ASSERT_GT(paths.size(), 100u);
+
+    // Movies whose body is malformed on purpose, or cut short by their makers.
+    const std::set<std::string> malformed = {
+        "avm1/bad_swf_tag_past_eof",
+        "avm2/doabc_is_eager",
+        "swf/swf_length_too_short_no_second_frame",
+    };
+
+    int wellFormed = 0;
+    int lzma = 0;
+    for (const std::string& path : paths) {
+        const std::string name = fs::path(path).parent_path().lexically_relative(dir).string();
+        const swfinfo::Summary s = swfinfo::readSummary(path.c_str());
+        if (s.signature == "ZWS") {
+            ++lzma;
+            continue;
+        }
+        if (malformed.count(name)) {
+            EXPECT_FALSE(s.problems.empty()) << name;
+            continue;
+        }
+        ASSERT_TRUE(s.problems.empty()) << name << ": " << s.problems.front();
+        ++wellFormed;
+        ASSERT_FALSE(s.tags.empty()) << name;
+        long long offset = s.firstTagOffset;
+        for (const swfinfo::TagEntry& tag : s.tags) {
+            ASSERT_EQ(offset, tag.offset) << name;
+            offset += tag.headerLength + tag.length;
+        }
+        EXPECT_EQ(static_cast<long long>(s.fileLength), offset) << name;
+        EXPECT_EQ(0, s.tags.back().code) << name;
+    }
+    EXPECT_GT(wellFormed, 900);
+    std::printf("%d well-formed movies framed exactly; %d LZMA movies reported unsupported; %zu malformed\n",
+                wellFormed, lzma, malformed.size());
+}
