@@ -132,6 +132,11 @@ void NetClient::processMessage(MessageCallback callback, void* userData) {
     for (S2CMsg& message : messages) callback(message, userData);
 }
 
+bool NetClient::hasPendingMessages() {
+    Poco::Mutex::ScopedLock lock(m_receiveMutex);
+    return !m_received.empty();
+}
+
 void net_client_onmsg(S2CMsg& message, void* userData) {
     auto* client = static_cast<NetClient*>(userData);
     std::vector<ScriptHandlerBridge::Arg> args{

@@ -86,6 +86,7 @@ public:
     void updateState();
     // Takes every pending message and hands each to the callback, in arrival order.
     void processMessage(MessageCallback callback, void* userData);
+    bool hasPendingMessages();
     // Disables the time-outs and closes the connection.
     void shutdown();
     // Leaves the reactor, releases both handlers and stops the per-frame update.

@@ -10,6 +10,9 @@
 #include "Classes/LuaFilePackage.h"
 #include "Classes/LuaLocationManager.h"
 #include "Classes/tolua_fix.h"
+#include "net/lua/LuaDownloader.h"
+#include "net/lua/LuaNetClient.h"
+#include "net/lua/LuaNetStream.h"
 #include "platform/engine/Log.h"
 #include "platform/script/EngineBinding.h"
 #include "platform/script/LuaModuleSearcher.h"
@@ -36,6 +39,7 @@ int openStandardLibraries(lua_State* L) {
 // scripts (each adds its opener here).
 int openEngineClasses(lua_State* L) {
     tolua_Engine_open(L);
+    tolua_Downloader_open(L);
     return 0;
 }
 
@@ -59,6 +63,16 @@ int openMd5(lua_State* L) {
 
 int openFileSystem(lua_State* L) {
     luaL_requiref(L, "lfs", luaopen_lfs, 1);
+    return 0;
+}
+
+int openNetStream(lua_State* L) {
+    luaopen_netstream(L);
+    return 0;
+}
+
+int openNetClient(lua_State* L) {
+    luaopen_netclient(L);
     return 0;
 }
 
@@ -87,8 +101,8 @@ const LuaModuleStep kSteps[] = {
     {"toluafix_open", openHandlerReferences},                   //  7 handler references, Lua support
     {"socket.core and mime.core preloads", openSocketPreloads}, //  8
     {"luaopen_LuaXML_lib", nullptr},                            //  9 module "xml"
-    {"luaopen_netstream", nullptr},                             // 10 module "NetStream"
-    {"luaopen_netclient", nullptr},                             // 11 module "NetClient"
+    {"luaopen_netstream", openNetStream},                       // 10 module "NetStream"
+    {"luaopen_netclient", openNetClient},                       // 11 module "NetClient"
     {"luaopen_expat", openExpat},                               // 12 module "expat"
     {"luaopen_utf8", nullptr},                                  // 13 module "utf8"
     {"md5", openMd5},                                           // 14 global "md5"
