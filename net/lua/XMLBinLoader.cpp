@@ -41,6 +41,7 @@ struct Reader {
     MemoryDataStream* data;
 
     bool atEnd() const { return data->readable() == 0; }
+    const uint8_t* position() const { return data->readCursor(); }
 
     template <class T>
     T read() {
@@ -78,8 +79,13 @@ void Reader::pushDynamicValue(int depth) {
     uint32_t count = read<uint32_t>();
     lua_newtable(L);
     for (uint32_t i = 0; i < count && !atEnd(); ++i) {
+        const uint8_t* before = position();
         pushDynamicValue(depth + 1);
         pushDynamicValue(depth + 1);
+        if (position() == before) {  // the rest of the data holds no whole value
+            lua_pop(L, 2);
+            break;
+        }
         bool badKey = lua_type(L, -2) == LUA_TNUMBER && std::isnan(lua_tonumber(L, -2));
         if (badKey) {
             lua_pop(L, 2);
@@ -137,10 +143,12 @@ void readRows(Reader& r, size_t fileSize) {
     int kinds = names + 1;
     int columns = 0;
     for (int i = 0; i < columnCount && !r.atEnd(); ++i) {
+        const uint8_t* before = r.position();
         r.pushString();
         lua_rawseti(L, names, ++columns);
         lua_pushinteger(L, r.read<uint8_t>());
         lua_rawseti(L, kinds, columns);
+        if (r.position() == before) break;
     }
 
     lua_newtable(L);
@@ -150,11 +158,14 @@ void readRows(Reader& r, size_t fileSize) {
     size_t emptyRowsLeft = fileSize;
     uint32_t groupCount = r.read<uint32_t>();
     for (uint32_t g = 0; g < groupCount && !r.atEnd(); ++g) {
+        const uint8_t* groupStart = r.position();
         uint32_t rowCount = r.read<uint32_t>();
+        if (r.position() == groupStart) break;  // not even a count left
         for (uint32_t i = 0; i < rowCount; ++i) {
             if (columns > 0 && r.atEnd()) break;
             if (columns == 0 && emptyRowsLeft == 0) break;
             if (columns == 0) --emptyRowsLeft;
+            const uint8_t* rowStart = r.position();
             lua_createtable(L, 0, columns);
             for (int c = 1; c <= columns; ++c) {
                 lua_rawgeti(L, names, c);
@@ -163,6 +174,10 @@ void readRows(Reader& r, size_t fileSize) {
                 lua_pop(L, 1);
                 r.pushValue(kind, 0);
                 lua_settable(L, -3);
+            }
+            if (columns > 0 && r.position() == rowStart) {  // the rest holds no whole value
+                lua_pop(L, 1);
+                break;
             }
             lua_rawseti(L, result, ++rows);
         }
@@ -173,7 +188,10 @@ void readRows(Reader& r, size_t fileSize) {
 
 }  // namespace
 
-int loadXMLBin(lua_State* L, const char* path) {
+namespace {
+
+// Pushes a userdata that owns the file's bytes from now on.
+XMLBinFile* pushOwner(lua_State* L) {
     auto* file = static_cast<XMLBinFile*>(lua_newuserdata(L, sizeof(XMLBinFile)));
     file->bytes = nullptr;
     file->stream = nullptr;
@@ -182,13 +200,12 @@ int loadXMLBin(lua_State* L, const char* path) {
     lua_pushcfunction(L, freeXMLBinFile);
     lua_setfield(L, -2, "__gc");
     lua_setmetatable(L, -2);
-    int owner = lua_gettop(L);
+    return file;
+}
 
-    unsigned long size = 0;
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    file->bytes = files ? files->getFileData(path, "rb", &size) : nullptr;
-    if (!file->bytes || size == 0 || size > UINT32_MAX)
-        return luaL_error(L, "cannot open XMLBin file[%s]", path);
+// The owner is on top of the stack with the bytes in it; leaves the rows in its place.
+int readOwnedFile(lua_State* L, XMLBinFile* file, unsigned long size, const char* path) {
+    int owner = lua_gettop(L);
     try {
         file->data = new NoFreeDataStream(file->bytes, static_cast<uint32_t>(size), true);
         MemoryDataStreamPtr borrowed(file->data);
@@ -207,4 +224,25 @@ int loadXMLBin(lua_State* L, const char* path) {
     lua_call(L, 1, 0);
     lua_remove(L, owner);
     return 1;
+}
+
+}  // namespace
+
+int loadXMLBin(lua_State* L, const char* path) {
+    XMLBinFile* file = pushOwner(L);
+    unsigned long size = 0;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    file->bytes = files ? files->getFileData(path, "rb", &size) : nullptr;
+    if (!file->bytes || size == 0 || size > UINT32_MAX)
+        return luaL_error(L, "cannot open XMLBin file[%s]", path);
+    return readOwnedFile(L, file, size, path);
+}
+
+int loadXMLBinData(lua_State* L, const void* bytes, size_t size, const char* name) {
+    XMLBinFile* file = pushOwner(L);
+    if (size == 0 || size > UINT32_MAX) return luaL_error(L, "cannot open XMLBin file[%s]", name);
+    file->bytes = new (std::nothrow) unsigned char[size];
+    if (!file->bytes) return luaL_error(L, "not enough memory");
+    std::memcpy(file->bytes, bytes, size);
+    return readOwnedFile(L, file, size, name);
 }

@@ -15,6 +15,10 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
+
 // Pushes the rows of the file at path (read through the engine's file utility), or
 // raises "cannot open XMLBin file[<path>]".
 int loadXMLBin(lua_State* L, const char* path);
+// The same over bytes in memory (copied); name stands for the file in error messages.
+int loadXMLBinData(lua_State* L, const void* bytes, size_t size, const char* name);
