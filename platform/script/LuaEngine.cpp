@@ -44,14 +44,14 @@ void LuaEngine::init() {
 }
 
 LuaEngine::~LuaEngine() {
-    // The owned subsystems go first, in the reverse order: NetSystem, Downloader, then
-    // HtmlSystem (after its deInitialise). The state closes before them: the clients it
-    // holds leave their reactors, and the handlers it holds are dropped with it.
+    // The state closes first: the network clients it holds leave their reactors and its
+    // handlers go with it. Then the owned subsystems, in the reverse order: NetSystem (its
+    // reactor threads stopped), Downloader, then HtmlSystem (after its deInitialise).
     ScriptEngineManager* manager = ScriptEngineManager::getInstance();
     if (manager->getScriptEngine() == this) manager->removeScriptEngine();
     if (m_stack) m_stack->close();
     if (m_netSystem) {
-        m_netSystem->shutdown();  // its reactor threads must not outlive it
+        m_netSystem->shutdown();
         delete m_netSystem;
         m_netSystem = nullptr;
     }
