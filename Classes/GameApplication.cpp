@@ -2,6 +2,7 @@
 
 #include "Classes/AppRestarter.h"
 #include "Classes/FileUtilsPackage.h"
+#include "net/NetSystem.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
 #include "platform/script/LuaEngine.h"
@@ -41,13 +42,17 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::applicationDidEnterBackground() {
-    engine::LuaEngine::defaultEngine()->executeGlobalFunction(kScriptEnterBackground);
+    engine::LuaEngine* lua = engine::LuaEngine::defaultEngine();
+    lua->executeGlobalFunction(kScriptEnterBackground);
     // The network reactors stop after the scripts were told.
+    if (NetSystem* net = lua->getNetSystem()) net->onEnterBackground();
 }
 
 void GameApplication::applicationWillEnterForeground() {
+    engine::LuaEngine* lua = engine::LuaEngine::defaultEngine();
     // The network reactors restart before the scripts are told.
-    engine::LuaEngine::defaultEngine()->executeGlobalFunction(kScriptEnterForeground);
+    if (NetSystem* net = lua->getNetSystem()) net->onEnterForeground();
+    lua->executeGlobalFunction(kScriptEnterForeground);
 }
 
 void GameApplication::applicationDidReceiveMemoryWarning() {

@@ -1,6 +1,8 @@
 #include "platform/script/LuaEngine.h"
 
 #include "Classes/tolua_fix.h"
+#include "net/Downloader.h"
+#include "net/NetSystem.h"
 #include "platform/engine/Touch.h"
 
 namespace engine {
@@ -36,13 +38,28 @@ void LuaEngine::init() {
     m_stack->retain();
     // The owned subsystems follow the stack, in this order, each when it is built:
     // HtmlSystem (then its initialise), Downloader, NetSystem (then its start).
+    m_downloader = new Downloader;
+    m_netSystem = new NetSystem;
+    m_netSystem->start();
 }
 
 LuaEngine::~LuaEngine() {
-    // The owned subsystems go first, in the reverse order: NetSystem, Downloader, then
-    // HtmlSystem (after its deInitialise).
+    // The state closes first: the network clients it holds leave their reactors and its
+    // handlers go with it. Then the owned subsystems, in the reverse order: NetSystem (its
+    // reactor threads stopped), Downloader, then HtmlSystem (after its deInitialise).
     ScriptEngineManager* manager = ScriptEngineManager::getInstance();
     if (manager->getScriptEngine() == this) manager->removeScriptEngine();
+    if (m_stack) m_stack->close();
+    if (m_netSystem) {
+        m_netSystem->shutdown();
+        delete m_netSystem;
+        m_netSystem = nullptr;
+    }
+    if (m_downloader) {
+        m_downloader->shutdown();
+        m_downloader->release();
+        m_downloader = nullptr;
+    }
     safeRelease(m_stack);
     if (s_engine == this) s_engine = nullptr;
 }

@@ -11,6 +11,9 @@
 #include "platform/engine/ScriptEngine.h"
 #include "platform/script/LuaStack.h"
 
+class Downloader;
+class NetSystem;
+
 namespace engine {
 
 class LuaEngine : public ScriptEngineProtocol {
@@ -24,6 +27,9 @@ public:
     ~LuaEngine() override;
 
     LuaStack* getLuaStack() const { return m_stack; }
+    // The owned subsystems.
+    ::Downloader* getDownloader() const { return m_downloader; }
+    ::NetSystem* getNetSystem() const { return m_netSystem; }
     // Null while the state is closed.
     lua_State* getLuaState() const;
 
@@ -50,6 +56,8 @@ private:
     void init();
 
     LuaStack* m_stack = nullptr;
+    ::Downloader* m_downloader = nullptr;
+    ::NetSystem* m_netSystem = nullptr;
 };
 
 }  // namespace engine

@@ -13,6 +13,9 @@
 #include "Classes/LuaUtf8.h"
 #include "Classes/LuaXml.h"
 #include "Classes/tolua_fix.h"
+#include "net/lua/LuaDownloader.h"
+#include "net/lua/LuaNetClient.h"
+#include "net/lua/LuaNetStream.h"
 #include "platform/engine/Log.h"
 #include "platform/script/EngineBinding.h"
 #include "platform/script/LuaModuleSearcher.h"
@@ -39,6 +42,7 @@ int openStandardLibraries(lua_State* L) {
 // scripts (each adds its opener here).
 int openEngineClasses(lua_State* L) {
     tolua_Engine_open(L);
+    tolua_Downloader_open(L);
     return 0;
 }
 
@@ -68,6 +72,16 @@ int openFileSystem(lua_State* L) {
 // The program's modules register their global tables themselves; the step only opens.
 int openXml(lua_State* L) {
     luaopen_LuaXML_lib(L);
+    return 0;
+}
+
+int openNetStream(lua_State* L) {
+    luaopen_netstream(L);
+    return 0;
+}
+
+int openNetClient(lua_State* L) {
+    luaopen_netclient(L);
     return 0;
 }
 
@@ -106,8 +120,8 @@ const LuaModuleStep kSteps[] = {
     {"toluafix_open", openHandlerReferences},                   //  7 handler references, Lua support
     {"socket.core and mime.core preloads", openSocketPreloads}, //  8
     {"luaopen_LuaXML_lib", openXml},                            //  9 module "xml"
-    {"luaopen_netstream", nullptr},                             // 10 module "NetStream"
-    {"luaopen_netclient", nullptr},                             // 11 module "NetClient"
+    {"luaopen_netstream", openNetStream},                       // 10 module "NetStream"
+    {"luaopen_netclient", openNetClient},                       // 11 module "NetClient"
     {"luaopen_expat", openExpat},                               // 12 module "expat"
     {"luaopen_utf8", openUtf8},                                 // 13 module "utf8"
     {"md5", openMd5},                                           // 14 global "md5"

@@ -1,0 +1,245 @@
+#include "net/DownloaderTask.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/LogRedaction.h"
+#include "net/ScriptHandlerBridge.h"
+#include "platform/engine/Log.h"
+
+size_t save_task_data(char* bytes, size_t size, size_t count, void* userData) {
+    return static_cast<Downloader::Task*>(userData)->onWrite(bytes, size, count);
+}
+
+size_t save_task_header(char* bytes, size_t size, size_t count, void* userData) {
+    return static_cast<Downloader::Task*>(userData)->onHead(bytes, size, count);
+}
+
+int trace_task_transfer(CURL*, curl_infotype type, char* data, size_t size, void* userData) {
+    return static_cast<Downloader::Task*>(userData)->onDebug(type, data, size);
+}
+
+Downloader::Task::Task(Downloader* downloader, int64_t id, const std::string& url, int handler,
+                       int spare, int64_t startPos, int64_t dataSize)
+    : m_id(id),
+      m_url(url),
+      m_handler(handler),
+      m_spare(spare),
+      m_startPos(startPos),
+      m_dataSize(dataSize),
+      m_downloader(downloader),
+      m_retriesLeft(downloader->maxRetryCount()) {
+    touch();
+}
+
+Downloader::Task::Task(Downloader* downloader, int64_t id, const std::string& url,
+                       const std::map<std::string, std::string>& fields, int handler)
+    : m_id(id),
+      m_url(url),
+      m_handler(handler),
+      m_fields(fields),
+      m_isPost(true),
+      m_downloader(downloader),
+      m_retriesLeft(downloader->maxRetryCount()) {
+    touch();
+}
+
+Downloader::Task::~Task() {
+    close();
+    ScriptHandlerBridge::releaseHandler(nullptr, m_handler);
+    m_handler = 0;
+}
+
+void Downloader::Task::setCommonOptions() {
+    const Downloader& d = *m_downloader;
+    curl_easy_setopt(m_easy, CURLOPT_URL, m_url.c_str());
+    curl_easy_setopt(m_easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(m_easy, CURLOPT_VERBOSE, d.verbose() ? 1L : 0L);
+    curl_easy_setopt(m_easy, CURLOPT_DEBUGFUNCTION, trace_task_transfer);
+    curl_easy_setopt(m_easy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, save_task_data);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(d.connectTimeout()));
+    curl_easy_setopt(m_easy, CURLOPT_TIMEOUT, static_cast<long>(d.totalTimeout()));
+    curl_easy_setopt(m_easy, CURLOPT_USERAGENT, d.userAgent().c_str());
+    curl_easy_setopt(m_easy, CURLOPT_BUFFERSIZE, static_cast<long>(d.bufferSize()));
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 10L);
+    // A redirect may lead to http or https only (never file:, ftp: and the like).
+    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+}
+
+void Downloader::Task::setPostForm() {
+    // No "Expect: 100-continue" round trip before the body.
+    m_headers = curl_slist_append(m_headers, "Expect:");
+    m_form = curl_mime_init(m_easy);
+    for (const auto& field : m_fields) {
+        curl_mimepart* part = curl_mime_addpart(m_form);
+        curl_mime_name(part, field.first.c_str());
+        curl_mime_data(part, field.second.data(), field.second.size());
+    }
+    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
+    curl_easy_setopt(m_easy, CURLOPT_MIMEPOST, m_form);
+}
+
+void Downloader::Task::open() {
+    if (m_easy) return;
+    m_easy = curl_easy_init();
+    if (!m_easy) return;
+    setCommonOptions();
+    if (m_isPost) setPostForm();
+
+    if (m_dataSize != 0) {
+        std::string range = std::to_string(m_startPos) + "-" + std::to_string(m_startPos + m_dataSize - 1);
+        curl_easy_setopt(m_easy, CURLOPT_RANGE, range.c_str());
+        // Exactly the requested bytes; a size no buffer can hold fails the task.
+        bool fits = m_dataSize > 0 && m_dataSize <= static_cast<int64_t>(UINT32_MAX);
+        m_data = new MemoryDataStream(fits ? static_cast<uint32_t>(m_dataSize) : 0);
+        m_expectedSize = m_dataSize;
+    } else {
+        curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, save_task_header);
+        curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    }
+    curl_multi_add_handle(m_downloader->multi(), m_easy);
+    touch();
+}
+
+void Downloader::Task::close() {
+    if (m_easy) {
+        if (m_downloader->multi()) curl_multi_remove_handle(m_downloader->multi(), m_easy);
+        curl_easy_cleanup(m_easy);
+        m_easy = nullptr;
+    }
+    if (m_form) {
+        curl_mime_free(m_form);
+        m_form = nullptr;
+    }
+    if (m_headers) {
+        curl_slist_free_all(m_headers);
+        m_headers = nullptr;
+    }
+}
+
+void Downloader::Task::resetForRetry() {
+    m_state = kRunning;
+    m_data = nullptr;
+    m_expectedSize = -1;
+    touch();
+}
+
+size_t Downloader::Task::onWrite(const char* bytes, size_t size, size_t count) {
+    touch();
+    size_t length = size * count;
+    if (m_data.isNull()) {
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK)
+            return 0;
+        if (announced == 0) return 0;
+        if (announced > 0 && announced <= kMaxPresizedBody) {
+            m_data = new MemoryDataStream(static_cast<uint32_t>(announced));
+            if (m_data->data() == nullptr) return 0;
+        } else {
+            m_data = new DynamicMemoryDataStream();
+        }
+        m_expectedSize = announced;  // -1 when unknown
+    }
+    if (length == 0) return 0;
+    if (length > UINT32_MAX) return 0;
+    return static_cast<size_t>(m_data->write(bytes, static_cast<uint32_t>(length)));
+}
+
+size_t Downloader::Task::onHead(const char*, size_t size, size_t count) {
+    touch();
+    // A new response (after a redirect, say) starts with an empty body.
+    if (!m_data.isNull()) {
+        m_data = nullptr;
+        m_expectedSize = -1;
+    }
+    return size * count;
+}
+
+int Downloader::Task::onDebug(curl_infotype type, const char* data, size_t size) {
+    std::string id = std::to_string(m_id);
+    const char* label = nullptr;
+    switch (type) {
+    case CURLINFO_TEXT: {
+        std::string text = redactFreeText(std::string(data, size));
+        engine::printLog("[%s]== Info: %s", id.c_str(), text.c_str());
+        return 0;
+    }
+    case CURLINFO_HEADER_IN:
+    case CURLINFO_HEADER_OUT: {
+        label = type == CURLINFO_HEADER_IN ? "<= Recv header" : "=> Send header";
+        std::string text = redactFreeText(redactHeaderText(std::string(data, size)));
+        engine::printLog("[%s]%s(%dB)%s", id.c_str(), label, static_cast<int>(size), text.c_str());
+        return 0;
+    }
+    case CURLINFO_DATA_IN: label = "<= Recv data"; break;
+    case CURLINFO_DATA_OUT: label = "=> Send data"; break;
+    case CURLINFO_SSL_DATA_IN: label = "<= Recv SSL data"; break;
+    case CURLINFO_SSL_DATA_OUT: label = "=> Send SSL data"; break;
+    default: return 0;
+    }
+    engine::printLog("[%s]%s(%dB)", id.c_str(), label, static_cast<int>(size));
+    return 0;
+}
+
+bool Downloader::Task::bodyComplete() const {
+    if (m_data.isNull()) return false;
+    if (m_expectedSize < 0) return true;
+    return static_cast<int64_t>(m_data->written()) == m_expectedSize;
+}
+
+bool Downloader::Task::processState() {
+    if (m_state == kSucceeded) {
+        if (m_handler != 0) {
+            log("Task download success notify");
+            const MemoryDataStream& body = *m_data;
+            std::vector<ScriptHandlerBridge::Arg> args{
+                ScriptHandlerBridge::Arg::of("successed", 9),
+                ScriptHandlerBridge::Arg::of(reinterpret_cast<const char*>(body.data()), body.written()),
+            };
+            ScriptHandlerBridge::callHandler(nullptr, m_handler, args);
+            ScriptHandlerBridge::releaseHandler(nullptr, m_handler);
+            m_handler = 0;
+        }
+        return true;
+    }
+    if (m_state == kFailed && m_retriesLeft > 0) {
+        log("Task download failed , retry it");
+        --m_retriesLeft;
+        return false;
+    }
+    if (m_state == kFailed) {
+        if (m_handler != 0) {
+            log("Task download failed notify");
+            std::vector<ScriptHandlerBridge::Arg> args{
+                ScriptHandlerBridge::Arg::of("failed", 6),
+                ScriptHandlerBridge::Arg::of(m_failureCode),
+            };
+            ScriptHandlerBridge::callHandler(nullptr, m_handler, args);
+            ScriptHandlerBridge::releaseHandler(nullptr, m_handler);
+            m_handler = 0;
+        }
+        return true;
+    }
+    return true;
+}
+
+double Downloader::Task::getWriteEclpse() const {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now() - m_lastActivity).count();
+}
+
+void Downloader::Task::log(const char* text) const {
+    engine::printLog("TaskID[%s] : %s", std::to_string(m_id).c_str(), text);
+}
+
+void Downloader::Task::detailLog(const char* text) const {
+    engine::printLog("TaskID[%s] URL[%s] LuaCallback[%d] StartPos[%s] DataSize[%s] RetryCount[%d] State[%d] : %s",
+                     std::to_string(m_id).c_str(), redactUrl(m_url).c_str(), m_handler,
+                     std::to_string(m_startPos).c_str(), std::to_string(m_dataSize).c_str(),
+                     m_retriesLeft, m_state, text);
+}

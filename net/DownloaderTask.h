@@ -1,0 +1,97 @@
+#pragma once
+// One transfer of the Downloader: its request, its Lua handler, its retries and the body
+// buffer the response is received into.
+//
+// The body buffer is sized from the requested range, or from the announced length up to
+// kMaxPresizedBody; beyond that, or without a length, it grows as data arrives. A body that
+// does not match the range or the announced length fails the task.
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "net/Downloader.h"
+#include "net/MemoryDataStream.h"
+
+class Downloader::Task {
+public:
+    enum State { kRunning = 0, kSucceeded = 1, kFailed = 2, kCancelled = 3 };
+    static constexpr int64_t kMaxPresizedBody = 256ll * 1024 * 1024;
+
+    // A GET task.
+    Task(Downloader* downloader, int64_t id, const std::string& url, int handler, int spare,
+         int64_t startPos, int64_t dataSize);
+    // A POST form task.
+    Task(Downloader* downloader, int64_t id, const std::string& url,
+         const std::map<std::string, std::string>& fields, int handler);
+    virtual ~Task();
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+
+    // Starts the transfer when none is under way.
+    void open();
+    // Ends the transfer and frees its request lists.
+    void close();
+    // Back to a fresh waiting task for a retry: state, buffer and timers.
+    void resetForRetry();
+
+    size_t onWrite(const char* bytes, size_t size, size_t count);
+    size_t onHead(const char* bytes, size_t size, size_t count);
+    int onDebug(curl_infotype type, const char* data, size_t size);
+
+    // Tells Lua the outcome. False: the task failed and is to be retried.
+    bool processState();
+    // Whether a completed transfer delivered the whole body.
+    bool bodyComplete() const;
+    // Seconds since the transfer started or last received anything.
+    double getWriteEclpse() const;
+
+    void log(const char* text) const;
+    void detailLog(const char* text) const;
+
+    int64_t id() const { return m_id; }
+    const std::string& url() const { return m_url; }
+    int handler() const { return m_handler; }
+    int spare() const { return m_spare; }
+    int64_t startPos() const { return m_startPos; }
+    int64_t dataSize() const { return m_dataSize; }
+    bool isPost() const { return m_isPost; }
+    CURL* easy() const { return m_easy; }
+    int retriesLeft() const { return m_retriesLeft; }
+    int state() const { return m_state; }
+    void setState(int state) { m_state = state; }
+    int failureCode() const { return m_failureCode; }
+    const MemoryDataStreamPtr& data() const { return m_data; }
+
+private:
+    void setCommonOptions();
+    void setPostForm();
+    void touch() { m_lastActivity = std::chrono::steady_clock::now(); }
+
+    int64_t m_id;
+    std::string m_url;
+    int m_handler;
+    int m_spare = 0;
+    int64_t m_startPos = 0;
+    int64_t m_dataSize = 0;
+    std::map<std::string, std::string> m_fields;
+    bool m_isPost = false;
+    curl_mime* m_form = nullptr;
+    curl_slist* m_headers = nullptr;
+    CURL* m_easy = nullptr;
+    Downloader* m_downloader;
+    int m_retriesLeft;
+    int m_failureCode = 0;
+    std::chrono::steady_clock::time_point m_lastActivity;
+    int m_state = kRunning;
+    MemoryDataStreamPtr m_data;
+    int64_t m_expectedSize = -1;  // bytes the body must have; -1: whatever arrives
+};
+
+// The transfer library's callbacks; userData is the task.
+size_t save_task_data(char* bytes, size_t size, size_t count, void* userData);
+size_t save_task_header(char* bytes, size_t size, size_t count, void* userData);
+int trace_task_transfer(CURL* easy, curl_infotype type, char* data, size_t size, void* userData);

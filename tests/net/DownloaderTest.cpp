@@ -1,0 +1,299 @@
+// The downloader against nginx (lengths, ranges, redirects, 304, TLS) and the python fault
+// server, driven by the engine's scheduler as the game's frames drive it.
+
+#include <Poco/Exception.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "net/Downloader.h"
+#include "net/LogRedaction.h"
+#include "tests/net/NetTestHelpers.h"
+#include "tests/support/HttpFaultPeer.h"
+#include "tests/support/NginxServer.h"
+
+using nettest::HandlerCall;
+
+namespace {
+
+class DownloaderTest : public ::testing::Test {
+protected:
+    DownloaderTest() {
+        for (int h = 1; h <= 20; ++h) bridge.functions.push_back(h);
+        downloader = new Downloader;
+    }
+    ~DownloaderTest() override {
+        downloader->shutdown();
+        downloader->release();
+    }
+
+    std::vector<HandlerCall> callsOf(int handler) { return bridge.callsOf(handler); }
+    bool waitCall(int handler, int timeoutMs = 10000) {
+        return nettest::pumpUntil([&] { return !callsOf(handler).empty(); }, timeoutMs, &bridge);
+    }
+    // ("successed", body) or ("failed", code) as one line for comparisons.
+    std::string outcome(int handler) {
+        std::vector<HandlerCall> calls = callsOf(handler);
+        if (calls.size() != 1) return "calls: " + std::to_string(calls.size());
+        const HandlerCall& c = calls[0];
+        if (c.strings.at(0) == "failed") return "failed " + std::to_string(c.integers.at(0));
+        return c.strings.at(0) + " " + std::to_string(c.strings.at(1).size());
+    }
+    std::string body(int handler) { return callsOf(handler).at(0).strings.at(1); }
+    static std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+    nettest::RecordingBridge bridge;
+    nettest::LogRecorder log;
+    Downloader* downloader;
+};
+
+class NginxDownloaderTest : public DownloaderTest {
+protected:
+    testsupport::NginxServer nginx;
+};
+
+class FaultDownloaderTest : public DownloaderTest {
+protected:
+    testsupport::HttpFaultPeer peer;
+};
+
+}  // namespace
+
+TEST(LogRedactionTest, SecretsBecomeRedacted) {
+    struct Case {
+        std::string in, out;
+    } urls[] = {
+        {"http://host/a/b", "http://host/a/b"},
+        {"http://host/a?token=1&x=2", "http://host/a?<redacted>"},
+        {"https://user:pw@host:8080/p?q#frag", "https://user:<redacted>@host:8080/p?<redacted>#frag"},
+        {"http://user@host/p", "http://user@host/p"},
+        {"/relative?key=v", "/relative?<redacted>"},
+    };
+    for (const Case& c : urls) EXPECT_EQ(redactUrl(c.in), c.out) << c.in;
+
+    std::string request =
+        "GET /f?sig=abc HTTP/1.1\r\nHost: h\r\nAuthorization: Basic dXNlcjpwdw==\r\n"
+        "cookie: a=b\r\nAccept: */*\r\n\r\n";
+    EXPECT_EQ(redactHeaderText(request),
+              "GET /f?<redacted> HTTP/1.1\r\nHost: h\r\nAuthorization: <redacted>\r\n"
+              "cookie: <redacted>\r\nAccept: */*\r\n\r\n");
+    EXPECT_EQ(redactHeaderText("Set-Cookie: s=1; Path=/\r\n"), "Set-Cookie: <redacted>\r\n");
+    EXPECT_EQ(redactHeaderText("Proxy-Authorization: Basic x\r\n"), "Proxy-Authorization: <redacted>\r\n");
+    EXPECT_EQ(redactHeaderText("Location: http://h/n?t=1\r\n"), "Location: http://h/n?<redacted>\r\n");
+    EXPECT_EQ(redactHeaderText("HTTP/1.1 200 OK\r\n"), "HTTP/1.1 200 OK\r\n");
+    EXPECT_EQ(redactFreeText("Issue another request to this URL: 'http://h/x?y=z'\n"),
+              "Issue another request to this URL: 'http://h/x?<redacted>'\n");
+}
+
+TEST_F(DownloaderTest, DefaultsAndOptions) {
+    EXPECT_EQ(Downloader::defaultDownloader(), downloader);
+    EXPECT_EQ(downloader->maxConnects(), 10);
+    EXPECT_TRUE(downloader->verbose());
+    EXPECT_EQ(downloader->connectTimeout(), 30);
+    EXPECT_EQ(downloader->totalTimeout(), 0);
+    EXPECT_EQ(downloader->readTimeout(), 30);
+    EXPECT_EQ(downloader->maxRetryCount(), 3);
+    EXPECT_EQ(downloader->bufferSize(), 16384);
+    EXPECT_EQ(downloader->userAgent(), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1)");
+
+    downloader->setOption("MAXRETRYCOUNT", "5");
+    downloader->setOption("VERBOSE", "0");
+    downloader->setOption("USERAGENT", "agent 1");
+    downloader->setOption("NOSUCHOPTION", "x");  // ignored
+    EXPECT_EQ(downloader->maxRetryCount(), 5);
+    EXPECT_FALSE(downloader->verbose());
+    EXPECT_EQ(downloader->userAgent(), "agent 1");
+    EXPECT_THROW(downloader->setOption("MAXCONNECTS", "many"), Poco::SyntaxException);
+    EXPECT_EQ(downloader->maxConnects(), 10);
+
+    downloader->cancelTask(987654321);
+    EXPECT_TRUE(log.contains("cancelTask cannot find ID:987654321"));
+}
+
+TEST_F(NginxDownloaderTest, WholeFileRedirectAndRange) {
+    std::vector<uint8_t> bytes = nginx.addPatternFile("file", 1000);
+    downloader->createTask(nginx.url("/file"), 1, 0, 0, 0);
+    downloader->createTask(nginx.url("/redirect/file"), 2, 0, 0, 0);
+    int64_t rangeId = downloader->createTask(nginx.url("/file"), 3, 0, 100, 50);
+    EXPECT_TRUE(log.contains("TaskID[" + std::to_string(rangeId) + "] URL[" + nginx.url("/file") +
+                             "] LuaCallback[3] StartPos[100] DataSize[50] RetryCount[3] State[0] : task created"));
+    ASSERT_TRUE(nettest::pumpUntil([&] { return callsOf(1).size() + callsOf(2).size() + callsOf(3).size() == 3; },
+                                   10000, &bridge))
+        << log.all();
+    EXPECT_EQ(body(1), text(bytes));
+    EXPECT_EQ(body(2), text(bytes));
+    EXPECT_EQ(body(3), text(bytes).substr(100, 50));
+    EXPECT_TRUE(log.contains("Range: bytes=100-149"));
+    EXPECT_EQ(downloader->taskCount(), 0u);
+    std::vector<int> released = bridge.released;
+    std::sort(released.begin(), released.end());
+    EXPECT_EQ(released, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(NginxDownloaderTest, FailuresWithoutABodyOrOfTheServer) {
+    nginx.addPatternFile("small", 40);
+    downloader->setOption("MAXRETRYCOUNT", "0");
+    downloader->createTask(nginx.url("/notmodified"), 1, 0, 0, 0);  // 304 without a body
+    downloader->createTask(nginx.url("/missing"), 2, 0, 0, 0);      // 404
+    downloader->createTask(nginx.url("/small"), 3, 0, 30, 20);      // the range runs past the end
+    ASSERT_TRUE(nettest::pumpUntil([&] { return callsOf(1).size() + callsOf(2).size() + callsOf(3).size() == 3; },
+                                   10000, &bridge));
+    EXPECT_EQ(outcome(1), "failed 0");
+    EXPECT_EQ(outcome(2), "failed 0");
+    EXPECT_EQ(outcome(3), "failed 0");
+    EXPECT_TRUE(log.contains("HttpCode[404]"));
+}
+
+TEST_F(NginxDownloaderTest, LogHoldsNoCredentialsCookiesOrQueries) {
+    nginx.addPatternFile("cookie/jar", 64);
+    std::string url = "http://player:hunter2@127.0.0.1:" + std::to_string(nginx.port()) +
+                      "/cookie/jar?token=abc123";
+    downloader->createTask(url, 1, 0, 0, 0);
+    ASSERT_TRUE(waitCall(1)) << log.all();
+    EXPECT_EQ(outcome(1), "successed 64");
+    std::string all = log.all();
+    for (const char* secret : {"hunter2", "abc123", "nginx-cookie-secret", "cGxheWVyOmh1bnRlcjI="})
+        EXPECT_EQ(all.find(secret), std::string::npos) << secret << "\n" << all;
+    EXPECT_TRUE(log.contains("Authorization: <redacted>"));
+    EXPECT_TRUE(log.contains("Set-Cookie: <redacted>"));
+    EXPECT_TRUE(log.contains("/cookie/jar?<redacted>"));
+}
+
+TEST(NginxTlsDownloaderTest, SelfSignedCertificateFails) {
+    nettest::RecordingBridge bridge;
+    bridge.functions = {1};
+    nettest::LogRecorder log;
+    testsupport::NginxServer nginx(true);
+    nginx.addPatternFile("secure", 10);
+    auto* downloader = new Downloader;
+    downloader->setOption("MAXRETRYCOUNT", "0");
+    downloader->createTask(nginx.tlsUrl("/secure"), 1, 0, 0, 0);
+    ASSERT_TRUE(nettest::pumpUntil([&] { return !bridge.calls.empty(); }, 10000, &bridge));
+    EXPECT_EQ(bridge.calls[0].strings.at(0), "failed");
+    EXPECT_TRUE(log.contains("certificate")) << log.all();
+    downloader->shutdown();
+    downloader->release();
+}
+
+TEST_F(FaultDownloaderTest, MaxConnectsLimitsRunningTransfers) {
+    downloader->setOption("MAXCONNECTS", "2");
+    for (int h = 1; h <= 3; ++h) downloader->createTask(peer.url("/slow/300"), h, 0, 0, 0);
+    nettest::runFrame(&bridge);
+    EXPECT_EQ(downloader->runningCount(), 2u);
+    EXPECT_EQ(downloader->waitingCount(), 1u);
+    ASSERT_TRUE(nettest::pumpUntil([&] { return peer.requestCount("GET /slow") == 2; }, 5000, &bridge));
+    nettest::pumpFor(150, &bridge);
+    EXPECT_EQ(peer.requestCount("GET /slow"), 2u);  // the third waits for a free slot
+    ASSERT_TRUE(nettest::pumpUntil([&] { return bridge.calls.size() == 3; }, 10000, &bridge));
+    EXPECT_EQ(bridge.calls[2].handler, 3);
+    EXPECT_GT(bridge.calls[2].frame, bridge.calls[0].frame);
+    for (int h = 1; h <= 3; ++h) EXPECT_EQ(outcome(h), "successed 4");
+}
+
+TEST_F(FaultDownloaderTest, MaxConnectsZeroStartsNothing) {
+    downloader->setOption("MAXCONNECTS", "0");
+    downloader->createTask(peer.url("/slow/0"), 1, 0, 0, 0);
+    nettest::pumpFor(200, &bridge);
+    EXPECT_EQ(downloader->waitingCount(), 1u);
+    EXPECT_EQ(downloader->runningCount(), 0u);
+    EXPECT_EQ(peer.requestCount("GET"), 0u);
+}
+
+TEST_F(FaultDownloaderTest, FailingTwiceThenSucceedingCallsBackOnce) {
+    downloader->createTask(peer.url("/flaky/a"), 1, 0, 0, 0);
+    ASSERT_TRUE(waitCall(1)) << log.all();
+    nettest::pumpFor(100, &bridge);
+    EXPECT_EQ(outcome(1), "successed 8");
+    EXPECT_EQ(body(1), "flaky-ok");
+    EXPECT_EQ(peer.requestCount("GET /flaky/a"), 3u);
+    EXPECT_EQ(log.count("Task download failed , retry it"), 2u);
+}
+
+TEST_F(FaultDownloaderTest, ExhaustedRetriesReportFailedZero) {
+    downloader->setOption("MAXRETRYCOUNT", "2");
+    downloader->createTask(peer.url("/fail"), 1, 0, 0, 0);
+    ASSERT_TRUE(waitCall(1)) << log.all();
+    EXPECT_EQ(outcome(1), "failed 0");
+    EXPECT_EQ(peer.requestCount("GET /fail"), 3u);
+    EXPECT_TRUE(log.contains("Task download failed notify"));
+}
+
+TEST_F(FaultDownloaderTest, BodiesMustMatchTheirLengthOrRange) {
+    downloader->setOption("MAXRETRYCOUNT", "0");
+    struct Case {
+        std::string path;
+        int64_t start, size;
+        std::string expected;
+    } cases[] = {
+        {"/nolength/5000", 0, 0, "successed 5000"},  // no length: the buffer grows
+        {"/short", 0, 0, "failed 0"},
+        {"/long", 0, 0, "successed 100"},  // the announced length is all that is read
+        {"/ignorerange/80", 0, 50, "failed 0"},  // more than the range asked for
+        {"/ignorerange/50", 0, 50, "successed 50"},
+    };
+    int h = 1;
+    for (const Case& c : cases) downloader->createTask(peer.url(c.path), h++, 0, c.start, c.size);
+    ASSERT_TRUE(nettest::pumpUntil([&] { return bridge.calls.size() == 5; }, 10000, &bridge)) << log.all();
+    h = 1;
+    for (const Case& c : cases) EXPECT_EQ(outcome(h++), c.expected) << c.path;
+}
+
+TEST_F(FaultDownloaderTest, CancelledTaskNeverCallsBack) {
+    int64_t id = downloader->createTask(peer.url("/slow/200"), 1, 0, 0, 0);
+    ASSERT_TRUE(nettest::pumpUntil([&] { return peer.requestCount("GET /slow") == 1; }, 5000, &bridge));
+    downloader->cancelTask(id);
+    EXPECT_TRUE(log.contains("TaskID[" + std::to_string(id) + "] : task canceled"));
+    EXPECT_EQ(bridge.released, std::vector<int>{1});
+    nettest::pumpFor(400, &bridge);
+    EXPECT_TRUE(bridge.calls.empty());
+    EXPECT_EQ(downloader->taskCount(), 0u);
+}
+
+TEST_F(FaultDownloaderTest, RestartDropsTasksSilentlyAndKeepsReadTimeout) {
+    downloader->setOption("READTIMEOUT", "7");
+    downloader->setOption("MAXCONNECTS", "1");
+    downloader->createTask(peer.url("/slow/200"), 1, 0, 0, 0);
+    downloader->createTask(peer.url("/slow/200"), 2, 0, 0, 0);
+    nettest::runFrame(&bridge);
+    downloader->restart();
+    EXPECT_EQ(downloader->taskCount(), 0u);
+    std::vector<int> released = bridge.released;
+    std::sort(released.begin(), released.end());
+    EXPECT_EQ(released, (std::vector<int>{1, 2}));
+    EXPECT_EQ(downloader->readTimeout(), 7);
+    EXPECT_EQ(downloader->maxConnects(), 10);
+    nettest::pumpFor(400, &bridge);
+    EXPECT_TRUE(bridge.calls.empty());
+    // Still at work after the restart.
+    downloader->createTask(peer.url("/slow/0"), 3, 0, 0, 0);
+    ASSERT_TRUE(waitCall(3));
+    EXPECT_EQ(outcome(3), "successed 4");
+}
+
+TEST_F(FaultDownloaderTest, PostFormSendsNoExpectAndTheUserAgent) {
+    std::map<std::string, std::string> fields{{"name", "player one"}, {"score", "42"}};
+    downloader->createPostTask(peer.url("/echo"), fields, 1);
+    ASSERT_TRUE(waitCall(1)) << log.all();
+    std::string echoed = body(1);
+    EXPECT_NE(echoed.find("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1)"), std::string::npos)
+        << echoed;
+    EXPECT_EQ(echoed.find("Expect"), std::string::npos) << echoed;
+    EXPECT_NE(echoed.find("multipart/form-data"), std::string::npos);
+    EXPECT_NE(echoed.find("name=\"name\"\r\n\r\nplayer one\r\n"), std::string::npos) << echoed;
+    EXPECT_NE(echoed.find("name=\"score\"\r\n\r\n42\r\n"), std::string::npos) << echoed;
+}
+
+TEST_F(FaultDownloaderTest, SilentTransfersFailAfterTheReadTimeoutRetriesIncluded) {
+    downloader->setOption("READTIMEOUT", "1");
+    downloader->setOption("MAXRETRYCOUNT", "1");
+    downloader->createTask(peer.url("/stall"), 1, 0, 0, 0);
+    // The peer keeps each connection silent for 5 s: only the read time-out ends both the
+    // first transfer and its retry this early.
+    ASSERT_TRUE(waitCall(1, 4800)) << log.all();
+    EXPECT_EQ(outcome(1), "failed 0");
+    EXPECT_EQ(log.count("E: Task ReadTimeout [2]/[1]"), 2u);
+    EXPECT_EQ(peer.requestCount("GET /stall"), 2u);
+}

@@ -1,0 +1,102 @@
+// The Lua class Downloader of the script engine's own downloader, against nginx and the
+// python fault server, driven by a frame pump.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/Scheduler.h"
+#include "tests/support/HttpFaultPeer.h"
+#include "tests/support/NginxServer.h"
+#include "tests/support/ScriptEngineFixture.h"
+
+namespace {
+
+class LuaDownloaderTest : public testsupport::ScriptEngineFixture {
+protected:
+    void SetUp() override {
+        ScriptEngineFixture::SetUp();
+        bytes = nginx.addPatternFile("file.bin", 3000);
+        ASSERT_EQ(run("results = {} d = Downloader:defaultDownloader() d:setOption('VERBOSE', '0') "
+                      "function record(name) return function(r, v) results[#results + 1] = {name = name, r = r, v = v} end end"),
+                  "");
+    }
+
+    bool pumpUntil(const std::string& condition, int timeoutMs = 5000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (eval(condition) != "true") {
+            if (std::chrono::steady_clock::now() > end) return false;
+            engine::Director::getInstance()->getScheduler()->update(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+    // The error's text without the position Lua puts in front of it.
+    std::string error(const std::string& code) {
+        std::string message = run(code);
+        size_t at = message.find("]:1: ");
+        return at == std::string::npos ? message : message.substr(at + 5);
+    }
+
+    testsupport::NginxServer nginx;
+    testsupport::HttpFaultPeer peer;
+    std::vector<uint8_t> bytes;
+};
+
+}  // namespace
+
+TEST_F(LuaDownloaderTest, TasksCallTheirHandlerOnce) {
+    ASSERT_EQ(run("id, url = d:createTask(" + quoted(nginx.url("/file.bin")) + ", record('whole')) "
+                  "range = d:createTask(" + quoted(nginx.url("/file.bin")) + ", record('range'), 7, 1000, 24) "
+                  "d:setOption('MAXRETRYCOUNT', '0') "
+                  "d:createTask(" + quoted(nginx.url("/missing")) + ", record('missing'))"),
+              "");
+    EXPECT_EQ(eval("tolua.type(id) .. ' ' .. url"), "Poco::Int64 " + nginx.url("/file.bin"));
+    ASSERT_TRUE(pumpUntil("#results == 3"));
+    ASSERT_EQ(run("byName = {} for _, r in ipairs(results) do byName[r.name] = r end"), "");
+    EXPECT_EQ(eval("byName.whole.r .. ' ' .. #byName.whole.v"), "successed 3000");
+    std::string whole(bytes.begin(), bytes.end());
+    lua_getglobal(L, "byName");
+    lua_getfield(L, -1, "whole");
+    lua_getfield(L, -1, "v");
+    size_t n = 0;
+    const char* v = lua_tolstring(L, -1, &n);
+    EXPECT_EQ(std::string(v, n), whole);
+    lua_settop(L, 0);
+    EXPECT_EQ(eval("byName.range.r .. ' ' .. #byName.range.v"), "successed 24");
+    EXPECT_EQ(eval("byName.missing.r .. ' ' .. byName.missing.v"), "failed 0");
+}
+
+TEST_F(LuaDownloaderTest, CancelledTaskAndPostForm) {
+    ASSERT_EQ(run("slow = d:createTask(" + quoted(peer.url("/slow/300")) + ", record('slow')) "
+                  "d:createPostTask(" + quoted(peer.url("/echo")) + ", {player = 'one', level = 3}, record('post'))"),
+              "");
+    ASSERT_TRUE(pumpUntil("#results == 1"));
+    ASSERT_EQ(run("d:cancelTask(slow)"), "");
+    EXPECT_EQ(eval("results[1].name .. ' ' .. results[1].r"), "post successed");
+    EXPECT_EQ(eval("results[1].v:find('name=\"player\"\\r\\n\\r\\none', 1, true) ~= nil"), "true");
+    EXPECT_EQ(eval("results[1].v:find('name=\"level\"\\r\\n\\r\\n3', 1, true) ~= nil"), "true");
+    EXPECT_EQ(eval("results[1].v:find('Expect', 1, true) == nil"), "true");
+    pumpUntil("false", 500);
+    EXPECT_EQ(eval("#results"), "1");
+}
+
+TEST_F(LuaDownloaderTest, ArgumentAndOptionErrors) {
+    EXPECT_EQ(eval("select(2, d:setOption('USERAGENT', 'agent'))"), "agent");
+    std::string bad = run("d:setOption('MAXCONNECTS', 'lots')");
+    EXPECT_NE(bad.find("exception in function 'setOption'"), std::string::npos) << bad;
+    EXPECT_EQ(error("d:createTask({}, record('x'))"),
+              "error in function 'createTask'.\n     argument #2 is 'table'; 'string' expected.\n");
+    EXPECT_EQ(error("d:createTask('http://127.0.0.1/', 'no function')"),
+              "error in function 'createTask'.\n     argument #3 is 'string'; '[not function]' expected.\n");
+    EXPECT_EQ(error("d:cancelTask(5)"),
+              "error in function 'cancelTask'.\n     argument #2 is 'number'; 'Poco::Int64' expected.\n");
+    EXPECT_EQ(error("Downloader.createTask({}, 'http://127.0.0.1/', record('x'))").find("error in function 'createTask'"),
+              0u);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The python3 HTTP server with faults (http_fault_peer.py) on a loopback port.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tests/support/PeerProcess.h"
+
+namespace testsupport {
+
+class HttpFaultPeer {
+public:
+    HttpFaultPeer();
+
+    uint16_t port() const { return m_port; }
+    // "http://127.0.0.1:<port>" + path
+    std::string url(const std::string& path) const;
+    // Requests seen so far whose "METHOD path" starts with the given text.
+    size_t requestCount(const std::string& methodAndPath) {
+        return m_process->countLines("REQUEST " + methodAndPath);
+    }
+    bool waitForRequests(const std::string& methodAndPath, size_t count, int timeoutMs) {
+        return m_process->waitForCount("REQUEST " + methodAndPath, count, timeoutMs);
+    }
+
+private:
+    std::unique_ptr<PeerProcess> m_process;
+    uint16_t m_port = 0;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""HTTP server with the faults the downloader tests need, on a loopback port.
+
+Prints "PORT <n>" first, then "REQUEST <method> <path>" for every request.
+
+  GET /nolength/<n>     n bytes without a Content-Length (the connection closes after them)
+  GET /short            announces 100 bytes, sends 50 and closes
+  GET /long             announces 100 bytes, sends 150
+  GET /ignorerange/<n>  200 with n bytes whatever Range asks for
+  GET /flaky/<key>      500 for the first two requests of each key, then 200 "flaky-ok"
+  GET /fail             always 500
+  GET /stall            announces 100 bytes, sends 10, then waits 5 s before closing
+  GET /slow/<ms>        waits ms milliseconds, then 200 "slow"
+  POST /echo            200 with the request's header block, an empty line and its body
+"""
+
+import argparse
+import http.server
+import socketserver
+import sys
+import threading
+import time
+
+lock = threading.Lock()
+counts = {}
+
+
+def report(line):
+    with lock:
+        sys.stdout.write(line + "\n")
+        sys.stdout.flush()
+
+
+def pattern(n):
+    return bytes((i * 7 + 3) & 0xFF for i in range(n))
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, format, *args):
+        pass
+
+    def reply(self, code, body, length=None, extra_headers=()):
+        self.send_response(code)
+        self.send_header("Content-Length", str(len(body) if length is None else length))
+        for name, value in extra_headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+        self.wfile.flush()
+
+    def do_GET(self):
+        report("REQUEST GET %s" % self.path)
+        parts = self.path.split("?")[0].strip("/").split("/")
+        name = parts[0]
+        arg = parts[1] if len(parts) > 1 else ""
+        if name == "nolength":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(pattern(int(arg)))
+            self.close_connection = True
+        elif name == "short":
+            self.reply(200, pattern(50), length=100)
+            self.close_connection = True
+        elif name == "long":
+            self.reply(200, pattern(150), length=100)
+            self.close_connection = True
+        elif name == "ignorerange":
+            self.reply(200, pattern(int(arg)))
+        elif name == "flaky":
+            with lock:
+                counts[arg] = counts.get(arg, 0) + 1
+                n = counts[arg]
+            if n <= 2:
+                self.reply(500, b"try again")
+            else:
+                self.reply(200, b"flaky-ok")
+        elif name == "fail":
+            self.reply(500, b"no")
+        elif name == "stall":
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            self.wfile.write(pattern(10))
+            self.wfile.flush()
+            time.sleep(5)
+            self.close_connection = True
+        elif name == "slow":
+            time.sleep(int(arg) / 1000.0)
+            self.reply(200, b"slow")
+        else:
+            self.reply(404, b"not here")
+
+    def do_POST(self):
+        report("REQUEST POST %s" % self.path)
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length) if length else b""
+        if self.path != "/echo":
+            self.reply(404, b"not here")
+            return
+        head = "".join("%s: %s\r\n" % (k, v) for k, v in self.headers.items())
+        self.reply(200, head.encode("latin-1") + b"\r\n" + body)
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        pass  # clients that hang up early (cancelled and timed-out transfers) are expected
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    args = parser.parse_args()
+    server = Server(("127.0.0.1", args.port), Handler)
+    report("PORT %d" % server.server_address[1])
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
