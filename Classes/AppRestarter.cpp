@@ -7,6 +7,7 @@
 
 #include "Classes/LuaLocationManager.h"
 #include "Classes/tolua_fix.h"
+#include "net/Downloader.h"
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/AutoreleasePool.h"
 #include "platform/engine/Director.h"
@@ -65,7 +66,7 @@ void AppRestarter::_restart() {
     NotificationCenter::getInstance()->removeAll();    // 7
     AnimationCache::getInstance()->removeAllAnimations();  // 8
     IMEDispatcher::sharedDispatcher()->removeAllDelegates();  // 9
-    // 10: the downloader restarts here.
+    Downloader::getSingleton().restart();  // 10: its tasks dropped, its update scheduled anew
     LocationManager_stopAll();  // 11
     if (lua_State* L = lua->getLuaState()) clear_all_script_objects(L);  // 12
     AutoreleasePool::getInstance()->clear();  // 13
