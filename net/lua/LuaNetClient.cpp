@@ -17,32 +17,17 @@
 #include "Classes/tolua_fix.h"
 #include "net/NetClient.h"
 #include "net/NetSystem.h"
+#include "net/lua/GuardedCall.h"
 #include "net/lua/LuaHandlerBridge.h"
 #include "platform/script/LuaEngine.h"
 
 namespace {
 
+using netlua::Failure;
+using netlua::guarded;
+using netlua::raise;
+
 constexpr const char* kClassTable = "NetClient";
-
-struct Failure {
-    char message[512] = {0};
-    bool failed() const { return message[0] != 0; }
-};
-
-template <class Body>
-bool guarded(Failure& failure, Body&& body) {
-    try {
-        body();
-        return true;
-    } catch (const Poco::Exception& e) {
-        std::snprintf(failure.message, sizeof failure.message, "%s", e.displayText().c_str());
-    } catch (const std::exception& e) {
-        std::snprintf(failure.message, sizeof failure.message, "%s", e.what());
-    } catch (...) {
-        std::snprintf(failure.message, sizeof failure.message, "unknown exception");
-    }
-    return false;
-}
 
 // The slot of a client userdata at index 1, or the argument error.
 NetClient** clientSlot(lua_State* L) {
@@ -94,7 +79,7 @@ int client_new(lua_State* L) {
     if (failure.failed()) {
         lua_pushnil(L);
         lua_setmetatable(L, -2);  // no finaliser for a userdata without a client
-        return luaL_error(L, "%s", failure.message);
+        return raise(L, failure);
     }
     return 1;
 }
@@ -105,7 +90,7 @@ int client_connect(lua_State* L) {
     const char* host = luaL_checkstring(L, -2);
     auto port = static_cast<uint16_t>(checkInteger(L, -1));
     Failure failure;
-    if (!guarded(failure, [&] { client->start(host, port); })) return luaL_error(L, "%s", failure.message);
+    if (!guarded(failure, [&] { client->start(host, port); })) return raise(L, failure);
     return 1;
 }
 
@@ -118,7 +103,7 @@ int client_state(lua_State* L) {
 int client_close(lua_State* L) {
     NetClient* client = get_netclient(L);
     Failure failure;
-    if (!guarded(failure, [&] { client->shutdown(); })) return luaL_error(L, "%s", failure.message);
+    if (!guarded(failure, [&] { client->shutdown(); })) return raise(L, failure);
     client->updateState();
     return 1;
 }
@@ -159,7 +144,7 @@ int client_send(lua_State* L) {
     }
     Failure failure;
     if (!guarded(failure, [&] { client->send(MsgCode(main, sub), stream); }))
-        return luaL_error(L, "%s", failure.message);
+        return raise(L, failure);
     return 1;
 }
 

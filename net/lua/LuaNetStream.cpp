@@ -16,9 +16,14 @@
 #include <exception>
 
 #include "net/NetStream.h"
+#include "net/lua/GuardedCall.h"
 #include "net/lua/XMLBinLoader.h"
 
 namespace {
+
+using netlua::Failure;
+using netlua::guarded;
+using netlua::raise;
 
 enum ValueType {
     kBool = 1,
@@ -37,29 +42,6 @@ enum ValueType {
 };
 
 constexpr uint32_t kDefaultCapacity = 1024;
-
-// The text of an exception, kept until it can be raised.
-struct Failure {
-    char message[512] = {0};
-    bool failed() const { return message[0] != 0; }
-};
-
-template <class Body>
-bool guarded(Failure& failure, Body&& body) {
-    try {
-        body();
-        return true;
-    } catch (const Poco::Exception& e) {
-        std::snprintf(failure.message, sizeof failure.message, "%s", e.displayText().c_str());
-    } catch (const std::exception& e) {
-        std::snprintf(failure.message, sizeof failure.message, "%s", e.what());
-    } catch (...) {
-        std::snprintf(failure.message, sizeof failure.message, "unknown exception");
-    }
-    return false;
-}
-
-int raise(lua_State* L, const Failure& failure) { return luaL_error(L, "%s", failure.message); }
 
 // The stream at index, or the argument error on argument 1.
 NetStream* checkStream(lua_State* L, int index) {
