@@ -38,21 +38,7 @@ int StreamCFileCursor::Tell() {
 
 int StreamCFileCursor::Seek(int offset, int origin) {
     if (!m_file) return -1;
-    long long target;
-    switch (origin) {
-        case ZUN_SEEK_BEGIN:
-            target = offset;
-            break;
-        case ZUN_SEEK_CURRENT:
-            target = static_cast<long long>(KnownPosition()) + offset;
-            break;
-        case ZUN_SEEK_END:
-            target = static_cast<long long>(Size()) - offset;
-            break;
-        default:
-            target = KnownPosition();
-            break;
-    }
+    long long target = SeekTarget(offset, origin, KnownPosition(), Size());
     if (target < 0 || target > Size()) {
         m_position = -1;
         return -1;

@@ -35,6 +35,10 @@ public:
     StreamInterface* GetStream() const { return m_stream; }
 
 protected:
+    // Where a seek from position lands (an unknown origin stays at position); the caller
+    // refuses a target outside 0..Size().
+    static long long SeekTarget(int offset, int origin, int position, int size);
+
     StreamInterface* m_stream;
 };
 

@@ -19,21 +19,7 @@ int StreamMemoryBufferCursor::Available() {
 }
 
 int StreamMemoryBufferCursor::Seek(int offset, int origin) {
-    long long target;
-    switch (origin) {
-        case ZUN_SEEK_BEGIN:
-            target = offset;
-            break;
-        case ZUN_SEEK_CURRENT:
-            target = static_cast<long long>(m_position) + offset;
-            break;
-        case ZUN_SEEK_END:
-            target = static_cast<long long>(Size()) - offset;
-            break;
-        default:
-            target = m_position;
-            break;
-    }
+    long long target = SeekTarget(offset, origin, m_position, Size());
     if (target < 0 || target > Size()) return -1;
     m_position = static_cast<int>(target);
     return 0;
