@@ -4,6 +4,7 @@
 #include "Classes/LuaLocationManager.h"
 #include "platform/jni/JniHelper.h"
 #include "platform/jni/JvmLauncher.h"
+#include "tests/support/LocationHelperCalls.h"
 #include "tests/support/ScriptEngineFixture.h"
 
 extern "C" void Java_com_gamecore_platform_LocationHelper_nativeUpdateLocation(JNIEnv*, jclass, jdouble, jdouble,
@@ -25,15 +26,6 @@ protected:
     void update(double lon, double lat, double accuracy, double time) {
         Java_com_gamecore_platform_LocationHelper_nativeUpdateLocation(env, nullptr, lon, lat, accuracy, time);
     }
-    int javaCount(const char* method) {
-        engine::JniMethodInfo info;
-        if (!engine::JniHelper::getStaticMethodInfo(info, "com/gamecore/platform/LocationHelper", method, "()I"))
-            return -1;
-        jint n = info.env->CallStaticIntMethod(info.classID, info.methodID);
-        engine::JniHelper::checkAndClearException(info.env, method);
-        info.env->DeleteLocalRef(info.classID);
-        return n;
-    }
     JNIEnv* env = nullptr;
 };
 
@@ -47,7 +39,7 @@ TEST_F(LocationModuleTest, StartDeliversStopEndsAndMisuseRaises) {
                   "end))"),
               "");
     EXPECT_EQ(eval("r"), "1");
-    EXPECT_EQ(javaCount("getStartCount"), 1);
+    EXPECT_EQ(testsupport::locationHelperCount("getStartCount"), 1);
     update(1.5, -2.25, 30, 1234.5);
     EXPECT_EQ(eval("table.concat(got, ';')"), "1.5,-2.25,30,1234.5");
 
@@ -59,7 +51,7 @@ TEST_F(LocationModuleTest, StartDeliversStopEndsAndMisuseRaises) {
     EXPECT_EQ(eval("kept.longitude"), "3");  // Lua owns the record it was given
 
     ASSERT_EQ(run("LocationManager.stop()"), "");
-    EXPECT_EQ(javaCount("getStopCount"), 1);
+    EXPECT_EQ(testsupport::locationHelperCount("getStopCount"), 1);
     update(7, 8, 9, 10);
     EXPECT_EQ(eval("#got"), "2");
     EXPECT_NE(run("LocationManager.start(1)").find("bad argument #1"), std::string::npos);

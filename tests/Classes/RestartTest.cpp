@@ -16,6 +16,7 @@
 #include "platform/jni/JvmLauncher.h"
 #include "platform/plugin/PluginManager.h"
 #include "tests/Classes/LogRecorder.h"
+#include "tests/support/LocationHelperCalls.h"
 #include "tests/support/package/TestPackage.h"
 
 extern "C" {
@@ -89,15 +90,6 @@ int refIn(const std::vector<std::string>& lines, const std::string& prefix) {
     return -1;
 }
 
-jint javaStatic(JNIEnv* env, const char* method) {
-    engine::JniMethodInfo info;
-    if (!engine::JniHelper::getStaticMethodInfo(info, "com/gamecore/platform/LocationHelper", method, "()I")) return -1;
-    jint value = info.env->CallStaticIntMethod(info.classID, info.methodID);
-    engine::JniHelper::checkAndClearException(info.env, method);
-    info.env->DeleteLocalRef(info.classID);
-    return value;
-}
-
 }  // namespace
 
 TEST(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) {
@@ -124,7 +116,7 @@ TEST(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) {
     director->getScheduler()->scheduleUpdateForTarget(&survivor, 0, false);
     Java_com_gamecore_platform_LocationHelper_nativeUpdateLocation(env, nullptr, 1.5, 2.5, 10, 99);
     EXPECT_TRUE(log.contains("[LUA-print] location\t1.5"));
-    EXPECT_EQ(javaStatic(env, "getStartCount"), 1);
+    EXPECT_EQ(testsupport::locationHelperCount("getStartCount"), 1);
 
     // Frames: the timer asks for the restart at its third tick; the restart runs in the
     // frame after, once.
@@ -164,7 +156,7 @@ TEST(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) {
     EXPECT_EQ(countPrefix(std::vector<std::string>(log.lines.begin() + static_cast<long>(before), log.lines.end()),
                           "[LUA-print] location"),
               0);
-    EXPECT_EQ(javaStatic(env, "getStopCount"), 1);
+    EXPECT_EQ(testsupport::locationHelperCount("getStopCount"), 1);
 
     // The action manager runs again: the new script's node moves.
     for (int frame = 0; frame < 5; ++frame) {
