@@ -25,8 +25,6 @@ void logToHost(bool error, const char* text, void*) {
 
 }  // namespace
 
-RenderHandler::~RenderHandler() = default;
-
 RenderHandler* getRenderHandler() { return g_renderHandler; }
 
 void setLibraryServices(const LibraryServices& services) { g_services = services; }

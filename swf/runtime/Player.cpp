@@ -1,6 +1,8 @@
 #include "swf/runtime/Player.h"
 
 #include "swf/core/ASObject.h"
+#include "swf/core/Character.h"
+#include "swf/core/GenericCharacterPool.h"
 #include "swf/core/Library.h"
 #include "swf/core/PlayerContext.h"
 #include "swf/core/Random.h"
@@ -12,6 +14,7 @@ namespace swf {
 Player::Player(PlayerContext* context) {
     if (!context) context = getDefaultContext();
     m_context = context;
+    m_as3Engine.init(this);
     m_global = new ASObject(this);
     if (context) context->addPlayer(this);
     // Stir the shared generator by the low byte of the calendar time.
@@ -20,6 +23,8 @@ Player::Player(PlayerContext* context) {
 }
 
 Player::~Player() {
+    m_as3Engine.release();
+    m_advanceStack.resize(0);
     m_root = nullptr;
     m_stage = nullptr;
     m_global = nullptr;
@@ -35,6 +40,10 @@ void Player::registerObject(ASObject* object) {
 
 void Player::unregisterObject(ASObject* object) {
     if (object) object->setEpoch(-1);
+}
+
+GenericCharacter* Player::createGenericCharacter(CharacterDef* def, Character* parent, int id) {
+    return GenericCharacterPool::instance().acquireObject(this, def, parent, id);
 }
 
 void Player::setStage(ASObject* stage) { m_stage = stage; }

@@ -1,8 +1,10 @@
 #pragma once
-// The virtual-machine context of one loaded root movie, as far as the object model needs
-// it: the heap of registered script objects and its epoch-based mark-and-sweep collector,
-// the per-player string cache, the ActionScript 2 global object, the stage object, the
-// current root, the movie's working directory and the ActionScript 3 flag.
+// The virtual-machine context of one loaded root movie: the heap of registered script
+// objects and its epoch-based mark-and-sweep collector, the per-player string cache, the
+// embedded ActionScript 3 engine, the ActionScript 2 global object, the stage object, the
+// current root, the movie's working directory, the ActionScript 3 flag, the player façade
+// that owns it, and what the display passes share: the advance stack, the blend-mode list
+// and the culling switch.
 //
 // Collection: setAsGarbage opens an epoch, the caller marks the roots (thisAlive re-stamps
 // everything reachable), and clearGarbage sweeps in slices of 1,024 heap entries until a
@@ -18,11 +20,16 @@
 #include "swf/core/SmartPtr.h"
 #include "swf/core/String.h"
 #include "swf/core/WeakPtr.h"
+#include "swf/vm/AS3Engine.h"
 
 namespace swf {
 
 class ASObject;
+class Character;
+class CharacterDef;
+class GenericCharacter;
 class PlayerContext;
+class RenderFX;
 class Root;
 
 class Player : public RefCounted {
@@ -73,6 +80,24 @@ public:
     bool isAS3() const { return m_isAS3; }
     void setAS3(bool as3) { m_isAS3 = as3; }
 
+    AS3Engine& getAS3Engine() { return m_as3Engine; }
+    // The façade that owns the player, or null.
+    RenderFX* getRenderFX() const { return m_renderFX; }
+    void setRenderFX(RenderFX* owner) { m_renderFX = owner; }
+
+    // A display object of a definition without behaviour of its own, from the process-wide
+    // pool (made on first use).
+    GenericCharacter* createGenericCharacter(CharacterDef* def, Character* parent, int id);
+
+    // Display lists push their children here while they advance or construct them, so
+    // that children removed by scripts stay alive until their turn is over.
+    array<smart_ptr<Character>>& getAdvanceStack() { return m_advanceStack; }
+    // The blend modes in force; the last one is restored after a mask is drawn.
+    array<int>& getBlendModes() { return m_blendModes; }
+    // Whether generic display objects skip drawing when they are off the display.
+    bool isCullingEnabled() const { return m_cullingEnabled; }
+    void setCullingEnabled(bool enabled) { m_cullingEnabled = enabled; }
+
 private:
     static constexpr int kSweepBatch = 1024;
     static constexpr int kMaxMarkDepth = 64;
@@ -92,6 +117,11 @@ private:
     weak_ptr<Root> m_root;
     String m_workdir;
     bool m_isAS3 = false;
+    AS3Engine m_as3Engine;
+    RenderFX* m_renderFX = nullptr;
+    array<smart_ptr<Character>> m_advanceStack;
+    array<int> m_blendModes;
+    bool m_cullingEnabled = false;
 
     int m_markDepth = 0;
     bool m_drainingMarks = false;

@@ -76,8 +76,9 @@ inline void recordingNative(const swf::FunctionCall& call) {
     call.result->setString("done");
 }
 
-// A display object that answers the path names a clip answers ("_parent", "..", "this",
-// "_root") and records what the display-list operations were asked.
+// A display object that answers the path names a clip answers ("_parent", "..", "this")
+// and none of the display properties (so "x" or "_root" stay ordinary names for path and
+// variable tests), and records what the display-list operations were asked.
 class TestClip : public swf::Character {
 public:
     TestClip(swf::Player* player, swf::Character* parent) : swf::Character(player, parent, -1) {}
@@ -93,8 +94,11 @@ public:
             result->setObject(this);
             return true;
         default:
-            return swf::Character::getStandardMember(member, result);
+            return swf::ASObject::getStandardMember(member, result);
         }
+    }
+    bool setStandardMember(swf::as_standard_member member, const swf::ASValue& value) override {
+        return swf::ASObject::setStandardMember(member, value);
     }
     void removeDisplayObject(swf::Character* child) override { removed.push_back(child); }
     void clearDisplayObjects() override { ++cleared; }

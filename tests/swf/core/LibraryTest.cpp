@@ -23,6 +23,7 @@
 #include "swf/runtime/StandardMember.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/swf/PlayerFixture.h"
+#include "tests/support/swf/RecordingRenderHandler.h"
 
 using namespace swf;
 
@@ -33,7 +34,7 @@ std::vector<std::string> g_events;
 
 bool tablesBuilt() { return getStandardMemberID(StringI("_x")) == M_X && get_builtin(BUILTIN_OBJECT_METHOD, StringI("addProperty"), nullptr); }
 
-class RecordingRenderer : public RenderHandler {
+class RecordingRenderer : public testsupport::RecordingRenderHandler {
 public:
     ~RecordingRenderer() override { g_events.push_back("renderer destroyed"); }
     void open() override { g_events.push_back(std::string("renderer opened, tables ") + (tablesBuilt() ? "built" : "empty")); }
