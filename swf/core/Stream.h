@@ -74,10 +74,11 @@ public:
     // True when the last openTag had to cut or correct the tag's length.
     bool lastTagWasCut() const { return m_lastTagCut; }
 
-private:
     // Reads `count` bytes; the missing ones of a short read are zero (and false is
     // returned).
     bool readBytes(void* destination, int count);
+
+private:
     int fetchByte();
     // `count` (at most 8) bytes, little-endian, without touching the pending bits.
     uint64_t readLittleEndian(int count);
