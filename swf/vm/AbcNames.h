@@ -9,7 +9,7 @@ namespace swf {
 
 // Constant kinds of default values (trait values, optional parameters).
 struct constant {
-    enum kind {
+    enum kind : int {
         Undefined = 0x00,
         Utf8 = 0x01,
         Int = 0x03,

@@ -14,7 +14,7 @@ class abc_def;
 
 class traits_info : public RefCounted {
 public:
-    enum kind {
+    enum kind : int {
         Trait_Slot = 0,
         Trait_Method = 1,
         Trait_Getter = 2,

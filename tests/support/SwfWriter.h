@@ -18,6 +18,7 @@ enum SwfTagCode {
     kTagDoAction = 12,
     kTagFrameLabel = 43,
     kTagFileAttributes = 69,
+    kTagDoABC = 82,
 };
 
 class SwfWriter {
