@@ -8,6 +8,7 @@ namespace {
 std::mutex s_mutex;
 std::string s_apkPath;
 std::string s_filesDir;
+std::string s_systemFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 }  // namespace
 
 void Platform::setApkPath(const std::string& path) {
@@ -29,6 +30,16 @@ void Platform::setFilesDir(const std::string& path) {
 std::string Platform::filesDir() {
     std::lock_guard<std::mutex> lock(s_mutex);
     return s_filesDir;
+}
+
+void Platform::setSystemFontPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_systemFontPath = path;
+}
+
+std::string Platform::systemFontPath() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_systemFontPath;
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include "platform/script/EngineBinding.h"
 #include "platform/script/LuaModuleSearcher.h"
 #include "platform/script/LuaPrint.h"
+#include "ui/lua/LuaHtmlCtrl.h"
 
 // Entry points of lua-md5 and LuaSocket (their headers are not usable from C++ as
 // installed: no C linkage, and a missing compat.h).
@@ -43,6 +44,7 @@ int openStandardLibraries(lua_State* L) {
 int openEngineClasses(lua_State* L) {
     tolua_Engine_open(L);
     tolua_Downloader_open(L);
+    tolua_HtmlCtrl_open(L);
     return 0;
 }
 
