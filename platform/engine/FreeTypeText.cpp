@@ -18,32 +18,47 @@ namespace engine {
 
 namespace {
 
-// The one face, opened on first use and again when the setting names another file.
+// The faces, each opened on first use and again when its setting names another file.
 // FreeType objects are not thread-safe: every use holds the mutex.
 std::mutex s_mutex;
 FT_Library s_library = nullptr;
-FT_Face s_face = nullptr;
-std::string s_facePath;
 
-FT_Face currentFace() {
-    std::string path = Platform::systemFontPath();
-    if (s_face && path == s_facePath) return s_face;
+struct OpenFace {
+    FT_Face face = nullptr;
+    std::string path;
+};
+OpenFace s_faces[2];  // the system face, the fallback face
+
+FT_Face openFace(OpenFace& slot, const std::string& path) {
+    if (slot.face && path == slot.path) return slot.face;
+    if (slot.face) FT_Done_Face(slot.face);
+    slot.face = nullptr;
+    slot.path = path;
+    if (path.empty()) return nullptr;
+    if (FT_New_Face(s_library, path.c_str(), 0, &slot.face) != 0) {
+        slot.face = nullptr;
+        printLog("FreeTypeText: cannot open the font face %s", path.c_str());
+    }
+    return slot.face;
+}
+
+// The faces that open, the system face first; none when the system face does not.
+std::vector<FT_Face> currentFaces() {
     if (!s_library && FT_Init_FreeType(&s_library) != 0) {
         s_library = nullptr;
         printLog("FreeTypeText: FreeType does not start");
-        return nullptr;
+        return {};
     }
-    if (s_face) FT_Done_Face(s_face);
-    s_face = nullptr;
-    s_facePath = path;
-    if (FT_New_Face(s_library, path.c_str(), 0, &s_face) != 0) {
-        s_face = nullptr;
-        printLog("FreeTypeText: cannot open the font face %s", path.c_str());
-    }
-    return s_face;
+    std::vector<FT_Face> faces;
+    FT_Face system = openFace(s_faces[0], Platform::systemFontPath());
+    if (!system) return faces;
+    faces.push_back(system);
+    if (FT_Face fallback = openFace(s_faces[1], Platform::fallbackFontPath())) faces.push_back(fallback);
+    return faces;
 }
 
 struct PlacedGlyph {
+    FT_Face face;
     FT_UInt index;
     long x;  // 26.6, from the line's start
 };
@@ -82,37 +97,48 @@ int ceil26(long v) { return static_cast<int>((v + 63) >> 6); }
 // A setting as a number of pixels within [lo, hi]; what is not a finite number is 0.
 float bounded(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
 
-bool layoutText(FT_Face face, const std::string& utf8, const FontDefinition& def, TextLayout& layout) {
-    if (utf8.empty() || def.fontSize < 1 || def.fontSize > FreeTypeText::kMaxFontPixels) return false;
+// The glyph of c from the first face that has it (the system face's "missing" glyph when
+// none has).
+PlacedGlyph glyphOf(const std::vector<FT_Face>& faces, char32_t c) {
+    for (FT_Face face : faces)
+        if (FT_UInt index = FT_Get_Char_Index(face, c)) return PlacedGlyph{face, index, 0};
+    return PlacedGlyph{faces[0], 0, 0};
+}
+
+bool layoutText(const std::vector<FT_Face>& faces, const std::string& utf8, const FontDefinition& def,
+                TextLayout& layout) {
+    if (faces.empty() || utf8.empty() || def.fontSize < 1 || def.fontSize > FreeTypeText::kMaxFontPixels) return false;
     std::vector<char32_t> text;
     if (!toCodePoints(utf8, text)) return false;
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(def.fontSize)) != 0) return false;
-    const FT_Size_Metrics& metrics = face->size->metrics;
-    layout.lineHeight = ceil26(metrics.height);
-    layout.ascender = ceil26(metrics.ascender);
-    bool kerning = FT_HAS_KERNING(face);
+    for (FT_Face face : faces) {
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(def.fontSize)) != 0) return false;
+        const FT_Size_Metrics& metrics = face->size->metrics;
+        layout.lineHeight = std::max(layout.lineHeight, ceil26(metrics.height));
+        layout.ascender = std::max(layout.ascender, ceil26(metrics.ascender));
+    }
 
     layout.lines.emplace_back();
     long pen = 0;
-    FT_UInt previous = 0;
+    PlacedGlyph previous{nullptr, 0, 0};
     for (char32_t c : text) {
         TextLine& line = layout.lines.back();
         if (c == U'\n') {
             line.width = ceil26(pen);
             layout.lines.emplace_back();
             pen = 0;
-            previous = 0;
+            previous = PlacedGlyph{nullptr, 0, 0};
             continue;
         }
-        FT_UInt index = FT_Get_Char_Index(face, c);
-        if (kerning && previous && index) {
+        PlacedGlyph glyph = glyphOf(faces, c);
+        if (previous.face == glyph.face && previous.index && glyph.index && FT_HAS_KERNING(glyph.face)) {
             FT_Vector delta;
-            if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta) == 0) pen += delta.x;
+            if (FT_Get_Kerning(glyph.face, previous.index, glyph.index, FT_KERNING_DEFAULT, &delta) == 0) pen += delta.x;
         }
-        line.glyphs.push_back(PlacedGlyph{index, pen});
+        glyph.x = pen;
+        line.glyphs.push_back(glyph);
         FT_Fixed advance = 0;
-        if (FT_Get_Advance(face, index, FT_LOAD_DEFAULT, &advance) == 0) pen += advance >> 10;
-        previous = index;
+        if (FT_Get_Advance(glyph.face, glyph.index, FT_LOAD_DEFAULT, &advance) == 0) pen += advance >> 10;
+        previous = glyph;
     }
     layout.lines.back().width = ceil26(pen);
 
@@ -174,7 +200,7 @@ void drawGlyph(FT_Face face, FT_UInt index, FT_Stroker stroker, int x, int basel
     FT_Done_Glyph(glyph);
 }
 
-void drawLines(FT_Face face, const TextLayout& layout, const FontDefinition& def, FT_Stroker stroker, Mask& mask) {
+void drawLines(const TextLayout& layout, const FontDefinition& def, FT_Stroker stroker, Mask& mask) {
     int contentWidth = layout.width - 2 * layout.stroke - std::abs(layout.shadowX);
     int contentHeight = layout.height - 2 * layout.stroke - std::abs(layout.shadowY);
     int left = layout.stroke + std::max(0, -layout.shadowX);
@@ -188,7 +214,7 @@ void drawLines(FT_Face face, const TextLayout& layout, const FontDefinition& def
         if (def.alignment == kTextAlignmentRight) x += contentWidth - line.width;
         int baseline = top + static_cast<int>(i) * layout.lineHeight + layout.ascender;
         for (const PlacedGlyph& g : line.glyphs)
-            drawGlyph(face, g.index, stroker, x + static_cast<int>((g.x + 32) >> 6), baseline, mask);
+            drawGlyph(g.face, g.index, stroker, x + static_cast<int>((g.x + 32) >> 6), baseline, mask);
     }
 }
 
@@ -224,28 +250,26 @@ void over(std::vector<float>& picture, const Mask& mask, const Color3B& color, f
 
 Size FreeTypeText::measure(const std::string& utf8, const FontDefinition& def) {
     std::lock_guard<std::mutex> lock(s_mutex);
-    FT_Face face = currentFace();
     TextLayout layout;
-    if (!face || !layoutText(face, utf8, def, layout)) return Size();
+    if (!layoutText(currentFaces(), utf8, def, layout)) return Size();
     return Size(static_cast<float>(layout.width), static_cast<float>(layout.height));
 }
 
 bool FreeTypeText::render(const std::string& utf8, const FontDefinition& def, std::vector<uint8_t>& rgba, int& width,
                           int& height) {
     std::lock_guard<std::mutex> lock(s_mutex);
-    FT_Face face = currentFace();
     TextLayout layout;
-    if (!face || !layoutText(face, utf8, def, layout) || layout.width <= 0 || layout.height <= 0) return false;
+    if (!layoutText(currentFaces(), utf8, def, layout) || layout.width <= 0 || layout.height <= 0) return false;
 
     Mask fill(layout.width, layout.height);
-    drawLines(face, layout, def, nullptr, fill);
+    drawLines(layout, def, nullptr, fill);
     Mask stroke(layout.width, layout.height);
     if (layout.stroke > 0) {
         FT_Stroker stroker = nullptr;
         if (FT_Stroker_New(s_library, &stroker) == 0) {
             FT_Stroker_Set(stroker, static_cast<FT_Fixed>(bounded(def.stroke.size, 0, 256) * 32), FT_STROKER_LINECAP_ROUND,
                            FT_STROKER_LINEJOIN_ROUND, 0);
-            drawLines(face, layout, def, stroker, stroke);
+            drawLines(layout, def, stroker, stroke);
             FT_Stroker_Done(stroker);
         }
     }

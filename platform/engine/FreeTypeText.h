@@ -1,6 +1,7 @@
 #pragma once
 // Device text drawn with FreeType. Every font name is drawn with the one system face
-// (Platform::systemFontPath()). Text is split into lines at "\n"; the picture is as large
+// (Platform::systemFontPath()); a character it lacks comes from the fallback face
+// (Platform::fallbackFontPath()). Text is split into lines at "\n"; the picture is as large
 // as its lines, plus the stroke around them and the shadow's offset, unless the
 // definition's dimensions give the box, in which the lines are aligned. Pixel sizes
 // outside 1..kMaxFontPixels and pictures larger than kMaxTextPixels on a side draw nothing

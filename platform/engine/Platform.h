@@ -20,6 +20,10 @@ public:
     // device fonts). Defaults to Debian's Droid Sans Fallback.
     static void setSystemFontPath(const std::string& path);
     static std::string systemFontPath();
+    // The face for the characters the system face lacks (Debian's Droid Sans Fallback has
+    // no Latin letters). Defaults to Debian's DejaVu Sans.
+    static void setFallbackFontPath(const std::string& path);
+    static std::string fallbackFontPath();
 };
 
 }  // namespace engine

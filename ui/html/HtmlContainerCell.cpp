@@ -126,8 +126,10 @@ void HtmlContainerCell::removeCell(HtmlCell* cell) {
     }
 }
 
+// Emptied, the container's last layout no longer stands.
 void HtmlContainerCell::clear() {
     while (HtmlCell* child = removeFirstChild()) delete child;
+    invalid();
 }
 
 void HtmlContainerCell::setBackgroundColor(const HtmlColor& color) {

@@ -41,7 +41,7 @@ public:
     void setParent(HtmlContainerCell* container) { container->insertCell(this); }
     // Unlinks cell (not deleted).
     void removeCell(HtmlCell* cell);
-    // Deletes every child.
+    // Deletes every child and invalidates the layout.
     void clear();
 
     // All bytes 0: ignored.

@@ -10,6 +10,11 @@ namespace {
 constexpr long long kUnbounded = 0xFFFFFF;  // a natural width with percents of 100 or more
 
 bool isFree(const HtmlTableColumn& column) { return column.width == 0; }
+// A column without width is free whatever its unit (a td without width leaves the unit
+// pixels): its width comes from the free columns' share, so the pixel columns' step
+// leaves it out (else a table without width would count it twice and come out wider
+// than its content).
+bool isFixedPixels(const HtmlTableColumn& column) { return column.units == HTML_UNIT_PIXELS && !isFree(column); }
 bool isPercent(const HtmlTableColumn& column) { return column.units == HTML_UNIT_PERCENT && column.width != 0; }
 
 }  // namespace
@@ -181,7 +186,7 @@ void HtmlTableCell::doLayout(int W, bool autoBreak, unsigned int mask) {
     long long rest = width - (n + 1) * s;
     long long F = 0;
     for (HtmlTableColumn& column : m_columns) {
-        if (column.units == HTML_UNIT_PIXELS) {
+        if (isFixedPixels(column)) {
             column.pixelWidth = std::max(column.width, column.minWidth);
             rest -= column.pixelWidth;
         }
