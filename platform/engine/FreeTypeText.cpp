@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
@@ -18,47 +19,119 @@ namespace engine {
 
 namespace {
 
-// The faces, each opened on first use and again when its setting names another file.
-// FreeType objects are not thread-safe: every use holds the mutex.
+// The faces, each opened on first use and again when its setting names another file,
+// and what was learnt of them: the line metrics per pixel size and each character's face,
+// glyph and advance per size (measuring is done over and over while text is broken into
+// lines). FreeType objects are not thread-safe: every use holds the mutex.
 std::mutex s_mutex;
 FT_Library s_library = nullptr;
 
 struct OpenFace {
     FT_Face face = nullptr;
     std::string path;
+    int pixels = 0;  // the size set last
 };
 OpenFace s_faces[2];  // the system face, the fallback face
 
-FT_Face openFace(OpenFace& slot, const std::string& path) {
-    if (slot.face && path == slot.path) return slot.face;
+struct LineMetrics {
+    int lineHeight, ascender;
+};
+struct CachedGlyph {
+    int face;  // into s_faces
+    FT_UInt index;
+    long advance;  // 26.6
+};
+constexpr size_t kMaxCachedGlyphs = 65536;
+std::unordered_map<int, LineMetrics> s_metrics;
+std::unordered_map<uint64_t, CachedGlyph> s_glyphs;
+
+bool openFace(OpenFace& slot, const std::string& path) {
+    if (slot.face && path == slot.path) return true;
+    if (!slot.face && path == slot.path) return false;  // it did not open before
+    s_metrics.clear();
+    s_glyphs.clear();
     if (slot.face) FT_Done_Face(slot.face);
-    slot.face = nullptr;
+    slot = OpenFace();
     slot.path = path;
-    if (path.empty()) return nullptr;
+    if (path.empty()) return false;
     if (FT_New_Face(s_library, path.c_str(), 0, &slot.face) != 0) {
         slot.face = nullptr;
         printLog("FreeTypeText: cannot open the font face %s", path.c_str());
+        return false;
     }
-    return slot.face;
+    return true;
 }
 
-// The faces that open, the system face first; none when the system face does not.
-std::vector<FT_Face> currentFaces() {
+// How many faces open: 0 when the system face does not, 2 with the fallback face.
+int openFaces() {
     if (!s_library && FT_Init_FreeType(&s_library) != 0) {
         s_library = nullptr;
         printLog("FreeTypeText: FreeType does not start");
-        return {};
+        return 0;
     }
-    std::vector<FT_Face> faces;
-    FT_Face system = openFace(s_faces[0], Platform::systemFontPath());
-    if (!system) return faces;
-    faces.push_back(system);
-    if (FT_Face fallback = openFace(s_faces[1], Platform::fallbackFontPath())) faces.push_back(fallback);
-    return faces;
+    if (!openFace(s_faces[0], Platform::systemFontPath())) return 0;
+    return openFace(s_faces[1], Platform::fallbackFontPath()) ? 2 : 1;
+}
+
+bool setPixels(OpenFace& slot, int pixels) {
+    if (slot.pixels == pixels) return true;
+    if (FT_Set_Pixel_Sizes(slot.face, 0, static_cast<FT_UInt>(pixels)) != 0) return false;
+    slot.pixels = pixels;
+    return true;
+}
+
+int ceil26(long v) { return static_cast<int>((v + 63) >> 6); }
+
+// The largest line height and ascender of the faces at that size.
+bool lineMetrics(int faces, int pixels, LineMetrics& out) {
+    auto it = s_metrics.find(pixels);
+    if (it != s_metrics.end()) {
+        out = it->second;
+        return true;
+    }
+    out = LineMetrics{0, 0};
+    for (int i = 0; i < faces; ++i) {
+        if (!setPixels(s_faces[i], pixels)) return false;
+        const FT_Size_Metrics& metrics = s_faces[i].face->size->metrics;
+        out.lineHeight = std::max(out.lineHeight, ceil26(metrics.height));
+        out.ascender = std::max(out.ascender, ceil26(metrics.ascender));
+    }
+    s_metrics[pixels] = out;
+    return true;
+}
+
+// The glyph of c from the first face that has it (the system face's "missing" glyph when
+// none has), with its advance at that size.
+CachedGlyph glyphOf(int faces, char32_t c, int pixels) {
+    uint64_t key = (static_cast<uint64_t>(pixels) << 32) | c;
+    auto it = s_glyphs.find(key);
+    if (it != s_glyphs.end()) return it->second;
+    CachedGlyph glyph{0, 0, 0};
+    for (int i = 0; i < faces; ++i)
+        if (FT_UInt index = FT_Get_Char_Index(s_faces[i].face, c)) {
+            glyph = CachedGlyph{i, index, 0};
+            break;
+        }
+    FT_Fixed advance = 0;
+    if (setPixels(s_faces[glyph.face], pixels) &&
+        FT_Get_Advance(s_faces[glyph.face].face, glyph.index, FT_LOAD_DEFAULT, &advance) == 0)
+        glyph.advance = advance >> 10;
+    if (s_glyphs.size() >= kMaxCachedGlyphs) s_glyphs.clear();
+    s_glyphs[key] = glyph;
+    return glyph;
+}
+
+// The kerning between two glyphs of one face, in 26.6 at that size.
+long kerningOf(const CachedGlyph& left, const CachedGlyph& right, int pixels) {
+    FT_Face face = s_faces[right.face].face;
+    if (left.face != right.face || !left.index || !right.index || !FT_HAS_KERNING(face)) return 0;
+    FT_Vector delta;
+    if (FT_Get_Kerning(face, left.index, right.index, FT_KERNING_UNSCALED, &delta) != 0) return 0;
+    return static_cast<long>(delta.x) * pixels * 64 / std::max<long>(face->units_per_EM, 1);
 }
 
 struct PlacedGlyph {
-    FT_Face face;
+    int face;
     FT_UInt index;
     long x;  // 26.6, from the line's start
 };
@@ -92,52 +165,35 @@ bool toCodePoints(const std::string& utf8, std::vector<char32_t>& out) {
     return true;
 }
 
-int ceil26(long v) { return static_cast<int>((v + 63) >> 6); }
-
 // A setting as a number of pixels within [lo, hi]; what is not a finite number is 0.
 float bounded(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
 
-// The glyph of c from the first face that has it (the system face's "missing" glyph when
-// none has).
-PlacedGlyph glyphOf(const std::vector<FT_Face>& faces, char32_t c) {
-    for (FT_Face face : faces)
-        if (FT_UInt index = FT_Get_Char_Index(face, c)) return PlacedGlyph{face, index, 0};
-    return PlacedGlyph{faces[0], 0, 0};
-}
-
-bool layoutText(const std::vector<FT_Face>& faces, const std::string& utf8, const FontDefinition& def,
-                TextLayout& layout) {
-    if (faces.empty() || utf8.empty() || def.fontSize < 1 || def.fontSize > FreeTypeText::kMaxFontPixels) return false;
+bool layoutText(int faces, const std::string& utf8, const FontDefinition& def, TextLayout& layout) {
+    int pixels = def.fontSize;
+    if (faces == 0 || utf8.empty() || pixels < 1 || pixels > FreeTypeText::kMaxFontPixels) return false;
     std::vector<char32_t> text;
     if (!toCodePoints(utf8, text)) return false;
-    for (FT_Face face : faces) {
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(def.fontSize)) != 0) return false;
-        const FT_Size_Metrics& metrics = face->size->metrics;
-        layout.lineHeight = std::max(layout.lineHeight, ceil26(metrics.height));
-        layout.ascender = std::max(layout.ascender, ceil26(metrics.ascender));
-    }
+    LineMetrics metrics;
+    if (!lineMetrics(faces, pixels, metrics)) return false;
+    layout.lineHeight = metrics.lineHeight;
+    layout.ascender = metrics.ascender;
 
     layout.lines.emplace_back();
     long pen = 0;
-    PlacedGlyph previous{nullptr, 0, 0};
+    CachedGlyph previous{0, 0, 0};
     for (char32_t c : text) {
         TextLine& line = layout.lines.back();
         if (c == U'\n') {
             line.width = ceil26(pen);
             layout.lines.emplace_back();
             pen = 0;
-            previous = PlacedGlyph{nullptr, 0, 0};
+            previous = CachedGlyph{0, 0, 0};
             continue;
         }
-        PlacedGlyph glyph = glyphOf(faces, c);
-        if (previous.face == glyph.face && previous.index && glyph.index && FT_HAS_KERNING(glyph.face)) {
-            FT_Vector delta;
-            if (FT_Get_Kerning(glyph.face, previous.index, glyph.index, FT_KERNING_DEFAULT, &delta) == 0) pen += delta.x;
-        }
-        glyph.x = pen;
-        line.glyphs.push_back(glyph);
-        FT_Fixed advance = 0;
-        if (FT_Get_Advance(glyph.face, glyph.index, FT_LOAD_DEFAULT, &advance) == 0) pen += advance >> 10;
+        CachedGlyph glyph = glyphOf(faces, c, pixels);
+        pen += kerningOf(previous, glyph, pixels);
+        line.glyphs.push_back(PlacedGlyph{glyph.face, glyph.index, pen});
+        pen += glyph.advance;
         previous = glyph;
     }
     layout.lines.back().width = ceil26(pen);
@@ -188,7 +244,9 @@ void blit(Mask& mask, const FT_Bitmap& bitmap, int left, int top) {
 }
 
 // Rasterises one glyph, stroked when a stroker is given, with its origin at (x, baseline).
-void drawGlyph(FT_Face face, FT_UInt index, FT_Stroker stroker, int x, int baseline, Mask& mask) {
+void drawGlyph(OpenFace& slot, int pixels, FT_UInt index, FT_Stroker stroker, int x, int baseline, Mask& mask) {
+    if (!setPixels(slot, pixels)) return;
+    FT_Face face = slot.face;
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return;
     FT_Glyph glyph = nullptr;
     if (FT_Get_Glyph(face->glyph, &glyph) != 0) return;
@@ -214,7 +272,8 @@ void drawLines(const TextLayout& layout, const FontDefinition& def, FT_Stroker s
         if (def.alignment == kTextAlignmentRight) x += contentWidth - line.width;
         int baseline = top + static_cast<int>(i) * layout.lineHeight + layout.ascender;
         for (const PlacedGlyph& g : line.glyphs)
-            drawGlyph(g.face, g.index, stroker, x + static_cast<int>((g.x + 32) >> 6), baseline, mask);
+            drawGlyph(s_faces[g.face], def.fontSize, g.index, stroker, x + static_cast<int>((g.x + 32) >> 6), baseline,
+                      mask);
     }
 }
 
@@ -251,7 +310,7 @@ void over(std::vector<float>& picture, const Mask& mask, const Color3B& color, f
 Size FreeTypeText::measure(const std::string& utf8, const FontDefinition& def) {
     std::lock_guard<std::mutex> lock(s_mutex);
     TextLayout layout;
-    if (!layoutText(currentFaces(), utf8, def, layout)) return Size();
+    if (!layoutText(openFaces(), utf8, def, layout)) return Size();
     return Size(static_cast<float>(layout.width), static_cast<float>(layout.height));
 }
 
@@ -259,7 +318,7 @@ bool FreeTypeText::render(const std::string& utf8, const FontDefinition& def, st
                           int& height) {
     std::lock_guard<std::mutex> lock(s_mutex);
     TextLayout layout;
-    if (!layoutText(currentFaces(), utf8, def, layout) || layout.width <= 0 || layout.height <= 0) return false;
+    if (!layoutText(openFaces(), utf8, def, layout) || layout.width <= 0 || layout.height <= 0) return false;
 
     Mask fill(layout.width, layout.height);
     drawLines(layout, def, nullptr, fill);

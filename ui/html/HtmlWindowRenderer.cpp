@@ -205,7 +205,11 @@ void HtmlWindowRenderer::drawText(const Utf16String& text, int x, int y, int wid
     if (!atlas) return;
 
     float f = m_color.a / 255.0f;
-    if (texture->hasPremultipliedAlpha()) rf *= af * f, gf *= af * f, bf *= af * f;
+    if (texture->hasPremultipliedAlpha()) {
+        rf *= af * f;
+        gf *= af * f;
+        bf *= af * f;
+    }
     V3F_C4B_T2F_Quad quad =
         placeQuad(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height));
     setColors(quad, Color4B(toByte(m_color.r / 255.0f * rf * 255), toByte(m_color.g / 255.0f * gf * 255),
