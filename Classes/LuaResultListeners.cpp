@@ -6,13 +6,6 @@
 
 namespace {
 
-void releaseHandler(int& handler) {
-    if (!handler) return;
-    if (engine::ScriptEngineProtocol* scripts = engine::ScriptEngineManager::getInstance()->getScriptEngine())
-        scripts->removeScriptHandler(handler);
-    handler = 0;
-}
-
 // The script engine's Lua stack, or null when there is no open state to call into.
 engine::LuaStack* openStack() {
     engine::LuaEngine* lua = engine::LuaEngine::currentEngine();
@@ -36,8 +29,8 @@ LuaAdsListener::LuaAdsListener(int resultHandler, int pointsHandler)
     : m_resultHandler(resultHandler), m_pointsHandler(pointsHandler) {}
 
 LuaAdsListener::~LuaAdsListener() {
-    releaseHandler(m_resultHandler);
-    releaseHandler(m_pointsHandler);
+    engine::releaseScriptHandler(m_resultHandler);
+    engine::releaseScriptHandler(m_pointsHandler);
 }
 
 void LuaAdsListener::onAdsResult(plugin::AdsResultCode code, const char* msg) {
@@ -53,19 +46,19 @@ void LuaAdsListener::onPlayerGetPoints(plugin::ProtocolAds* adsPlugin, int point
     stack->executeFunctionByHandler(m_pointsHandler, 2);
 }
 
-LuaShareResultListener::~LuaShareResultListener() { releaseHandler(m_handler); }
+LuaShareResultListener::~LuaShareResultListener() { engine::releaseScriptHandler(m_handler); }
 
 void LuaShareResultListener::onShareResult(plugin::ShareResultCode code, const char* msg) {
     callWithCodeAndMessage(m_handler, code, msg);
 }
 
-LuaSocialResultListener::~LuaSocialResultListener() { releaseHandler(m_handler); }
+LuaSocialResultListener::~LuaSocialResultListener() { engine::releaseScriptHandler(m_handler); }
 
 void LuaSocialResultListener::onSocialResult(plugin::SocialRetCode code, const char* msg) {
     callWithCodeAndMessage(m_handler, code, msg);
 }
 
-LuaUserActionListener::~LuaUserActionListener() { releaseHandler(m_handler); }
+LuaUserActionListener::~LuaUserActionListener() { engine::releaseScriptHandler(m_handler); }
 
 void LuaUserActionListener::onActionResult(plugin::ProtocolUser*, plugin::UserActionResultCode code, const char* msg) {
     callWithCodeAndMessage(m_handler, code, msg);

@@ -11,16 +11,6 @@ using engine::Node;
 engine::NodeLoaderLibrary* SceneObject::mNodeLoaderLibrary = nullptr;
 std::map<std::string, SceneObject::LuaClassFunctions> SceneObject::mLuaClassesEx;
 
-namespace {
-
-void releaseHandler(int handler) {
-    if (!handler) return;
-    if (engine::ScriptEngineProtocol* scripts = engine::ScriptEngineManager::getInstance()->getScriptEngine())
-        scripts->removeScriptHandler(handler);
-}
-
-}  // namespace
-
 SceneObject* SceneObject::create() {
     auto* object = new SceneObject;
     object->autorelease();
@@ -97,8 +87,8 @@ void SceneObject::InitNodeLoaderLibrary() {
 
 bool SceneObject::registerLuaClassEx(const std::string& className, int createFunctionID, int handlePropFunctionID) {
     if (mLuaClassesEx.count(className)) {
-        releaseHandler(createFunctionID);
-        releaseHandler(handlePropFunctionID);
+        engine::releaseScriptHandler(createFunctionID);
+        engine::releaseScriptHandler(handlePropFunctionID);
         return false;
     }
     LuaClassFunctions functions;
@@ -111,9 +101,9 @@ bool SceneObject::registerLuaClassEx(const std::string& className, int createFun
 void SceneObject::clearLuaClass() {
     std::map<std::string, LuaClassFunctions> classes;
     classes.swap(mLuaClassesEx);
-    for (const auto& entry : classes) {
-        releaseHandler(entry.second.createFunctionID);
-        releaseHandler(entry.second.handlePropFunctionID);
+    for (auto& entry : classes) {
+        engine::releaseScriptHandler(entry.second.createFunctionID);
+        engine::releaseScriptHandler(entry.second.handlePropFunctionID);
     }
 }
 

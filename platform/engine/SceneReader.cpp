@@ -143,16 +143,12 @@ Node* SceneReader::readNode(SceneFileStream& stream, Node* parent, int depth, bo
     Node* node = nullptr;
     if (!skip) {
         loader = m_library ? m_library->getNodeLoader(className) : nullptr;
-        if (!loader) printLog("scene file: no loader for class '%s'", className.c_str());
-        // A loader may run script code that replaces the library; this read keeps the
-        // loader it found.
-        if (loader) {
-            loader->retain();
-            node = loader->createNode(parent, this);
-        }
+        if (!loader)
+            printLog("scene file: no loader for class '%s'", className.c_str());
+        else
+            node = loader->createNode(parent, this);  // autoreleased
         if (node && !m_root) m_root = node;
     }
-    if (node) node->retain();  // until the read of its subtree ends, whatever scripts do
 
     uint32_t count = 0;
     if (stream.readItemCount(count)) {
@@ -185,9 +181,6 @@ Node* SceneReader::readNode(SceneFileStream& stream, Node* parent, int depth, bo
         else if (m_listener)
             m_listener->onNodeLoaded(node, loader);
     }
-    if (loader) loader->release();
-    if (!node) return nullptr;
-    node->autorelease();  // balances the retain above: the node lives through this frame
     return stream.failed() ? nullptr : node;
 }
 
