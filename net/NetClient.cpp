@@ -128,6 +128,7 @@ void NetClient::processMessage(MessageCallback callback, void* userData) {
     {
         Poco::Mutex::ScopedLock lock(m_receiveMutex);
         messages.swap(m_received);
+        m_receivedBytes = 0;
     }
     for (S2CMsg& message : messages) callback(message, userData);
 }
@@ -135,6 +136,11 @@ void NetClient::processMessage(MessageCallback callback, void* userData) {
 bool NetClient::hasPendingMessages() {
     Poco::Mutex::ScopedLock lock(m_receiveMutex);
     return !m_received.empty();
+}
+
+size_t NetClient::pendingBytes() {
+    Poco::Mutex::ScopedLock lock(m_receiveMutex);
+    return m_receivedBytes;
 }
 
 void net_client_onmsg(S2CMsg& message, void* userData) {
@@ -340,7 +346,7 @@ bool NetClient::processReadedData() {
             dropReceivedBytes();
             return false;
         }
-        if (length < 4 || length - 4 > kMaxBodyLength) {
+        if (length < 4 || length > kMaxFrameLength) {
             if (length == 0)
                 engine::printLog("zeor packageLen[%d/%d]", static_cast<int>(buffer.readable()), 0);
             else
@@ -369,10 +375,24 @@ bool NetClient::processReadedData() {
         S2CMsg message;
         message.code = m_msgCode;
         message.extra = m_extra;
+        size_t cost = body.capacity() + kMessageOverhead;
         message.body.reset(new NetStream(m_bodyBuffer, NetStream::kLittleEndian));
         m_bodyBuffer = nullptr;
-        Poco::Mutex::ScopedLock lock(m_receiveMutex);
-        m_received.push_back(std::move(message));
+        size_t pending;
+        {
+            Poco::Mutex::ScopedLock lock(m_receiveMutex);
+            pending = m_receivedBytes;
+            if (pending + cost <= kMaxPendingBytes) {
+                m_received.push_back(std::move(message));
+                m_receivedBytes += cost;
+                return true;
+            }
+        }
+        // The GL thread does not take the messages as fast as the server sends them.
+        engine::printLog("received messages waiting for the game pass %u bytes [%u]: closing",
+                         static_cast<unsigned>(kMaxPendingBytes), static_cast<unsigned>(pending));
+        close();
+        return false;
     }
     return true;
 }

@@ -2,8 +2,10 @@
 // (magic, length, code, checksum) and answers as each test asks.
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/FrameChecksum.h"
@@ -270,7 +272,8 @@ TEST_F(NetClientTest, ServerLengthsOutOfBoundsAreDroppedLikeABadMagic) {
         uint32_t length;
         const char* logged;
     } cases[] = {{0, "zeor packageLen"}, {3, "packageLen is error : 3"},
-                 {NetClient::kMaxBodyLength + 5, "packageLen is error"}};
+                 {NetClient::kMaxFrameLength + 1, "packageLen is error : 16777217"},
+                 {16u * 1024 * 1024 + 4, "packageLen is error : 16777220"}};
     for (const Case& k : cases) {
         std::string body(reinterpret_cast<const char*>(&k.length), 4);
         size_t before = log.count(k.logged);
@@ -352,6 +355,28 @@ TEST_F(NetClientTest, BackgroundHoldsFramesUntilForeground) {
     std::vector<HandlerCall> m = messages();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(m[i].integers[1], 20 + i);
     EXPECT_EQ(states(), std::vector<int64_t>{2});
+}
+
+TEST_F(NetClientTest, FloodWhileTheGameDoesNotPumpClosesAtTheBound) {
+    NetClient* c = newClient();
+    connect(c);
+    // 2 million 12-byte frames: 24 MB on the wire, far more than the bound once each
+    // message's own cost is counted.
+    send(c, FramePeer::kFlood, 20, "");
+    const char* closing = "received messages waiting for the game pass 67108864 bytes";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!log.contains(closing) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(log.contains(closing)) << c->pendingBytes();
+    EXPECT_EQ(c->state(), NetClient::kClosed);
+    size_t pending = c->pendingBytes();
+    EXPECT_LE(pending, NetClient::kMaxPendingBytes);
+    EXPECT_GT(pending, NetClient::kMaxPendingBytes - NetClient::kMessageOverhead - 1);
+    // Nothing more arrives on the closed connection.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(c->pendingBytes(), pending);
+    c->updateState();
+    EXPECT_EQ(states(), (std::vector<int64_t>{2, 0}));
 }
 
 class StalledPeerTest : public NetClientTest {
