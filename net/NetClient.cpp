@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "net/FrameChecksum.h"
+#include "net/LiveStreams.h"
 #include "net/NetReactor.h"
 #include "net/ScriptHandlerBridge.h"
 #include "platform/engine/Director.h"
@@ -151,6 +152,7 @@ void net_client_onmsg(S2CMsg& message, void* userData) {
         ScriptHandlerBridge::Arg::of(message.extra),
         ScriptHandlerBridge::Arg::ofPointer(message.body.get()),
     };
+    LiveStreams::BodyScope live(message.body.get());
     if (!ScriptHandlerBridge::callHandler(client->lua(), client->messageHandler(), args)) {
         engine::printLog("[LUA ERROR] function refid '%d' does not reference a Lua function",
                          client->messageHandler());
