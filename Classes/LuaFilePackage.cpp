@@ -10,6 +10,7 @@
 #include <Poco/Exception.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,6 +37,33 @@ FileUtilsPackage* store(lua_State* L) {
     }
     if (!s) luaL_error(L, "%s", message);
     return s;
+}
+
+// A malloc'd buffer held by a Lua userdata, so that a Lua error cannot leak it: the
+// collector frees what the code did not.
+struct OwnedBuffer {
+    unsigned char* bytes;
+};
+
+void freeOwnedBuffer(OwnedBuffer* buffer) {
+    std::free(buffer->bytes);
+    buffer->bytes = nullptr;
+}
+
+int collectOwnedBuffer(lua_State* L) {
+    freeOwnedBuffer(static_cast<OwnedBuffer*>(lua_touserdata(L, 1)));
+    return 0;
+}
+
+OwnedBuffer* pushOwnedBuffer(lua_State* L) {
+    auto* buffer = static_cast<OwnedBuffer*>(lua_newuserdata(L, sizeof(OwnedBuffer)));
+    buffer->bytes = nullptr;
+    if (luaL_newmetatable(L, "FilePackage.OwnedBuffer")) {
+        lua_pushcfunction(L, collectOwnedBuffer);
+        lua_setfield(L, -2, "__gc");
+    }
+    lua_setmetatable(L, -2);
+    return buffer;
 }
 
 // The store's raw readers fill a Lua-owned buffer through this allocator.
@@ -176,19 +204,23 @@ int uncompress(lua_State* L) {
         lua_pushinteger(L, kErrorMemory);
         return 2;
     }
-    auto* out = static_cast<unsigned char*>(lua_newuserdata(L, wanted > 0 ? wanted : 1));
-    size_t produced = wanted, consumed = length - kHeaderSize;
-    int rc = LzmaUncompress(out, &produced, reinterpret_cast<const unsigned char*>(data) + kHeaderSize, &consumed, props,
-                            kLzmaPropsSize);
+    // The output grows as decoded data arrives: 14 bytes may declare 256 MiB.
+    OwnedBuffer* out = pushOwnedBuffer(L);
+    size_t produced = 0, consumed = length - kHeaderSize;
+    int rc = LzmaUncompressGrowing(&out->bytes, &produced, static_cast<size_t>(wanted),
+                                   reinterpret_cast<const unsigned char*>(data) + kHeaderSize, &consumed, props,
+                                   kLzmaPropsSize);
     // A stream that ends before the declared length would leave bytes undefined.
     if (rc == 0 && produced < wanted) rc = 6;  // SZ_ERROR_INPUT_EOF
     if (rc != 0) {
+        freeOwnedBuffer(out);
         engine::printLog("LzmaUncompress failed , data size:%d , result:%d", static_cast<int>(length), rc);
         lua_pushnil(L);
         lua_pushinteger(L, rc);
         return 2;
     }
-    lua_pushlstring(L, reinterpret_cast<const char*>(out), wanted);
+    lua_pushlstring(L, out->bytes ? reinterpret_cast<const char*>(out->bytes) : "", static_cast<size_t>(wanted));
+    freeOwnedBuffer(out);
     return 1;
 }
 

@@ -143,6 +143,35 @@ TEST_F(FilePackageTest, BrokenContainers) {
     EXPECT_EQ(global("c2"), "2");
 }
 
+TEST_F(FilePackageTest, EndMarkedStreamShorterThanDeclaredGivesNilAndSix) {
+    testsupport::TempDir dir;
+    // python's "alone" streams carry an end mark; the container declares 100 bytes more.
+    std::string script =
+        "import lzma,sys\n"
+        "src=b'end-marked ' * 500\n"
+        "p=lzma.compress(src, format=lzma.FORMAT_ALONE)\n"
+        "open(sys.argv[1],'wb').write(b'\\x01'+(len(src)+100).to_bytes(8,'little')+p[0:5]+p[13:])\n"
+        "open(sys.argv[2],'wb').write(b'\\x01'+(256<<20).to_bytes(8,'little')+p[0:5])\n";
+    testsupport::writeFile(dir.file("peer.py"), script);
+    ASSERT_EQ(testsupport::runCommand("python3 " + dir.file("peer.py") + " " + dir.file("short.bin") + " " +
+                                      dir.file("header.bin")),
+              0);
+    setGlobal("short", testsupport::readText(dir.file("short.bin")));
+    setGlobal("header", testsupport::readText(dir.file("header.bin")));
+    LogRecorder log;
+    ASSERT_EQ(run("r1, c1 = FilePackage.uncompress(short)\n"
+                  "before = collectgarbage('count')\n"
+                  "r2, c2 = FilePackage.uncompress(header)\n"
+                  "grew = collectgarbage('count') - before\n"),
+              "");
+    EXPECT_EQ(global("r1"), "<nil>");
+    EXPECT_EQ(global("c1"), "6");
+    // 14 bytes declaring 256 MiB: nothing is held for them.
+    EXPECT_EQ(global("r2"), "<nil>");
+    EXPECT_EQ(global("c2"), "6");
+    EXPECT_LT(std::stod(global("grew")), 1024.0);
+}
+
 TEST_F(FilePackageTest, StoreFunctionsAndArgumentChecks) {
     std::string md5 = pkg.md5Of("cfg/settings.xml");
     setGlobal("md5", md5);
