@@ -71,15 +71,31 @@ unsigned char* pushBuffer(lua_State* L, unsigned long size) {
     return static_cast<unsigned char*>(lua_newuserdata(L, size > 0 ? size : 1));
 }
 
+// Storage names from scripts stay inside the APK's assets and the writable directory:
+// no ".." component and no leading "/" (logged and refused).
+bool insidePackage(const char* function, const char* name) {
+    bool inside = name[0] != '/';
+    for (const char* part = name; inside && *part;) {
+        size_t length = std::strcspn(part, "/\\");
+        if (length == 2 && part[0] == '.' && part[1] == '.') inside = false;
+        part += length;
+        if (*part) ++part;
+    }
+    if (!inside) engine::printLog("FilePackage.%s refused %s: not a name inside the package", function, name);
+    return inside;
+}
+
 int isRomFileExist(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
-    lua_pushboolean(L, store(L)->isRomFileExist(name));
+    FileUtilsPackage* s = store(L);
+    lua_pushboolean(L, insidePackage("isRomFileExist", name) && s->isRomFileExist(name));
     return 1;
 }
 
 int isWritableFileExist(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
-    lua_pushboolean(L, store(L)->isWritableFileExist(name));
+    FileUtilsPackage* s = store(L);
+    lua_pushboolean(L, insidePackage("isWritableFileExist", name) && s->isWritableFileExist(name));
     return 1;
 }
 
@@ -87,9 +103,13 @@ int isWritableFileExist(lua_State* L) {
 typedef unsigned char* (FileUtilsPackage::*RawReader)(const std::string&, const FileUtilsPackage::Allocator&,
                                                        unsigned long*);
 
-int pushRawData(lua_State* L, RawReader reader) {
+int pushRawData(lua_State* L, const char* function, RawReader reader) {
     const char* name = luaL_checkstring(L, 1);
     FileUtilsPackage* s = store(L);
+    if (!insidePackage(function, name)) {
+        lua_pushnil(L);
+        return 1;
+    }
     unsigned long size = 0;
     unsigned char* data = (s->*reader)(name, [L](unsigned long n) { return pushBuffer(L, n); }, &size);
     if (!data) {
@@ -100,9 +120,11 @@ int pushRawData(lua_State* L, RawReader reader) {
     return 1;
 }
 
-int getRomFileData(lua_State* L) { return pushRawData(L, &FileUtilsPackage::getRomFileDataImpl); }
+int getRomFileData(lua_State* L) { return pushRawData(L, "getRomFileData", &FileUtilsPackage::getRomFileDataImpl); }
 
-int getWritableFileData(lua_State* L) { return pushRawData(L, &FileUtilsPackage::getWritableFileDataImpl); }
+int getWritableFileData(lua_State* L) {
+    return pushRawData(L, "getWritableFileData", &FileUtilsPackage::getWritableFileDataImpl);
+}
 
 int getWritablePath(lua_State* L) {
     FileUtilsPackage* s = store(L);

@@ -216,3 +216,31 @@ TEST_F(FilePackageTest, WithoutTheStoreTheQueriesRaiseLuaErrors) {
     std::string error = run("FilePackage.isRomFileExist('x')");
     EXPECT_NE(error.find("ms_Singleton"), std::string::npos) << error;
 }
+
+TEST_F(FilePackageTest, NamesLeavingThePackageAreRefusedByEveryReader) {
+    // A file beside the writable directory, and one inside it.
+    testsupport::writeFile(pkg.filesDir() + "/../outside.txt", std::string("secret"));
+    testsupport::writeFile(pkg.filesDir() + "/inside..name", std::string("fine"));
+    const char* refused[] = {"../outside.txt", "sub/../../outside.txt", "..", "a/..", "..\\outside.txt",
+                             "/etc/hostname", "//etc/hostname"};
+    const char* readers[] = {"getRomFileData", "getWritableFileData", "isRomFileExist", "isWritableFileExist"};
+    for (const char* name : refused) {
+        for (const char* reader : readers) {
+            SCOPED_TRACE(std::string(reader) + " " + name);
+            setGlobal("name", name);
+            LogRecorder log;
+            ASSERT_EQ(run(std::string("result = tostring(FilePackage.") + reader + "(name))"), "");
+            std::string expected = std::string(reader).find("Exist") != std::string::npos ? "false" : "nil";
+            EXPECT_EQ(global("result"), expected);
+            EXPECT_TRUE(log.contains(std::string("FilePackage.") + reader + " refused " + name +
+                                     ": not a name inside the package"));
+        }
+    }
+    // Dots inside a name are no component of their own.
+    ASSERT_EQ(run("ok = FilePackage.getWritableFileData('inside..name') exists = FilePackage.isWritableFileExist('inside..name')"),
+              "");
+    EXPECT_EQ(global("ok"), "fine");
+    lua_getglobal(L, "exists");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_pop(L, 1);
+}
