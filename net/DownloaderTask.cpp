@@ -191,7 +191,9 @@ int Downloader::Task::onDebug(curl_infotype type, const char* data, size_t size)
     case CURLINFO_HEADER_IN:
     case CURLINFO_HEADER_OUT: {
         label = type == CURLINFO_HEADER_IN ? "<= Recv header" : "=> Send header";
-        std::string text = redactFreeText(redactHeaderText(std::string(data, size)));
+        // Received headers come a line at a time: a folded line belongs to the one before.
+        bool& secret = type == CURLINFO_HEADER_IN ? m_secretHeaderIn : m_secretHeaderOut;
+        std::string text = redactFreeText(redactHeaderText(std::string(data, size), &secret));
         engine::printLog("[%s]%s(%dB)%s", id.c_str(), label, static_cast<int>(size), text.c_str());
         return 0;
     }

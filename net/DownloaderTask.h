@@ -90,6 +90,9 @@ private:
     int m_state = kRunning;
     MemoryDataStreamPtr m_data;
     int64_t m_expectedSize = -1;  // bytes the body must have; -1: whatever arrives
+    // Whether the last traced header line of each direction was a secret one.
+    bool m_secretHeaderIn = false;
+    bool m_secretHeaderOut = false;
 };
 
 // The transfer library's callbacks; userData is the task.

@@ -68,8 +68,9 @@ TEST(LogRedactionTest, SecretsBecomeRedacted) {
     } urls[] = {
         {"http://host/a/b", "http://host/a/b"},
         {"http://host/a?token=1&x=2", "http://host/a?<redacted>"},
-        {"https://user:pw@host:8080/p?q#frag", "https://user:<redacted>@host:8080/p?<redacted>#frag"},
-        {"http://user@host/p", "http://user@host/p"},
+        {"https://user:pw@host:8080/p?q#frag", "https://<redacted>@host:8080/p?<redacted>#frag"},
+        {"http://user@host/p", "http://<redacted>@host/p"},
+        {"https://TOKEN@host/", "https://<redacted>@host/"},
         {"/relative?key=v", "/relative?<redacted>"},
     };
     for (const Case& c : urls) EXPECT_EQ(redactUrl(c.in), c.out) << c.in;
@@ -84,6 +85,26 @@ TEST(LogRedactionTest, SecretsBecomeRedacted) {
     EXPECT_EQ(redactHeaderText("Proxy-Authorization: Basic x\r\n"), "Proxy-Authorization: <redacted>\r\n");
     EXPECT_EQ(redactHeaderText("Location: http://h/n?t=1\r\n"), "Location: http://h/n?<redacted>\r\n");
     EXPECT_EQ(redactHeaderText("HTTP/1.1 200 OK\r\n"), "HTTP/1.1 200 OK\r\n");
+    struct Header {
+        std::string in, out;
+    } headers[] = {
+        {"X-Auth-Token: abc\r\n", "X-Auth-Token: <redacted>\r\n"},
+        {"X-Api-Key: abc\r\n", "X-Api-Key: <redacted>\r\n"},
+        {"Cookie: a=b\r\n", "Cookie: <redacted>\r\n"},
+        {"WWW-Authenticate: Basic realm=x\r\n", "WWW-Authenticate: <redacted>\r\n"},
+        {"x-client-secret: s\r\n", "x-client-secret: <redacted>\r\n"},
+        {"Content-Type: text/plain\r\n", "Content-Type: text/plain\r\n"},
+        // Folded lines continue the header before them.
+        {"Set-Cookie: a=1;\r\n  b=2\r\n\tc=3\r\nAccept: */*\r\n  folded\r\n",
+         "Set-Cookie: <redacted>\r\n  <redacted>\r\n\t<redacted>\r\nAccept: */*\r\n  folded\r\n"},
+    };
+    for (const Header& h : headers) EXPECT_EQ(redactHeaderText(h.in), h.out) << h.in;
+    // The same a line at a time, as the transfer library traces received headers.
+    bool secret = false;
+    EXPECT_EQ(redactHeaderText("Set-Cookie: a=1;\r\n", &secret), "Set-Cookie: <redacted>\r\n");
+    EXPECT_EQ(redactHeaderText(" session=secret\r\n", &secret), " <redacted>\r\n");
+    EXPECT_EQ(redactHeaderText("Server: x\r\n", &secret), "Server: x\r\n");
+    EXPECT_EQ(redactHeaderText(" more\r\n", &secret), " more\r\n");
     EXPECT_EQ(redactFreeText("Issue another request to this URL: 'http://h/x?y=z'\n"),
               "Issue another request to this URL: 'http://h/x?<redacted>'\n");
 }
