@@ -29,6 +29,7 @@ void Java_com_gamecore_shell_GameRenderer_nativeInit(JNIEnv*, jclass, jint, jint
 void Java_com_gamecore_shell_GameRenderer_nativeOnPause(JNIEnv*, jclass);
 void Java_com_gamecore_shell_GameRenderer_nativeOnResume(JNIEnv*, jclass);
 jint Java_com_gamecore_shell_GameRenderer_nativeRunLuaString(JNIEnv*, jclass, jstring);
+void Java_com_gamecore_shell_GameRenderer_nativeExit(JNIEnv*, jclass);
 }
 
 namespace {
@@ -129,6 +130,24 @@ TEST_F(StartupTest, RunsTheEntryScriptThenRecoversTheContextAndHandlesPauseAndRe
     EXPECT_EQ(order, (std::vector<std::string>{"script background", "posted background"}));
     EXPECT_EQ(countOf(log.lines, "[LUA-print] script: foreground"), 1);
     engine::NotificationCenter::getInstance()->removeAllObservers(&observer);
+}
+
+TEST_F(StartupTest, TheLogRingReachesQmfLogInTheBackgroundAndAtExit) {
+    pkg.add("preload/main.lua", "print('started')\n"
+                                "function applicationDidEnterBackground() print('going to the background') end\n");
+    pkg.buildApk();
+    pkg.install();
+    init();
+    std::string log = pkg.filesDir() + "/qmf.log";
+    Java_com_gamecore_shell_GameRenderer_nativeOnPause(env, nullptr);
+    std::string written = testsupport::readText(log);
+    EXPECT_NE(written.find("[LUA-print] started\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("[LUA-print] going to the background\r\n"), std::string::npos) << written;
+    Java_com_gamecore_shell_GameRenderer_nativeOnResume(env, nullptr);
+    global("print('the last words')");
+    Java_com_gamecore_shell_GameRenderer_nativeExit(env, nullptr);
+    written = testsupport::readText(log);
+    EXPECT_NE(written.find("[LUA-print] the last words\r\n"), std::string::npos) << written;
 }
 
 TEST_F(StartupTest, ACompileErrorNamesTheModuleAndTheFile) {
