@@ -1,7 +1,14 @@
 // The message client against the python frame peer, which checks every frame it gets
 // (magic, length, code, checksum) and answers as each test asks.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -242,6 +249,60 @@ TEST_F(NetClientTest, RefusedPortEndsInZeroAndNeverShowsConnected) {
     nettest::pumpFor(100, &bridge);
     EXPECT_EQ(states(), std::vector<int64_t>{0});
     EXPECT_FALSE(log.contains("success connect to server"));
+}
+
+TEST_F(NetClientTest, WritableAfterARefusedConnectIsNoConnection) {
+    // The reactor is stopped: this test drives the client's socket callbacks itself, and
+    // only the write-ready one, as select reports a failed non-blocking connect.
+    system.onEnterBackground();
+    NetClient* c = newClient();
+    c->start("127.0.0.1", testsupport::freeLoopbackPort());
+    int fd = -1;
+    {
+        Poco::FastMutex::ScopedLock lock(c->reactor()->mutex());
+        c->connectNB();
+        fd = c->socket().impl()->sockfd();
+    }
+    pollfd ready{fd, POLLOUT, 0};
+    ASSERT_EQ(poll(&ready, 1, 5000), 1);
+    {
+        Poco::FastMutex::ScopedLock lock(c->reactor()->mutex());
+        c->onWritable();
+    }
+    EXPECT_EQ(c->state(), NetClient::kClosed);
+    EXPECT_TRUE(log.contains("NetClient::onWritable:connect failed [" + std::to_string(ECONNREFUSED) + "]")) << log.all();
+    EXPECT_FALSE(log.contains("success connect to server"));
+    nettest::runFrame(&bridge);
+    EXPECT_EQ(states(), std::vector<int64_t>{0});
+}
+
+TEST_F(NetClientTest, ConnectThatNeverCompletesTimesOut) {
+    // A listener whose backlog is full and that never accepts: the handshake of one more
+    // connect is never answered.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers.push_back(filler);
+    }
+    NetClient* c = newClient();
+    c->start("127.0.0.1", ntohs(address.sin_port));
+    // The time-out is 5 s on the client's monotonic clock; the wait allows for a slow machine.
+    ASSERT_TRUE(waitLastState(NetClient::kClosed, 30000)) << log.all();
+    EXPECT_TRUE(log.contains("NetClient::onTimeout:connect timeout(5.000000s)")) << log.all();
+    EXPECT_FALSE(log.contains("success connect to server"));
+    EXPECT_EQ(states(), std::vector<int64_t>{0});
+    for (int filler : fillers) ::close(filler);
+    ::close(listener);
 }
 
 TEST_F(NetClientTest, UnresolvableHostReportsZeroAtTheNextFrame) {
