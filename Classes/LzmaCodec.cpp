@@ -64,9 +64,12 @@ int LzmaUncompressGrowing(unsigned char** dest, size_t* destLen, size_t maxLen, 
     *destLen = 0;
     size_t available = *srcLen;
     *srcLen = 0;
+    // The output is the decoder's dictionary, as in the one-call decode: the dictionary
+    // size in the properties is never allocated (it may say 4 GiB), only the output that
+    // arrives.
     CLzmaDec decoder;
     LzmaDec_Construct(&decoder);
-    SRes rc = LzmaDec_Allocate(&decoder, props, static_cast<unsigned>(propsSize), &s_alloc);
+    SRes rc = LzmaDec_AllocateProbs(&decoder, props, static_cast<unsigned>(propsSize), &s_alloc);
     if (rc != SZ_OK) return rc;
     LzmaDec_Init(&decoder);
     // A first guess from the input, then doubling: the declared length is not trusted
@@ -85,11 +88,14 @@ int LzmaUncompressGrowing(unsigned char** dest, size_t* destLen, size_t maxLen, 
             *dest = block;
             capacity = grown;
         }
-        SizeT outChunk = capacity - produced, inChunk = available - consumed;
+        // The buffer may have moved; what the decoder keeps are offsets into it.
+        decoder.dic = *dest;
+        decoder.dicBufSize = capacity;
+        SizeT inChunk = available - consumed;
         ELzmaStatus status;
-        rc = LzmaDec_DecodeToBuf(&decoder, *dest + produced, &outChunk, src + consumed, &inChunk, LZMA_FINISH_ANY,
-                                 &status);
-        produced += outChunk;
+        rc = LzmaDec_DecodeToDic(&decoder, capacity, src + consumed, &inChunk, LZMA_FINISH_ANY, &status);
+        size_t outChunk = decoder.dicPos - produced;
+        produced = decoder.dicPos;
         consumed += inChunk;
         if (rc != SZ_OK || status == LZMA_STATUS_FINISHED_WITH_MARK) break;
         if (status == LZMA_STATUS_NEEDS_MORE_INPUT) {
@@ -101,7 +107,7 @@ int LzmaUncompressGrowing(unsigned char** dest, size_t* destLen, size_t maxLen, 
             break;
         }
     }
-    LzmaDec_Free(&decoder, &s_alloc);
+    LzmaDec_FreeProbs(&decoder, &s_alloc);
     *destLen = produced;
     *srcLen = consumed;
     return rc;
