@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
     // Declared lengths stay under 4 MiB, so that each run is short; the cap itself is
     // covered by the tests.
-    if (input.size() >= 9) input[4] = static_cast<char>(input[4] & 0x3F), input[5] = input[6] = input[7] = input[8] = 0;
+    if (input.size() >= 9) {
+        input[3] = static_cast<char>(input[3] & 0x3F);
+        for (int i = 4; i <= 8; ++i) input[i] = 0;
+    }
     lua_State* L = luaL_newstate();
     luaopen_filepackage(L);
     lua_getfield(L, -1, "uncompress");

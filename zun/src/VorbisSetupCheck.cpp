@@ -44,7 +44,7 @@ int ILog(uint32_t value) {
     return bits;
 }
 
-// The largest v with v^dimensions <= entries, as the specification defines lookup type 1.
+// The largest v with v^dimensions <= entries: the value count of a type 1 lookup.
 uint64_t Lookup1Values(uint32_t entries, uint32_t dimensions) {
     if (dimensions == 0) return 0;
     auto values = static_cast<uint64_t>(std::floor(std::pow(static_cast<double>(entries), 1.0 / dimensions)));
