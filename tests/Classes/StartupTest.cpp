@@ -17,6 +17,7 @@
 #include "tests/Classes/LogRecorder.h"
 #include "tests/support/Files.h"
 #include "tests/support/package/TestPackage.h"
+#include "zun/src/DriverAndroid.h"
 
 extern "C" {
 jint JNI_OnLoad(JavaVM* vm, void* reserved);
@@ -112,6 +113,14 @@ TEST_F(StartupTest, RunsTheEntryScriptThenRecoversTheContextAndHandlesPauseAndRe
     EXPECT_EQ(order, (std::vector<std::string>{"script background", "posted background"}));
     EXPECT_EQ(countOf(log.lines, "[LUA-print] script: foreground"), 1);
     engine::NotificationCenter::getInstance()->removeAllObservers(&observer);
+}
+
+TEST_F(StartupTest, TheLoadHookHandsTheVmToTheAudioEngine) {
+    JavaVM* vm = engine::JvmLauncher::shared();
+    ZunSetJavaVM(nullptr);
+    ASSERT_EQ(JNI_OnLoad(vm, nullptr), 0x00010004);
+    EXPECT_EQ(zun::DriverAndroid::s_javaVM, vm);
+    EXPECT_EQ(engine::JniHelper::getJavaVM(), vm);
 }
 
 TEST_F(StartupTest, ACompileErrorNamesTheModuleAndTheFile) {

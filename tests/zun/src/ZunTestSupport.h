@@ -44,6 +44,13 @@ Decoded DecodeFile(const std::string& path, zun::DecoderFactory factory, void* p
 Decoded DecodeBytes(const std::vector<uint8_t>& bytes, zun::DecoderFactory factory, void* params = nullptr,
                     int requestBytes = 4096, int maxCalls = 1 << 20);
 
+// The amplitude (in sample units) of one frequency in one channel of interleaved samples,
+// by the Goertzel recurrence over the whole run.
+double Goertzel(const std::vector<int16_t>& samples, int channels, int channel, double rate, double frequency);
+
+// Interleaved samples without their leading and trailing silent frames.
+std::vector<int16_t> TrimSilence(const std::vector<int16_t>& samples, int channels);
+
 // Pearson correlation of two equally long sample runs.
 double Correlation(const std::vector<int16_t>& a, const std::vector<int16_t>& b);
 
