@@ -36,10 +36,134 @@ namespace {
 
 using Ramp = DriverCallbackSourceInterface::Ramp;
 
-// Mixes output frames first..first+count-1; frame(j, a, b) gives the left and right input
-// of the span's frame j (for a mono voice both are the one sample).
-template <class Frame>
-void MixFrames(int* out, int first, int count, Ramp& ramp, const Frame& frame) {
+// Adds count stereo frames at constant gains: a mono sample goes to both channels with
+// the left and right gain, a stereo frame's samples each with the one gain. The loops go
+// in blocks of a fixed size, which compilers vectorise even under their cheapest cost
+// models.
+constexpr int kBlock = 8;
+
+void AddMono(int* __restrict out, const int16_t* __restrict in, int count, int left, int right) {
+    int j = 0;
+    for (; j + kBlock <= count; j += kBlock) {
+        int* o = out + 2 * j;
+        const int16_t* i = in + j;
+        for (int k = 0; k < kBlock; ++k) {
+            o[2 * k] += (left * i[k]) >> kQ14Shift;
+            o[2 * k + 1] += (right * i[k]) >> kQ14Shift;
+        }
+    }
+    for (; j < count; ++j) {
+        int s = in[j];
+        out[2 * j] += (left * s) >> kQ14Shift;
+        out[2 * j + 1] += (right * s) >> kQ14Shift;
+    }
+}
+
+void AddStereo(int* __restrict out, const int16_t* __restrict in, int count, int gain) {
+    int values = count * 2;
+    int j = 0;
+    for (; j + kBlock <= values; j += kBlock) {
+        int* o = out + j;
+        const int16_t* i = in + j;
+        for (int k = 0; k < kBlock; ++k) o[k] += (gain * i[k]) >> kQ14Shift;
+    }
+    for (; j < values; ++j) out[j] += (gain * in[j]) >> kQ14Shift;
+}
+
+// Where the samples of a span come from: straight from a buffer (direct fill) or
+// interpolated at Q14 positions (interpolating fill). Frame(j, a, b) gives frame j's left
+// and right input (the one sample twice for mono); Add mixes frames j0.. at constant gains.
+struct DirectSource {
+    const int16_t* samples;
+    bool mono;
+    void Frame(int j, int& a, int& b) const {
+        if (mono) {
+            a = b = samples[j];
+        } else {
+            a = samples[2 * j];
+            b = samples[2 * j + 1];
+        }
+    }
+    void Add(int* out, int j0, int count, int left, int right) const {
+        if (mono) {
+            AddMono(out, samples + j0, count, left, right);
+        } else if (left == right) {
+            AddStereo(out, samples + 2 * j0, count, left);
+        } else {
+            for (int j = j0; j < j0 + count; ++j, out += 2) {
+                int a, b;
+                Frame(j, a, b);
+                out[0] += (left * a) >> kQ14Shift;
+                out[1] += (right * b) >> kQ14Shift;
+            }
+        }
+    }
+};
+
+struct InterpolatedSource {
+    const int16_t* samples;
+    int64_t start;
+    int step;
+    bool mono;
+    void Frame(int j, int& a, int& b) const {
+        int64_t pos = start + static_cast<int64_t>(j) * step;
+        int f = static_cast<int>(pos & kQ14FractionMask);
+        if (mono) {
+            const int16_t* p = samples + (pos >> kQ14Shift);
+            a = b = p[0] + (((p[1] - p[0]) * f) >> kQ14Shift);
+        } else {
+            const int16_t* p = samples + 2 * (pos >> kQ14Shift);
+            a = p[0] + (((p[2] - p[0]) * f) >> kQ14Shift);
+            b = p[1] + (((p[3] - p[1]) * f) >> kQ14Shift);
+        }
+    }
+    // Interpolates a chunk at a time into local frames, then adds those as the direct
+    // fill does. Inside a chunk every frame's position is computed on its own (no chain
+    // from one frame to the next); 64 steps of at most 2^24 fit 32 bits.
+    void Add(int* out, int j0, int count, int left, int right) const {
+        constexpr int kChunk = 64;
+        int16_t frames[kChunk * 2];
+        int64_t pos = start + static_cast<int64_t>(j0) * step;
+        while (count > 0) {
+            int n = count < kChunk ? count : kChunk;
+            const int channels = mono ? 1 : 2;
+            const int16_t* base = samples + channels * (pos >> kQ14Shift);
+            const int first = static_cast<int>(pos & kQ14FractionMask);
+            if (mono) {
+                for (int j = 0; j < n; ++j) {
+                    int relative = first + j * step;
+                    const int16_t* p = base + (relative >> kQ14Shift);
+                    int f = relative & kQ14FractionMask;
+                    frames[j] = static_cast<int16_t>(p[0] + (((p[1] - p[0]) * f) >> kQ14Shift));
+                }
+                AddMono(out, frames, n, left, right);
+            } else {
+                for (int j = 0; j < n; ++j) {
+                    int relative = first + j * step;
+                    const int16_t* p = base + 2 * (relative >> kQ14Shift);
+                    int f = relative & kQ14FractionMask;
+                    frames[2 * j] = static_cast<int16_t>(p[0] + (((p[2] - p[0]) * f) >> kQ14Shift));
+                    frames[2 * j + 1] = static_cast<int16_t>(p[1] + (((p[3] - p[1]) * f) >> kQ14Shift));
+                }
+                if (left == right) {
+                    AddStereo(out, frames, n, left);
+                } else {
+                    for (int j = 0; j < n; ++j) {
+                        out[2 * j] += (left * frames[2 * j]) >> kQ14Shift;
+                        out[2 * j + 1] += (right * frames[2 * j + 1]) >> kQ14Shift;
+                    }
+                }
+            }
+            pos += static_cast<int64_t>(n) * step;
+            out += 2 * n;
+            count -= n;
+        }
+    }
+};
+
+// Mixes output frames first..first+count-1, the span's frames 0..count-1.
+template <class Source>
+void MixFrames(int* out, int first, int count, Ramp& ramp, const Source& source) {
     int i = first;
     int end = first + count;
     while (i < end) {
@@ -50,22 +174,14 @@ void MixFrames(int* out, int first, int count, Ramp& ramp, const Frame& frame) {
             ramp.gain[0] += ramp.step[0];
             ramp.gain[1] += ramp.step[1];
             int a, b;
-            frame(i - first, a, b);
+            source.Frame(i - first, a, b);
             out[2 * i] += (ramp.gain[0] * a) >> kQ14Shift;
             out[2 * i + 1] += (ramp.gain[1] * b) >> kQ14Shift;
             ++i;
             continue;
         }
         int runEnd = std::min(end, ramp.fadeStart);
-        const int left = ramp.gain[0];
-        const int right = ramp.gain[1];
-        int* o = out + 2 * i;
-        for (int j = i - first, stop = runEnd - first; j < stop; ++j, o += 2) {
-            int a, b;
-            frame(j, a, b);
-            o[0] += (left * a) >> kQ14Shift;
-            o[1] += (right * b) >> kQ14Shift;
-        }
+        source.Add(out + 2 * i, i - first, runEnd - i, ramp.gain[0], ramp.gain[1]);
         i = runEnd;
     }
 }
@@ -188,14 +304,7 @@ void DriverCallbackSourceInterface::FillDirect(int* mix, int frames) {
         if (n > 0 && !ramp.silent) {
             const int16_t* samples =
                 reinterpret_cast<const int16_t*>(slot.m_data) + static_cast<size_t>(slot.m_framePosition) * (mono ? 1 : 2);
-            if (mono) {
-                MixFrames(mix, done, n, ramp, [samples](int j, int& a, int& b) { a = b = samples[j]; });
-            } else {
-                MixFrames(mix, done, n, ramp, [samples](int j, int& a, int& b) {
-                    a = samples[2 * j];
-                    b = samples[2 * j + 1];
-                });
-            }
+            MixFrames(mix, done, n, ramp, DirectSource{samples, mono});
         }
         m_byteOffset += n * m_frameSize;
         done += n;
@@ -240,24 +349,7 @@ void DriverCallbackSourceInterface::FillInterpolated(int* mix, int frames, int s
         for (int pad = copiedFrames; pad < copiedFrames + 2; ++pad) {
             for (int c = 0; c < channels; ++c) work[pad * channels + c] = work[(copiedFrames - 1) * channels + c];
         }
-        const int16_t* s = work;
-        if (mono) {
-            MixFrames(mix, 0, produced, ramp, [s, start, step](int j, int& a, int& b) {
-                int64_t pos = start + static_cast<int64_t>(j) * step;
-                int64_t k = pos >> kQ14Shift;
-                int f = static_cast<int>(pos & kQ14FractionMask);
-                a = b = s[k] + (((s[k + 1] - s[k]) * f) >> kQ14Shift);
-            });
-        } else {
-            MixFrames(mix, 0, produced, ramp, [s, start, step](int j, int& a, int& b) {
-                int64_t pos = start + static_cast<int64_t>(j) * step;
-                int64_t k = pos >> kQ14Shift;
-                int f = static_cast<int>(pos & kQ14FractionMask);
-                const int16_t* p = s + 2 * k;
-                a = p[0] + (((p[2] - p[0]) * f) >> kQ14Shift);
-                b = p[1] + (((p[3] - p[1]) * f) >> kQ14Shift);
-            });
-        }
+        MixFrames(mix, 0, produced, ramp, InterpolatedSource{work, start, step, mono});
     }
     m_currentGains[0] = ramp.silent ? 0 : ramp.gain[0];
     m_currentGains[1] = ramp.silent ? 0 : ramp.gain[1];

@@ -18,7 +18,8 @@ void MiniAuxBus::FillBuffer(int* dry, int* wet, int frames) {
         }
     }
     int values = frames * 2;
-    if (m_dryVolume != 0) AddScaled(dry, m_input, values, m_dryVolume);
+    // Without generators the input is silence: adding it changes nothing.
+    if (m_dryVolume != 0 && hadInput) AddScaled(dry, m_input, values, m_dryVolume);
     if (m_wetVolume != 0 && processed) AddScaled(wet, m_processed, values, m_wetVolume);
 }
 
