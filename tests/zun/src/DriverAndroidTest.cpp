@@ -82,6 +82,15 @@ bool WaitUntil(Done done) {
     return done();
 }
 
+// The characters of the event list as writes and sleeps only.
+std::string WritesAndSleeps(const std::string& events) {
+    std::string out;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i] == 'W' || events[i] == 'S') out += events[i];
+    }
+    return out;
+}
+
 class DriverAndroidTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -197,15 +206,6 @@ TEST_F(DriverAndroidTest, WriterDeliversTheMixAtEachNativeRate) {
     }
 }
 
-// The characters of the event list after the first play, writes and sleeps only.
-std::string WritesAndSleeps(const std::string& events, size_t from = 0) {
-    std::string out;
-    for (size_t i = from; i < events.size(); ++i) {
-        if (events[i] == 'W' || events[i] == 'S') out += events[i];
-    }
-    return out;
-}
-
 TEST_F(DriverAndroidTest, WriterSleepsAPeriodPerWriteAndCatchesUpWhenBehind) {
     RecordingSink sink;
     StepClock clock(sink);
@@ -224,6 +224,49 @@ TEST_F(DriverAndroidTest, WriterSleepsAPeriodPerWriteAndCatchesUpWhenBehind) {
     ASSERT_GE(sequence.size(), expected.size());
     EXPECT_EQ(sequence.substr(0, expected.size()), expected);
     for (unsigned us : sink.Sleeps()) ASSERT_EQ(us, 20000u);
+}
+
+TEST_F(DriverAndroidTest, ShortWritesAreCompletedAndFailedWritesKeepThePacing) {
+    testsupport::TempDir dir;
+    std::string signal = dir.file("signal.wav");
+    ASSERT_TRUE(zuntest::MakeSignal(signal, 2, 44100, 0.2));
+    std::vector<int16_t> input = zuntest::SoxDecode(signal);
+    ASSERT_FALSE(input.empty());
+
+    // A track taking 1000 bytes at a time gets each 3528-byte period in four writes.
+    RecordingSink::Setup shortWrites;
+    shortWrites.writeLimit = 1000;
+    RecordingSink sink(shortWrites);
+    StepClock clock(sink);
+    {
+        DriverAndroid driver(&sink, &clock);
+        ASSERT_TRUE(sink.WaitForWrites(1));
+        zun::TrackParams track = StereoTrack();
+        zun::DriverSourceInterface* voice = driver.CreateDriverSource(&track, nullptr, 0);
+        ASSERT_NE(voice, nullptr);
+        voice->UploadData(input.data(), static_cast<int>(input.size() * 2));
+        voice->Play();
+        ASSERT_TRUE(WaitUntil([&] { return voice->GetState() == 3; }));
+        driver.DestroyDriverSource(voice);
+    }
+    std::string sequence = WritesAndSleeps(sink.Events());
+    EXPECT_EQ(sequence.substr(0, 15), "WWWWSWWWWSWWWWS");
+    std::vector<int16_t> heard = zuntest::TrimSilence(sink.Samples(), 2);
+    std::vector<int16_t> expected = zuntest::TrimSilence(input, 2);
+    size_t exact = expected.size() - kRamp * 2;
+    ASSERT_GE(heard.size(), exact);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + static_cast<long>(exact), heard.begin()));
+
+    // A track whose writes fail: one write per period, and the writer still sleeps.
+    RecordingSink::Setup failing;
+    failing.writeFails = true;
+    RecordingSink broken(failing);
+    StepClock brokenClock(broken);
+    {
+        DriverAndroid driver(&broken, &brokenClock);
+        ASSERT_TRUE(broken.WaitForWrites(10));
+    }
+    EXPECT_EQ(WritesAndSleeps(broken.Events()).substr(0, 20), "WSWSWSWSWSWSWSWSWSWS");
 }
 
 TEST_F(DriverAndroidTest, SuspendStopsTheWritesAndResumeRestartsThePacingClock) {

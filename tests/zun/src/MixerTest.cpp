@@ -309,6 +309,34 @@ TEST(Mixer, QueueStateAndControlEdges) {
     EXPECT_EQ(unnumbered.GetState(), DriverCallbackSourceInterface::STATE_UNUSABLE);
 }
 
+TEST(Mixer, VoicesTooShortOrTooSlowForARampStillMix) {
+    MixerTestDriver driver;
+    // 300 Hz has no frame in 3 ms: gains jump instead of ramping.
+    std::vector<int16_t> slow = Constant(1, 300, 8000);
+    DriverCallbackSourceInterface* a = driver.CreateVoice(1, 300);
+    a->UploadData(slow.data(), 600);
+    a->Play();
+    driver.Mix(100);
+    a->Pause();
+    a->Play();
+    std::vector<int16_t> out = driver.Mix(100);
+    EXPECT_EQ(out[0], (8000 * 11585) >> 14);
+    driver.DestroyVoice(a);
+
+    // 50 frames left after a pause: the end fade starts at once, before any ramp.
+    std::vector<int16_t> shortPcm = Constant(2, 60, 8000);
+    DriverCallbackSourceInterface* b = driver.CreateVoice(2, kRate);
+    b->UploadData(shortPcm.data(), 240);
+    b->Play();
+    driver.Mix(10);
+    b->Pause();
+    b->Play();
+    out = driver.Mix(100);
+    EXPECT_EQ(out[0], 0) << "fading from the paused gain of 0";
+    EXPECT_EQ(b->GetState(), DriverCallbackSourceInterface::STATE_STOPPED);
+    driver.DestroyVoice(b);
+}
+
 TEST(Mixer, PitchChangeWhilePlayingGlidesToTheTarget) {
     MixerTestDriver driver;
     std::vector<int16_t> pcm = Constant(2, kRate, 100);

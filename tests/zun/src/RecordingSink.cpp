@@ -47,8 +47,13 @@ int RecordingSink::Write(const int16_t* frames, int bytes) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_counts.writes;
         m_counts.lastWriteBytes = bytes;
-        m_samples.insert(m_samples.end(), frames, frames + bytes / 2);
         m_events += 'W';
+        if (m_setup.writeFails) {
+            m_written.notify_all();
+            return -3;
+        }
+        if (m_setup.writeLimit > 0 && bytes > m_setup.writeLimit) bytes = m_setup.writeLimit;
+        m_samples.insert(m_samples.end(), frames, frames + bytes / 2);
     }
     m_written.notify_all();
     return bytes;

@@ -21,6 +21,9 @@ public:
         // Bytes getMinBufferSize answers; 0 means about 20 ms of the rate.
         int minBufferBytes = 0;
         bool createsTrack = true;
+        // Bytes one write takes at most (0: all it is given); a failing track answers -3.
+        int writeLimit = 0;
+        bool writeFails = false;
     };
 
     struct Counts {
