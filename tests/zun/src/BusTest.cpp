@@ -153,17 +153,22 @@ public:
     int disconnected = 0;
 };
 
+// Installs an insert on one auxiliary bus with its volumes, in use from the next mix.
+void Install(MixerTestDriver& driver, int bus, zun::CustomDSP* dsp, float dry, float wet) {
+    zun::ZunDSPGeneralParameters parameters;
+    (bus == 1 ? parameters.m_aux1DSP : parameters.m_aux2DSP) = dsp;
+    (bus == 1 ? parameters.m_aux1DryVolume : parameters.m_aux2DryVolume) = dry;
+    (bus == 1 ? parameters.m_aux1WetVolume : parameters.m_aux2WetVolume) = wet;
+    MiniBusManager::GetInstance()->SetDSPGeneralParameter(parameters);
+    driver.Update(0.0f);
+}
+
 TEST(Buses, DSPInsertProcessesTheBlockAfterItsRemovalWasAskedThenGoes) {
     MixerTestDriver driver;
     ConstantVoice voice(driver, 1000);
     voice->SetDSPParameter(0, const_cast<char*>("AUX1"));
     DoublingDSP dsp;
-    zun::ZunDSPGeneralParameters parameters;
-    parameters.m_aux1DSP = &dsp;
-    parameters.m_aux1DryVolume = 0.0f;
-    parameters.m_aux1WetVolume = 1.0f;
-    MiniBusManager::GetInstance()->SetDSPGeneralParameter(parameters);
-    driver.Update(0.0f);
+    Install(driver, 1, &dsp, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(dsp.GetSampleRate(), 44100.0f);
 
     int present = -1;
@@ -192,12 +197,7 @@ TEST(Buses, RepeatedRemovalRequestsDisconnectTheInsertOnce) {
     ConstantVoice voice(driver, 1000);
     voice->SetDSPParameter(0, const_cast<char*>("AUX2"));
     DoublingDSP dsp;
-    zun::ZunDSPGeneralParameters parameters;
-    parameters.m_aux2DSP = &dsp;
-    parameters.m_aux2DryVolume = 1.0f;
-    parameters.m_aux2WetVolume = 0.5f;
-    MiniBusManager::GetInstance()->SetDSPGeneralParameter(parameters);
-    driver.Update(0.0f);
+    Install(driver, 2, &dsp, 1.0f, 0.5f);
     EXPECT_EQ(Level(driver), 2000);  // dry 1000 + half of 2000
     MiniBusManager::GetInstance()->GetAuxBus(2)->RemoveDSP();
     MiniBusManager::GetInstance()->GetAuxBus(2)->RemoveDSP();

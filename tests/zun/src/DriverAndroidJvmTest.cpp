@@ -30,22 +30,8 @@ constexpr int kRamp = 132;
 
 int TrackCount(const char* method) { return testsupport::javaStaticInt("android/media/AudioTrack", method); }
 
-template <class Done>
-bool WaitUntil(Done done) {
-    for (int i = 0; i < 20000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using zuntest::WaitUntil;
 
-zun::TrackParams StereoTrack() {
-    zun::TrackParams track;
-    track.m_channels = 2;
-    track.m_sampleRate = 44100;
-    track.m_bitsPerSample = 16;
-    return track;
-}
 
 // One value of `sox <file> -n stat` over the left channel, or NaN.
 double SoxStat(const std::string& path, const std::string& name) {
@@ -84,14 +70,7 @@ protected:
         EXPECT_TRUE(testsupport::setJavaProperty("gamecore.audiotrack.rate", std::to_string(nativeRate)));
         DriverAndroid driver;
         EXPECT_EQ(driver.GetOutputPath(), DriverAndroid::PATH_AUDIO_TRACK);
-        zun::TrackParams track = StereoTrack();
-        zun::DriverSourceInterface* voice = nullptr;
-        EXPECT_TRUE(WaitUntil([&] { return (voice = driver.CreateDriverSource(&track, nullptr, 0)) != nullptr; }));
-        if (!voice) return wav;
-        voice->UploadData(const_cast<int16_t*>(samples.data()), static_cast<int>(samples.size() * 2));
-        voice->Play();
-        EXPECT_TRUE(WaitUntil([&] { return voice->GetState() == 3; }));
-        driver.DestroyDriverSource(voice);
+        EXPECT_TRUE(zuntest::PlayToEnd(driver, samples));
         return wav;  // the driver's end stops and releases the track, which completes the file
     }
 
@@ -181,7 +160,7 @@ TEST_F(DriverAndroidJvmTest, ShutdownStopsAndReleasesTheTrack) {
     EXPECT_EQ(TrackCount("getTracksReleased"), released + 1);
     EXPECT_EQ(TrackCount("getStopCount"), stops + 1);
     EXPECT_EQ(driver.GetOutputPath(), DriverAndroid::PATH_NONE);
-    zun::TrackParams track = StereoTrack();
+    zun::TrackParams track = zuntest::PcmTrack(2, 44100);
     EXPECT_EQ(driver.CreateDriverSource(&track, nullptr, 0), nullptr);
 }
 
@@ -191,7 +170,7 @@ TEST_F(DriverAndroidJvmTest, TrackConstructorExceptionIsClearedAndLeavesTheDrive
     {
         DriverAndroid driver;
         ASSERT_TRUE(WaitUntil([&] { return driver.GetOutputPath() == DriverAndroid::PATH_NONE; }));
-        zun::TrackParams track = StereoTrack();
+        zun::TrackParams track = zuntest::PcmTrack(2, 44100);
         EXPECT_EQ(driver.CreateDriverSource(&track, nullptr, 0), nullptr);
     }
     ASSERT_TRUE(testsupport::setJavaProperty("gamecore.audiotrack.failConstructor", "false"));

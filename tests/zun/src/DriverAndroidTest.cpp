@@ -64,23 +64,8 @@ private:
     double m_jump = 0.0;
 };
 
-zun::TrackParams StereoTrack() {
-    zun::TrackParams track;
-    track.m_channels = 2;
-    track.m_sampleRate = 44100;
-    track.m_bitsPerSample = 16;
-    return track;
-}
 
-// Polls (with a generous real-time limit) until done() holds.
-template <class Done>
-bool WaitUntil(Done done) {
-    for (int i = 0; i < 20000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using zuntest::WaitUntil;
 
 // The characters of the event list as writes and sleeps only.
 std::string WritesAndSleeps(const std::string& events) {
@@ -126,7 +111,7 @@ TEST_F(DriverAndroidTest, InitialisationThatCannotReachATrackLeavesTheDriverSile
         {
             DriverAndroid driver(&sink, &clock);
             EXPECT_EQ(driver.GetOutputPath(), DriverAndroid::PATH_NONE);
-            zun::TrackParams track = StereoTrack();
+            zun::TrackParams track = zuntest::PcmTrack(2, 44100);
             EXPECT_EQ(driver.CreateDriverSource(&track, nullptr, 0), nullptr);
             driver.Suspend();
             driver.Resume();
@@ -174,15 +159,7 @@ TEST_F(DriverAndroidTest, WriterDeliversTheMixAtEachNativeRate) {
         EXPECT_EQ(driver.GetMinimumBufferFrames(), c.minimumFrames);
         // Room for the first period's mix behind the history: 8 + 884 frames at 22050.
         EXPECT_EQ(driver.GetResampleBufferFrames(), ((c.step * c.minimumFrames) >> 14) + 10);
-        ASSERT_TRUE(sink.WaitForWrites(1));
-
-        zun::TrackParams track = StereoTrack();
-        zun::DriverSourceInterface* voice = driver.CreateDriverSource(&track, nullptr, 0);
-        ASSERT_NE(voice, nullptr);
-        voice->UploadData(input.data(), static_cast<int>(input.size() * 2));
-        voice->Play();
-        ASSERT_TRUE(WaitUntil([&] { return voice->GetState() == 3; }));
-        driver.DestroyDriverSource(voice);
+        ASSERT_TRUE(zuntest::PlayToEnd(driver, input));
         driver.Shutdown();
 
         RecordingSink::Counts counts = sink.GetCounts();
@@ -240,14 +217,7 @@ TEST_F(DriverAndroidTest, ShortWritesAreCompletedAndFailedWritesKeepThePacing) {
     StepClock clock(sink);
     {
         DriverAndroid driver(&sink, &clock);
-        ASSERT_TRUE(sink.WaitForWrites(1));
-        zun::TrackParams track = StereoTrack();
-        zun::DriverSourceInterface* voice = driver.CreateDriverSource(&track, nullptr, 0);
-        ASSERT_NE(voice, nullptr);
-        voice->UploadData(input.data(), static_cast<int>(input.size() * 2));
-        voice->Play();
-        ASSERT_TRUE(WaitUntil([&] { return voice->GetState() == 3; }));
-        driver.DestroyDriverSource(voice);
+        ASSERT_TRUE(zuntest::PlayToEnd(driver, input));
     }
     std::string sequence = WritesAndSleeps(sink.Events());
     EXPECT_EQ(sequence.substr(0, 15), "WWWWSWWWWSWWWWS");
@@ -304,7 +274,7 @@ TEST_F(DriverAndroidTest, ShutdownStopsAndReleasesTheTrackEvenWhileSuspended) {
     StepClock clock(sink);
     DriverAndroid driver(&sink, &clock);
     ASSERT_TRUE(sink.WaitForWrites(3));
-    zun::TrackParams track = StereoTrack();
+    zun::TrackParams track = zuntest::PcmTrack(2, 44100);
     zun::DriverSourceInterface* voice = driver.CreateDriverSource(&track, nullptr, 0);
     ASSERT_NE(voice, nullptr);
     driver.DestroyDriverSource(voice);
@@ -338,7 +308,7 @@ TEST_F(DriverAndroidTest, TrackThatCannotBeMadeEndsTheWriterAndRefusesVoices) {
     DriverAndroid driver(&sink, &clock);
     ASSERT_TRUE(WaitUntil([&] { return driver.GetOutputPath() == DriverAndroid::PATH_NONE; }));
     ASSERT_TRUE(WaitUntil([&] { return sink.GetCounts().detaches == 1; }));
-    zun::TrackParams track = StereoTrack();
+    zun::TrackParams track = zuntest::PcmTrack(2, 44100);
     EXPECT_EQ(driver.CreateDriverSource(&track, nullptr, 0), nullptr);
     driver.Shutdown();
     RecordingSink::Counts counts = sink.GetCounts();

@@ -192,6 +192,25 @@ std::vector<uint8_t> WavWriter::Bytes() const {
     return out;
 }
 
+zun::TrackParams PcmTrack(int channels, int rate) {
+    zun::TrackParams track;
+    track.m_channels = channels;
+    track.m_sampleRate = rate;
+    track.m_bitsPerSample = 16;
+    return track;
+}
+
+bool PlayToEnd(zun::DriverInterface& driver, const std::vector<int16_t>& stereo) {
+    zun::TrackParams track = PcmTrack(2, 44100);
+    zun::DriverSourceInterface* voice = nullptr;
+    if (!WaitUntil([&] { return (voice = driver.CreateDriverSource(&track, nullptr, 0)) != nullptr; })) return false;
+    voice->UploadData(const_cast<int16_t*>(stereo.data()), static_cast<int>(stereo.size() * 2));
+    voice->Play();
+    bool ended = WaitUntil([&] { return voice->GetState() == 3; });
+    driver.DestroyDriverSource(voice);
+    return ended;
+}
+
 std::vector<uint8_t> ToBytes(const std::vector<int16_t>& samples) {
     std::vector<uint8_t> out;
     out.reserve(samples.size() * 2);
