@@ -13,6 +13,7 @@
 #include "net/HttpAsyncSession.h"
 #include "net/HttpSessionPool.h"
 #include "net/RedirectLocation.h"
+#include "net/ResponseLength.h"
 
 using filedownload::headerDump;
 using filedownload::log;
@@ -54,8 +55,8 @@ FileBlock::RangeCheck FileBlock::matchContentRange(const Poco::Net::HTTPResponse
                                                    uint64_t end, std::string* serverStart, std::string* serverEnd) {
     if (!response.has("Content-Range")) {
         // A whole-file answer: its body starts at byte 0 of the file.
-        bool whole = current == 0 && response.getContentLength64() >= 0 &&
-                     static_cast<uint64_t>(response.getContentLength64()) == end - current;
+        int64_t length = responseContentLength(response);
+        bool whole = current == 0 && length >= 0 && static_cast<uint64_t>(length) == end - current;
         return whole ? kRangeMatches : kRangeMissing;
     }
     std::vector<std::string> words = split(response.get("Content-Range"), " ");

@@ -14,6 +14,7 @@
 #include "net/LogRedaction.h"
 #include "net/NetFileCallback.h"
 #include "net/RedirectLocation.h"
+#include "net/ResponseLength.h"
 #include "net/TimeStat.h"
 
 using filedownload::headerDump;
@@ -183,7 +184,7 @@ bool FileDownloadTask::OnHead(Poco::Net::HTTPResponse& response) {
     }
     int64_t length;
     if (status == 200) {
-        length = response.getContentLength64();
+        length = responseContentLength(response);
     } else if (status == 304 && m_blockSet) {
         length = static_cast<int64_t>(m_blockSet->getTotalLength());
     } else {

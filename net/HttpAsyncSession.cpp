@@ -251,6 +251,11 @@ void HttpAsyncSession::onWritable(WritableNotification* notification) {
 void HttpAsyncSession::onReadable(ReadableNotification* notification) {
     notification->release();
     if (!m_readBuffer) return;
+    if (m_headerReceived && m_readBuffer->capacity() < kBodyBufferSize) {
+        delete m_readBuffer;  // empty: body bytes never stay in it
+        m_readBuffer = nullptr;
+        m_readBuffer = new PocoMemoryDataStream(kBodyBufferSize);
+    }
     uint32_t free = m_readBuffer->freeSpace();
     if (free == 0) {
         log("HttpAsyncSession::onReadable:头数据尚未接收完毕，但内部缓冲区已用完，尝试重新连接");

@@ -2,7 +2,8 @@
 // One HTTP/1.1 connection of the multi-block downloader, driven by its socket reactor: it
 // sends one request at a time from a write buffer, collects the response header (at most
 // 4096 bytes) in a read buffer, hands the parsed header and then every chunk of body bytes
-// to the request's HttpCallBack, and watches the connect, send and receive time-outs.
+// to the request's HttpCallBack, and watches the connect, send and receive time-outs. The
+// body is read in larger chunks than the header.
 //
 // Keep-alive reuse, an HTTP proxy with Basic authentication and a bounded number of
 // silent reconnects while sending; every transfer stays within the rate limiter's
@@ -30,6 +31,9 @@ class SocketReactor;
 class HttpAsyncSession {
 public:
     static constexpr uint32_t kBufferSize = 4096;
+    // Once the header is in, body bytes are received this many at a time (they are handed
+    // on at once, never kept).
+    static constexpr uint32_t kBodyBufferSize = 256 * 1024;
     static constexpr int kDefaultMaxReconnects = 3;
     static constexpr float kDefaultTimeoutSeconds = 5.0f;
     static const char* const kUserAgent;

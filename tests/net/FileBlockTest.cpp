@@ -78,6 +78,7 @@ TEST(FileBlockTest, RangeTextsAndContentRangeChecks) {
         {0, 100, {{"Content-Length", "100"}}, FileBlock::kRangeMatches},  // whole file from 0
         {0, 100, {{"Content-Length", "99"}}, FileBlock::kRangeMissing},
         {0, 100, {}, FileBlock::kRangeMissing},
+        {0, 100, {{"Content-Length", "100x"}}, FileBlock::kRangeMissing},  // no number: no length
         // A whole-file answer for a block past 0 would land the file's first bytes there.
         {128000, 128100, {{"Content-Length", "100"}}, FileBlock::kRangeMissing},
     };
@@ -164,6 +165,8 @@ TEST_F(DownloaderRulesTest, LowerPrioritiesFirstAndNewerTasksFirstAmongEquals) {
     EXPECT_FALSE(sortByPriority(&five, &laterFive));
     EXPECT_FALSE(sortByPriority(&five, &five));
     EXPECT_EQ(five.getDescription(), "TaskID:1 URL:/5 StartPos:0 DataSize:0");
+    FileDownloadTask secret(&downloader, 4, "http://h/f?token=abc", none, nullptr, nullptr, 5, 7, 9);
+    EXPECT_EQ(secret.getDescription(), "TaskID:4 URL:http://h/f?<redacted> StartPos:7 DataSize:9");
 }
 
 TEST(FileDownloaderOrderTest, TheRateLimiterMustExistFirst) {

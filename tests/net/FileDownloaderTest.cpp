@@ -174,14 +174,25 @@ TEST_F(FileDownloaderTest, ThroughTinyproxyWithBasicAuthentication) {
 }
 
 TEST_F(FileDownloaderTest, ARedirectLoopFailsAfterTenRedirects) {
-    download(nginx.url("/loop/big.bin"), 1);
-    ASSERT_TRUE(outcomes.wait(1)) << log.all();
-    EXPECT_EQ(outcomes.kind(1), "failed");
-    EXPECT_TRUE(log.contains("重定向次数超过最大限制（10）"));
-    ASSERT_TRUE(nginx.waitForAccessLog(11, 5000));
-    std::vector<AccessEntry> heads = requests("HEAD /loop/big.bin");
-    EXPECT_EQ(heads.size(), 11u);  // the first request and ten followed redirects
-    for (const AccessEntry& e : heads) EXPECT_EQ(e.status, 302);
+    struct Case {
+        int64_t dataSize;
+        const char* request;  // the HEAD of the task, or the GET of its one block
+    } cases[] = {{0, "HEAD /loop/big.bin"}, {1000, "GET /loop/big.bin"}};
+    intptr_t tag = 0;
+    size_t logged = 0;
+    for (const Case& c : cases) {
+        download(nginx.url("/loop/big.bin"), ++tag, 5, buffer(static_cast<uint32_t>(c.dataSize)), 0, c.dataSize);
+        ASSERT_TRUE(outcomes.wait(tag)) << log.all();
+        EXPECT_EQ(outcomes.kind(tag), "failed") << c.request;
+        ASSERT_TRUE(nginx.waitForAccessLog(logged + 11, 5000));
+        std::vector<AccessEntry> sent = requests(c.request);
+        EXPECT_EQ(sent.size(), 11u) << c.request;  // the first request and ten followed redirects
+        for (const AccessEntry& e : sent) EXPECT_EQ(e.status, 302);
+        logged += sent.size();
+    }
+    EXPECT_EQ(log.count("FileDownloadTask::OnHead文件（TaskID:1 "), 12u);  // eleven redirects and the limit
+    EXPECT_TRUE(log.contains("FileBlock::OnHead:文件（TaskID:2 "));
+    EXPECT_EQ(log.count("重定向次数超过最大限制（10）"), 2u);
 }
 
 TEST_F(FileDownloaderTest, ATaskWithADataSizeSendsNoHead) {
@@ -219,6 +230,13 @@ TEST_F(FileDownloaderTest, ABufferThatCannotTakeTheBytesFailsTheTask) {
     EXPECT_TRUE(log.contains("超出了数据缓冲区能容纳的大小"));
     EXPECT_EQ(peer.requestCount("HEAD /raw/length"), 1u);
     EXPECT_EQ(peer.requestCount("GET /raw/length"), 0u);
+}
+
+TEST_F(FileDownloaderTest, ABlockTakesThePartOfALongerChunkThatFitsAndCompletes) {
+    HttpFaultPeer peer;  // "/long" announces 100 bytes without a range and sends 150
+    download(peer.url("/long"), 1, 5, buffer(100), 0, 100);
+    expectFile(1, HttpFaultPeer::pattern(100));
+    EXPECT_EQ(peer.requestCount("GET /long"), 1u);
 }
 
 TEST_F(FileDownloaderTest, SuspendKeepsTheBlocksAndResumeGoesOnFromThem) {

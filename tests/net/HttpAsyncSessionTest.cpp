@@ -134,6 +134,19 @@ TEST_F(FaultSessionTest, BadHeadersCloseTheConnectionThroughTheCloseCallback) {
     EXPECT_EQ(errors.count.load(), 0);  // nothing escaped to the reactor
 }
 
+TEST_F(FaultSessionTest, AStalledBodyTimesOutAndClosesTheConnection) {
+    RecordingCallBack& callback = newCallback();
+    HttpAsyncSession* s = session(peer.port());
+    thread.reactor.call([&] { s->setTimeouts(1.0f, 0.2f, 1.0f); });
+    get(s, "/stall", &callback);  // 10 of 100 bytes, then nothing for seconds
+    ASSERT_TRUE(waitClose(callback)) << log.all();
+    EXPECT_EQ(callback.read(&RecordingCallBack::body).size(), 10u);
+    EXPECT_TRUE(log.contains("读取数据超时，读取超时时间为（0.200000秒）,重新连接"));
+    bool closed = false;
+    thread.reactor.call([&] { closed = !s->connected(); });
+    EXPECT_TRUE(closed);
+}
+
 TEST_F(SessionTest, ASendFailureReconnectsUntilTheLimitThenTellsTheCallback) {
     uint16_t refused = testsupport::freeLoopbackPort();
     HttpAsyncSession* s = session(refused);
