@@ -15,7 +15,6 @@
 #include "net/HttpSessionPool.h"
 #include "net/RateLimiter.h"
 #include "net/SocketCustomReactor.h"
-#include "net/TimeStat.h"
 
 using filedownload::format;
 using filedownload::log;
@@ -52,7 +51,7 @@ void analysisResponseStatus(int status, const Poco::Net::HTTPResponse& response,
 }
 
 FileDownloader::FileDownloader()
-    : m_minBlockSize(FileBlockSet::kDefaultMinBlockSize), m_lastRateTick(getMilliseconds()) {
+    : m_minBlockSize(FileBlockSet::kDefaultMinBlockSize) {
     RateLimiter::getSingleton();  // every session registers with it: it must exist first
     m_reactor = new SocketCustomReactor(this);
     m_pool = new HttpSessionPool;
@@ -213,16 +212,9 @@ void FileDownloader::deleteFinishedTasks() {
     for (FileDownloadTask* task : finished) delete task;
 }
 
-void FileDownloader::tickRateLimiter() {
-    int32_t now = getMilliseconds();
-    if (static_cast<uint32_t>(now - m_lastRateTick) < static_cast<uint32_t>(kRateTickMs)) return;
-    m_lastRateTick = now;
-    RateLimiter::getSingleton().OnTimer();
-}
-
 bool FileDownloader::processRequestTask() {
     deleteFinishedTasks();
-    tickRateLimiter();
+    RateLimiter::getSingleton().tickIfDue();
     std::list<FileDownloadTask*> taken;
     {
         Poco::Mutex::ScopedLock lock(m_waitingMutex);

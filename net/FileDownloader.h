@@ -44,7 +44,6 @@ public:
 
     static const std::string BREAK_POINT_DOWNLOAD_PATH;
     static constexpr float kReactorTimeoutSeconds = 1.0f;
-    static constexpr int kRateTickMs = 250;
 
     FileDownloader();
     virtual ~FileDownloader();
@@ -112,7 +111,6 @@ public:
 private:
     int countRunning(int firstState, int secondState);
     void deleteFinishedTasks();
-    void tickRateLimiter();
     static void forget(AtomicCounter& activeCount, FileDownloadTask* task);
 
     std::vector<std::string> m_sourceHosts;
@@ -133,7 +131,6 @@ private:
     SocketCustomReactor* m_reactor;
     Poco::Thread m_thread;
     std::atomic<TaskId> m_nextId{1};
-    int32_t m_lastRateTick;
 };
 
 // The running list's order: a before b when its priority is lower or, with equal

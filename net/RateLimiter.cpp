@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-RateLimiter::RateLimiter() = default;
+#include "net/TimeStat.h"
+
+RateLimiter::RateLimiter() : m_lastTick(static_cast<uint32_t>(getMilliseconds())) {}
 
 RateLimiter::~RateLimiter() {
     Poco::Mutex::ScopedLock lock(m_mutex);
@@ -19,6 +21,21 @@ void RateLimiter::setLimit(int direction, int64_t bytesPerSecond) {
 int64_t RateLimiter::getLimit(int direction) const {
     Poco::Mutex::ScopedLock lock(m_mutex);
     return m_limit[direction];
+}
+
+int64_t RateLimiter::getCurrentRate(int direction) const {
+    Poco::Mutex::ScopedLock lock(m_mutex);
+    return m_currentRate[direction];
+}
+
+int64_t RateLimiter::getAverageRate(int direction) const {
+    Poco::Mutex::ScopedLock lock(m_mutex);
+    return m_averageRate[direction];
+}
+
+std::list<int64_t> RateLimiter::getRateHistory(int direction) const {
+    Poco::Mutex::ScopedLock lock(m_mutex);
+    return m_rateHistory[direction];
 }
 
 int64_t RateLimiter::getDebt(int direction) const {
@@ -80,10 +97,18 @@ void RateLimiter::UpdateUsage(int direction, int64_t bytes) {
     m_periodUsage[direction] += bytes;
 }
 
+void RateLimiter::tickIfDue() {
+    Poco::Mutex::ScopedLock lock(m_mutex);
+    uint32_t now = static_cast<uint32_t>(getMilliseconds());
+    if (now - m_lastTick < kTickMs) return;
+    m_lastTick = now;
+    OnTimer();
+}
+
 void RateLimiter::OnTimer() {
+    Poco::Mutex::ScopedLock lock(m_mutex);
     for (int d = 0; d < 2; ++d) {
-        m_currentRate[d] = m_periodUsage[d] * kTicksPerSecond;
-        m_periodUsage[d] = 0;
+        m_currentRate[d] = m_periodUsage[d].exchange(0) * kTicksPerSecond;
         std::list<int64_t>& history = m_rateHistory[d];
         history.push_back(m_currentRate[d]);
         if (history.size() > kHistoryLength) history.pop_front();
@@ -91,7 +116,6 @@ void RateLimiter::OnTimer() {
         for (int64_t rate : history) sum += rate;
         m_averageRate[d] = sum / static_cast<int64_t>(history.size());
     }
-    Poco::Mutex::ScopedLock lock(m_mutex);
     if (!m_active) return;
     refill(kReceive);
     refill(kSend);

@@ -8,12 +8,14 @@
 // allowance reads -1.
 //
 // One instance per process; whoever creates a downloader creates it first and destroys it
-// after. The object list, waiting lists, debts and allowances are under the recursive
-// mutex; usage reports come from the downloader's reactor thread only, and so does the
-// tick when the downloader drives it.
+// after. The object list, waiting lists, debts, allowances and the tick's figures are
+// under the recursive mutex; usage reports (from the downloaders' reactor threads) add to
+// atomic counters. The downloaders drive the tick through tickIfDue(), so that however
+// many of them there are it comes every 250 ms.
 
 #include <Poco/Mutex.h>
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 
@@ -26,6 +28,7 @@ public:
 
     static constexpr size_t kHistoryLength = 20;
     static constexpr int64_t kTicksPerSecond = 4;
+    static constexpr uint32_t kTickMs = 250;
 
     RateLimiter();
     ~RateLimiter();
@@ -36,6 +39,8 @@ public:
     void RemoveObject(RateLimiterObject* object);
     void UpdateUsage(int direction, int64_t bytes);
     void OnTimer();
+    // OnTimer() when 250 ms have passed since the last tick made here.
+    void tickIfDue();
     void WakeupWaitingObjects();
 
     // Bytes per second; 0 or less: no cap. Takes effect at the next tick.
@@ -43,10 +48,10 @@ public:
     int64_t getLimit(int direction) const;
 
     // What the ticks measured (bytes per second), and the state tests look at.
-    int64_t getCurrentRate(int direction) const { return m_currentRate[direction]; }
-    int64_t getAverageRate(int direction) const { return m_averageRate[direction]; }
-    int64_t getTotalUsage(int direction) const { return m_totalUsage[direction]; }
-    std::list<int64_t> getRateHistory(int direction) const { return m_rateHistory[direction]; }
+    int64_t getCurrentRate(int direction) const;
+    int64_t getAverageRate(int direction) const;
+    int64_t getTotalUsage(int direction) const { return m_totalUsage[direction].load(); }
+    std::list<int64_t> getRateHistory(int direction) const;
     int64_t getDebt(int direction) const;
     size_t countObjects() const;
     bool isActive() const;
@@ -58,11 +63,12 @@ private:
     std::list<RateLimiterObject*> m_waiting[2];
     int64_t m_limit[2] = {0, 0};
     int64_t m_debt[2] = {0, 0};
-    int64_t m_totalUsage[2] = {0, 0};
-    int64_t m_periodUsage[2] = {0, 0};
+    std::atomic<int64_t> m_totalUsage[2] = {{0}, {0}};
+    std::atomic<int64_t> m_periodUsage[2] = {{0}, {0}};
     int64_t m_currentRate[2] = {0, 0};
     std::list<int64_t> m_rateHistory[2];
     int64_t m_averageRate[2] = {0, 0};
     bool m_active = false;
+    uint32_t m_lastTick;
     mutable Poco::Mutex m_mutex;
 };

@@ -121,7 +121,8 @@ TEST_F(FileDownloaderTest, SevenRangeBlocksArriveWholeOverKeptAliveConnections) 
     EXPECT_GE(downloader->getSessionCacheHitCount(), 8u);
     EXPECT_EQ(downloader->getSessionCacheMissCount(), 7u);
     EXPECT_EQ(downloader->getConnectionCount(), 0);
-    EXPECT_EQ(downloader->getActiveTaskCount(), 0);
+    // A task leaves the downloader right after its callback.
+    EXPECT_TRUE(waitUntil([&] { return downloader->getActiveTaskCount() == 0; }, 5000));
 
     EXPECT_FALSE(downloader->getTaskInfo(id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_TRUE(log.contains("FileDownloader::getTaskInfo:任务（TaskID:" + std::to_string(id) + "）失败"));
@@ -228,6 +229,8 @@ TEST_F(FileDownloaderTest, ABufferThatCannotTakeTheBytesFailsTheTask) {
     ASSERT_TRUE(outcomes.wait(2)) << log.all();
     EXPECT_EQ(outcomes.kind(2), "failed");
     EXPECT_TRUE(log.contains("超出了数据缓冲区能容纳的大小"));
+    // The peer's report of a request may come after the answer: wait for it.
+    EXPECT_TRUE(peer.waitForRequests("HEAD /raw/length", 1, 5000));
     EXPECT_EQ(peer.requestCount("HEAD /raw/length"), 1u);
     EXPECT_EQ(peer.requestCount("GET /raw/length"), 0u);
 }
@@ -236,7 +239,17 @@ TEST_F(FileDownloaderTest, ABlockTakesThePartOfALongerChunkThatFitsAndCompletes)
     HttpFaultPeer peer;  // "/long" announces 100 bytes without a range and sends 150
     download(peer.url("/long"), 1, 5, buffer(100), 0, 100);
     expectFile(1, HttpFaultPeer::pattern(100));
+    EXPECT_TRUE(peer.waitForRequests("GET /long", 1, 5000));
     EXPECT_EQ(peer.requestCount("GET /long"), 1u);
+}
+
+TEST_F(FileDownloaderTest, ARateLimitIsRefilledByTheDownloadersTicks) {
+    std::string bytes = randomFile("big.bin", 1000000);
+    limiter.setLimit(RateLimiter::kReceive, 2000000);  // 500000 bytes a tick: several ticks
+    download(nginx.url("/big.bin"), 1);
+    expectFile(1, bytes);
+    EXPECT_GE(limiter.getTotalUsage(RateLimiter::kReceive), 1000000);
+    EXPECT_GE(limiter.getRateHistory(RateLimiter::kReceive).size(), 1u);
 }
 
 TEST_F(FileDownloaderTest, SuspendKeepsTheBlocksAndResumeGoesOnFromThem) {
@@ -278,7 +291,7 @@ TEST_F(FileDownloaderTest, CancellingARunningTaskReportsTheCancel) {
     EXPECT_EQ(outcomes.kind(1), "cancel");
     EXPECT_EQ(outcomes.outcome(1).path, nginx.url("/slow/big.bin"));
     EXPECT_TRUE(waitUntil([&] { return downloader->getConnectionCount() == 0; }, 5000));
-    EXPECT_EQ(downloader->getActiveTaskCount(), 0);
+    EXPECT_TRUE(waitUntil([&] { return downloader->getActiveTaskCount() == 0; }, 5000));
     downloader->cancelTask(id);
     EXPECT_TRUE(log.contains("FileDownloader::cancelTask:任务（TaskID:" + std::to_string(id) + "）取消下载失败"));
 }
@@ -350,7 +363,7 @@ TEST_F(FileDownloaderTest, ABackgroundTaskWaitsWhileAnotherTaskRuns) {
     expectFile(2, background);
     EXPECT_GT(outcomes.outcome(2).order, outcomes.outcome(1).order);
     EXPECT_TRUE(log.contains("FileDownloadTask::OnHead:任务（TaskID:" + std::to_string(idle) + " URL:"));
-    EXPECT_EQ(downloader->getIdleTaskCount(), 0);
+    EXPECT_TRUE(waitUntil([&] { return downloader->getIdleTaskCount() == 0; }, 5000));
 }
 
 TEST_F(FileDownloaderTest, HostChoiceModes) {
@@ -398,6 +411,7 @@ TEST_F(FileDownloaderTest, AMidBodyCloseIsRetriedUntilTheReconnectsAreUsedUp) {
     download(peer.url(HttpFaultPeer::rawPath("midclose", 100000)), 1, 5, buffer(100000), 0, 100000);
     ASSERT_TRUE(outcomes.wait(1)) << log.all();
     EXPECT_EQ(outcomes.kind(1), "failed");
+    EXPECT_TRUE(peer.waitForRequests("GET /raw/midclose/100000", 6, 5000));
     EXPECT_EQ(peer.requestCount("GET /raw/midclose/100000"), 6u);  // the first try and five reconnects
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(log.contains("）尝试第（" + std::to_string(i) + "）次重新连接")) << i;
     EXPECT_TRUE(log.contains("FileBlock::OnConnectClose:文件（"));
@@ -409,6 +423,7 @@ TEST_F(FileDownloaderTest, AHeadWithoutAUsableLengthIsRetriedThenFails) {
     download(peer.url(HttpFaultPeer::rawPath("oneshot", 0)), 1);
     ASSERT_TRUE(outcomes.wait(1)) << log.all();
     EXPECT_EQ(outcomes.kind(1), "failed");
+    EXPECT_TRUE(peer.waitForRequests("HEAD /raw/oneshot/0", 6, 5000));
     EXPECT_EQ(peer.requestCount("HEAD /raw/oneshot/0"), 6u);
     EXPECT_TRUE(log.contains("FileDownloadTask::OnHead:请求的文件长度小于等于0,文件名为:TaskID:"));
     EXPECT_TRUE(log.contains("FileDownloadTask::OnConnectClose:文件（"));
