@@ -23,8 +23,10 @@ const std::string FileDownloader::BREAK_POINT_DOWNLOAD_PATH = "FileProgress";
 
 namespace {
 
-template <class List, class Visit>
-bool visitTask(List& tasks, FileDownloader::TaskId id, Visit& visit) {
+typedef std::list<FileDownloadTask*> TaskList;
+
+template <class Visit>
+bool visitIn(TaskList& tasks, FileDownloader::TaskId id, Visit& visit) {
     for (auto it = tasks.begin(); it != tasks.end(); ++it) {
         if ((*it)->getId() != id) continue;
         visit(tasks, it);
@@ -50,8 +52,7 @@ void analysisResponseStatus(int status, const Poco::Net::HTTPResponse& response,
     throw Poco::Net::HTTPException(response.getReason(), uri.toString());
 }
 
-FileDownloader::FileDownloader()
-    : m_minBlockSize(FileBlockSet::kDefaultMinBlockSize) {
+FileDownloader::FileDownloader() : m_minBlockSize(FileBlockSet::kDefaultMinBlockSize) {
     RateLimiter::getSingleton();  // every session registers with it: it must exist first
     m_reactor = new SocketCustomReactor(this);
     m_pool = new HttpSessionPool;
@@ -107,62 +108,55 @@ FileDownloader::TaskId FileDownloader::createTask(const std::string& path, const
     return id;
 }
 
+template <class OnWaiting, class OnRunning>
+bool FileDownloader::findTask(TaskId id, OnWaiting onWaiting, OnRunning onRunning) {
+    {
+        Poco::Mutex::ScopedLock lock(m_waitingMutex);
+        if (visitIn(m_waitingTasks, id, onWaiting)) return true;
+    }
+    Poco::Mutex::ScopedLock lock(m_runningMutex);
+    return visitIn(m_runningTasks, id, onRunning);
+}
+
 void FileDownloader::suspendTask(TaskId handle) {
-    auto visit = [](std::list<FileDownloadTask*>&, std::list<FileDownloadTask*>::iterator it) {
+    auto suspend = [](TaskList&, TaskList::iterator it) {
         (*it)->setTaskState(FileDownloadTask::kSuspendRequested);
         log("FileDownloader::suspendTask:任务（" + (*it)->getDescription() + "）挂起下载");
     };
-    {
-        Poco::Mutex::ScopedLock lock(m_waitingMutex);
-        if (visitTask(m_waitingTasks, handle, visit)) return;
-    }
-    {
-        Poco::Mutex::ScopedLock lock(m_runningMutex);
-        if (visitTask(m_runningTasks, handle, visit)) return;
-    }
+    if (findTask(handle, suspend, suspend)) return;
     log(format("FileDownloader::suspendTask:任务（TaskID:%lld）挂起下载失败，找不到该下载任务",
                static_cast<long long>(handle)));
 }
 
 void FileDownloader::resumeTask(TaskId handle, uint16_t priority) {
-    auto visit = [priority](std::list<FileDownloadTask*>&, std::list<FileDownloadTask*>::iterator it) {
+    auto resume = [this, priority](TaskList&, TaskList::iterator it) {
         FileDownloadTask* task = *it;
+        // A background task given a lower priority is counted from now on, as it will be
+        // when it leaves.
+        bool background = task->getPriority() == FileDownloadTask::kBackgroundPriority;
         task->setPriority(std::min(priority, task->getPriority()));
+        if (background && task->getPriority() != FileDownloadTask::kBackgroundPriority) ++m_activeTaskCount;
         task->setTaskState(FileDownloadTask::kWaiting);
         log("FileDownloader::suspendTask:任务（" + task->getDescription() + "）恢复下载");
     };
-    {
-        Poco::Mutex::ScopedLock lock(m_waitingMutex);
-        if (visitTask(m_waitingTasks, handle, visit)) return;
-    }
-    {
-        Poco::Mutex::ScopedLock lock(m_runningMutex);
-        if (visitTask(m_runningTasks, handle, visit)) return;
-    }
+    if (findTask(handle, resume, resume)) return;
     log(format("FileDownloader::suspendTask:任务（TaskID:%lld）恢复下载失败，找不到该下载任务",
                static_cast<long long>(handle)));
 }
 
 void FileDownloader::cancelTask(TaskId handle) {
-    auto unlink = [this](std::list<FileDownloadTask*>& tasks, std::list<FileDownloadTask*>::iterator it) {
+    auto unlink = [this](TaskList& tasks, TaskList::iterator it) {
         FileDownloadTask* task = *it;
         tasks.erase(it);
         forget(m_activeTaskCount, task);
         log("FileDownloader::cancelTask:任务（" + task->getDescription() + "）取消下载");
         delete task;
     };
-    auto request = [](std::list<FileDownloadTask*>&, std::list<FileDownloadTask*>::iterator it) {
+    auto request = [](TaskList&, TaskList::iterator it) {
         (*it)->setTaskState(FileDownloadTask::kCancelRequested);
         log("FileDownloader::cancelTask:任务（" + (*it)->getDescription() + "）取消下载");
     };
-    {
-        Poco::Mutex::ScopedLock lock(m_waitingMutex);
-        if (visitTask(m_waitingTasks, handle, unlink)) return;
-    }
-    {
-        Poco::Mutex::ScopedLock lock(m_runningMutex);
-        if (visitTask(m_runningTasks, handle, request)) return;
-    }
+    if (findTask(handle, unlink, request)) return;
     log(format("FileDownloader::cancelTask:任务（TaskID:%lld）取消下载失败，找不到该下载任务",
                static_cast<long long>(handle)));
 }
@@ -170,7 +164,7 @@ void FileDownloader::cancelTask(TaskId handle) {
 bool FileDownloader::getTaskInfo(TaskId handle, std::string* path, MemoryDataStreamPtr* dataStream,
                                  NetFileCallback** callback, void** userData, uint16_t* priority, int64_t* startPos,
                                  int64_t* fileLength) {
-    auto fill = [&](std::list<FileDownloadTask*>&, std::list<FileDownloadTask*>::iterator it) {
+    auto fill = [&](TaskList&, TaskList::iterator it) {
         const FileDownloadTask* task = *it;
         if (path) *path = task->getPathName();
         if (dataStream) *dataStream = task->getDataStream();
@@ -180,14 +174,7 @@ bool FileDownloader::getTaskInfo(TaskId handle, std::string* path, MemoryDataStr
         if (startPos) *startPos = task->getStartPos();
         if (fileLength) *fileLength = task->getFileLength();
     };
-    {
-        Poco::Mutex::ScopedLock lock(m_waitingMutex);
-        if (visitTask(m_waitingTasks, handle, fill)) return true;
-    }
-    {
-        Poco::Mutex::ScopedLock lock(m_runningMutex);
-        if (visitTask(m_runningTasks, handle, fill)) return true;
-    }
+    if (findTask(handle, fill, fill)) return true;
     log(format("FileDownloader::getTaskInfo:任务（TaskID:%lld）失败，找不到该下载任务", static_cast<long long>(handle)));
     return false;
 }

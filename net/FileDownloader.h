@@ -109,6 +109,10 @@ public:
     SocketCustomReactor& getReactor() const { return *m_reactor; }
 
 private:
+    // Finds the live task with the id and runs onWaiting or onRunning (list, position) on
+    // it under the lock of the list it is in, so the reactor cannot delete it meanwhile.
+    template <class OnWaiting, class OnRunning>
+    bool findTask(TaskId id, OnWaiting onWaiting, OnRunning onRunning);
     int countRunning(int firstState, int secondState);
     void deleteFinishedTasks();
     static void forget(AtomicCounter& activeCount, FileDownloadTask* task);

@@ -139,39 +139,35 @@ void RateLimiter::refill(int d) {
     if (share == 0) share = 1;
     std::list<RateLimiterObject*> canTakeMore;
     int64_t surplus = 0;
+    // Adds to an allowance up to the cap (the excess joins the surplus); true while the
+    // object can take more.
+    auto addCapped = [&](RateLimiterObject* object, int64_t bytes) {
+        int64_t allowance = object->allowance(d) + bytes;
+        bool full = allowance > cap;
+        if (full) {
+            surplus += allowance - cap;
+            allowance = cap;
+        }
+        object->setAllowance(d, allowance);
+        return !full;
+    };
     for (RateLimiterObject* object : m_objects) {
         if (object->allowance(d) == RateLimiterObject::kUnlimited) {
             object->setAllowance(d, share);
             canTakeMore.push_back(object);
             continue;
         }
-        int64_t allowance = object->allowance(d) + share;
-        if (allowance > cap) {
-            surplus += allowance - cap;
-            allowance = cap;
-        } else {
-            canTakeMore.push_back(object);
-        }
-        object->setAllowance(d, allowance);
+        if (addCapped(object, share)) canTakeMore.push_back(object);
         if (object->IsWaiting(d)) m_waiting[d].push_back(object);
     }
-    while (surplus != 0) {
-        if (canTakeMore.empty()) break;
+    while (surplus != 0 && !canTakeMore.empty()) {
         int64_t extra = surplus / static_cast<int64_t>(canTakeMore.size());
-        if (extra == 0) break;
+        if (extra == 0) break;  // the rest of the surplus is dropped
         surplus = 0;
         std::list<RateLimiterObject*> takers;
         takers.swap(canTakeMore);
-        for (RateLimiterObject* object : takers) {
-            int64_t allowance = object->allowance(d) + extra;
-            if (allowance > cap) {
-                surplus += allowance - cap;
-                allowance = cap;
-            } else {
-                canTakeMore.push_back(object);
-            }
-            object->setAllowance(d, allowance);
-        }
+        for (RateLimiterObject* object : takers)
+            if (addCapped(object, extra)) canTakeMore.push_back(object);
     }
 }
 

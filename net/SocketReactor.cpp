@@ -5,6 +5,24 @@
 
 #include <exception>
 
+namespace {
+
+// Runs work; whatever it throws goes to Poco's error handler.
+template <class Work>
+void handingErrors(Work&& work) {
+    try {
+        work();
+    } catch (Poco::Exception& e) {
+        Poco::ErrorHandler::handle(e);
+    } catch (std::exception& e) {
+        Poco::ErrorHandler::handle(e);
+    } catch (...) {
+        Poco::ErrorHandler::handle();
+    }
+}
+
+}  // namespace
+
 SocketReactor::SocketReactor() : SocketReactor(Poco::Timespan(kDefaultTimeoutMicroseconds)) {}
 
 SocketReactor::SocketReactor(const Poco::Timespan& timeout)
@@ -29,17 +47,7 @@ Poco::Timespan SocketReactor::getTimeout() const {
 }
 
 void SocketReactor::run() {
-    while (!m_stop.load()) {
-        try {
-            pass();
-        } catch (Poco::Exception& e) {
-            Poco::ErrorHandler::handle(e);
-        } catch (std::exception& e) {
-            Poco::ErrorHandler::handle(e);
-        } catch (...) {
-            Poco::ErrorHandler::handle();
-        }
-    }
+    while (!m_stop.load()) handingErrors([this] { pass(); });
     onShutdown();
 }
 
@@ -133,15 +141,7 @@ void SocketReactor::dispatch(SocketNotification* notification) {
 }
 
 void SocketReactor::dispatch(SocketNotifierPtr notifier, SocketNotification* notification) {
-    try {
-        notifier->dispatch(notification);
-    } catch (Poco::Exception& e) {
-        Poco::ErrorHandler::handle(e);
-    } catch (std::exception& e) {
-        Poco::ErrorHandler::handle(e);
-    } catch (...) {
-        Poco::ErrorHandler::handle();
-    }
+    handingErrors([&] { notifier->dispatch(notification); });
 }
 
 void SocketReactor::onTimeout() { dispatch(m_timeout.get()); }

@@ -366,6 +366,17 @@ TEST_F(FileDownloaderTest, ABackgroundTaskWaitsWhileAnotherTaskRuns) {
     EXPECT_TRUE(waitUntil([&] { return downloader->getIdleTaskCount() == 0; }, 5000));
 }
 
+TEST_F(FileDownloaderTest, ABackgroundTaskResumedWithALowerPriorityIsCountedUntilItEnds) {
+    std::string bytes = randomFile("bg.bin", 300000);
+    FileDownloader::TaskId id = download(nginx.url("/slow/bg.bin"), 1, 90);
+    EXPECT_EQ(downloader->getActiveTaskCount(), 0);
+    downloader->resumeTask(id, 5);
+    EXPECT_EQ(downloader->getActiveTaskCount(), 1);
+    expectFile(1, bytes);
+    EXPECT_TRUE(waitUntil([&] { return downloader->getNormalTaskCount() == 0; }, 5000));
+    EXPECT_EQ(downloader->getActiveTaskCount(), 0);  // never below 0
+}
+
 TEST_F(FileDownloaderTest, HostChoiceModes) {
     std::string bytes = randomFile("hosts.bin", 400000);  // three blocks
     struct Case {
