@@ -79,6 +79,11 @@ public:
     bool readBytes(void* destination, int count);
 
 private:
+    // Appends to the string being read; false (logged) when memory cannot hold more.
+    bool holdStringByte(char c);
+    // Terminates the string being read and hands it out.
+    void finishString(String* out);
+private:
     int fetchByte();
     // `count` (at most 8) bytes, little-endian, without touching the pending bits.
     uint64_t readLittleEndian(int count);

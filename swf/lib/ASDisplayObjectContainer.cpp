@@ -52,6 +52,11 @@ bool ASDisplayObjectContainer::setStandardMember(as_standard_member member, cons
     }
 }
 
+void ASDisplayObjectContainer::clearRefs(int epoch) {
+    Character::clearRefs(epoch);
+    for (int i = 0; i < m_list.size(); ++i) m_list.getCharacter(i)->clearRefs(epoch);
+}
+
 void ASDisplayObjectContainer::thisAlive() {
     if (!beginMark()) return;
     markReferences();
@@ -128,9 +133,18 @@ int ASDisplayObjectContainer::addChild(Character* child) {
     if (!child) return -1;
     const int index = m_list.getIndexOf(child);
     if (index >= 0) return index;
+    smart_ptr<Character> hold(child);
+    if (Character* oldParent = child->getParent()) oldParent->removeDisplayObject(child);
+    const Matrix matrix = child->getMatrix();
+    const CxForm cxform = child->getCxForm();
+    const Effect effect = child->getEffect();
     child->setParent(this);
-    m_list.addDisplayObject(child, m_list.getHighestDepth(), false, child->getCxFormPointer(),
-                            child->getMatrixPointer(), child->getEffectPointer(), child->getRatio(), 0);
+    m_list.addDisplayObject(child, m_list.getHighestDepth(), true, nullptr, nullptr, nullptr, 1.0f, 0);
+    child->setMatrix(matrix);
+    child->setCxForm(cxform);
+    child->setEffect(effect);
+    child->invalidateRenderCache();
+    child->notifyNeedAdvance();
     return m_list.getIndexOf(child);
 }
 

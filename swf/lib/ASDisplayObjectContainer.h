@@ -22,7 +22,8 @@ public:
     // numChildren (read only) and mouseChildren, then the display members.
     bool getStandardMember(as_standard_member member, ASValue* result) override;
     bool setStandardMember(as_standard_member member, const ASValue& value) override;
-    // Marks the children too.
+    // Both go on through the children.
+    void clearRefs(int epoch) override;
     void thisAlive() override;
     // The children that need it; the container still needs advancing while one does.
     void advance(float deltaSeconds) override;
@@ -43,7 +44,8 @@ public:
     // about y and then x (degrees).
     void getTransform(Transform& transform) const;
 
-    // On top of the others (at the next free depth); the index of a child already here.
+    // On top of the others (at the next free depth), leaving its old parent and keeping
+    // its placement; the index of a child already here, which stays where it is.
     int addChild(Character* child);
     void removeChild(Character* child);
     Character* getChildByName(const char* name) const;

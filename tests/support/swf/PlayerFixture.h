@@ -13,6 +13,7 @@
 #include "swf/core/FunctionCall.h"
 #include "swf/core/Library.h"
 #include "swf/runtime/Player.h"
+#include "swf/vm/ASCppFunction.h"
 #include "tests/support/swf/SwfTestHost.h"
 
 namespace swftest {
@@ -49,6 +50,25 @@ inline void set(swf::ASObject* object, const char* name, const swf::ASValue& val
 inline std::string text(const swf::ASValue& value) {
     swf::String buffer;
     return value.toString(buffer).c_str();
+}
+
+// A native as a function value (in no heap without a player).
+inline swf::ASValue native(swf::NativeFunction function, swf::Player* player = nullptr) {
+    return swf::ASValue(new swf::ASCppFunction(player, function));
+}
+
+// Answers the "tag" member of its this object.
+inline void tagGetter(const swf::FunctionCall& call) {
+    if (call.thisPtr) *call.result = get(call.thisPtr, "tag");
+}
+
+// The names an object enumerates, in order.
+inline std::vector<std::string> enumerated(swf::ASObject* object) {
+    swf::ASEnvironment env(nullptr, 1000);
+    object->enumerate(&env);
+    std::vector<std::string> names;
+    for (int i = 0; i < env.getStackSize(); ++i) names.push_back(text(env.bottom(i)));
+    return names;
 }
 
 // What a recording native saw in its last calls.

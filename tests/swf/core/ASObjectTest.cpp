@@ -19,8 +19,11 @@
 #include "tests/support/swf/PlayerFixture.h"
 
 using namespace swf;
+using swftest::enumerated;
 using swftest::get;
+using swftest::native;
 using swftest::set;
+using swftest::tagGetter;
 using swftest::text;
 
 namespace {
@@ -34,21 +37,6 @@ public:
 
 ASValue g_setterSaw;
 void storingSetter(const FunctionCall& call) { g_setterSaw = call.arg(0); }
-
-// Answers the "tag" member of its this object.
-void tagGetter(const FunctionCall& call) {
-    if (call.thisPtr) *call.result = get(call.thisPtr, "tag");
-}
-
-ASValue native(NativeFunction function, Player* player = nullptr) { return ASValue(new ASCppFunction(player, function)); }
-
-std::vector<std::string> enumerated(ASObject* object) {
-    ASEnvironment env(nullptr, 1000);
-    object->enumerate(&env);
-    std::vector<std::string> names;
-    for (int i = 0; i < env.getStackSize(); ++i) names.push_back(text(env.bottom(i)));
-    return names;
-}
 
 class ASObjectRules : public swftest::PlayerFixture {};
 

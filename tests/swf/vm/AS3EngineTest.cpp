@@ -8,6 +8,8 @@
 #include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASLoader.h"
+#include "swf/runtime/Root.h"
+#include "swf/vm/AS3FunctionBinding.h"
 #include "swf/vm/ASClass.h"
 #include "swf/vm/ASCppFunction.h"
 #include "swf/vm/ASLoaderManager.h"
@@ -142,10 +144,10 @@ TEST_F(AS3EngineTest, SharedEventsAreResetAndHandedOutAgain) {
     EXPECT_EQ(nullptr, engine().getTimerEvent(String("timer")));
     EXPECT_EQ(nullptr, engine().getKeyboardEvent(String("keyDown")));
 
-    // The collector keeps them.
+    // The root's collection keeps them.
+    smart_ptr<Root> root = new Root(player());
     weak_ptr<ASEvent> kept(frame);
-    player()->setAsGarbage();
-    engine().alive();
+    root->beginCollection();
     player()->clearGarbageWait();
     player()->clearGarbageWait();
     EXPECT_EQ(player()->getEpoch(), frame->getEpoch());
@@ -316,4 +318,29 @@ TEST_F(AS3EngineTest, APlayerWithBlocksAndInstancesGoesAwayCleanly) {
     EXPECT_EQ(nullptr, first->createObject(String("game"), String("Shape")));
     first = nullptr;
     second = nullptr;
+}
+
+TEST_F(AS3EngineTest, ABoundMethodRunsWithItsObject) {
+    swftest::ShapeBlocks blocks;
+    smart_ptr<abc_def> block = readBlock(blocks.first);
+    ASSERT_NE(nullptr, block);
+    AS3Function* method = block->getMethod(swftest::ShapeBlocks::kShapeArea);
+    swftest::CallLog::reset();
+    method->setNativeOverride(swftest::native(&swftest::recordingNative, player()));
+    smart_ptr<ASObject> owner = new ASObject(player());
+    smart_ptr<AS3FunctionBinding> bound = new AS3FunctionBinding(player(), method, owner.get_ptr());
+    EXPECT_TRUE(bound->is(AS_3_FUNCTION_BINDING) && bound->is(AS_FUNCTION));
+    EXPECT_FALSE(bound->is(AS_3_FUNCTION));
+    ASValue call;
+    EXPECT_TRUE(bound->getMemberByName(StringI("call"), &call));
+    ASEnvironment env(player(), 8);
+    env.push(ASValue("argument"));
+    ASValue result;
+    const ASValue otherThis(player()->getGlobal());
+    (*bound)(FunctionCall(&result, player()->getGlobal(), &otherThis, &env, 1, env.getTopIndex()));
+    EXPECT_EQ(owner.get_ptr(), swftest::CallLog::instance().thisObject);
+    EXPECT_EQ((std::vector<std::string>{"argument"}), swftest::CallLog::instance().args);
+    EXPECT_EQ("done", swftest::text(result));
+    const std::string expected = std::string(method->toString()) + " (binding)";
+    EXPECT_STREQ(expected.c_str(), bound->toString());
 }
