@@ -1,7 +1,6 @@
 #include "swf/vm/AbcDef.h"
 
 #include "swf/core/ASValue.h"
-#include "swf/core/Log.h"
 #include "swf/runtime/Player.h"
 #include "swf/vm/AS3Function.h"
 #include "swf/vm/ASClass.h"
@@ -220,14 +219,12 @@ void abc_def::registerClasses() {
             continue;
         }
 
+        // A super class that is not found leaves the class without one, and without an
+        // allocator: it cannot make instances (newOp says so).
         ASClass* superClass = nullptr;
-        if (instance->m_superName != 0) {
+        if (instance->m_superName != 0)
             superClass = manager->findClass(getMultiNamespace(instance->m_superName),
                                             getMultinameName(instance->m_superName), false);
-            if (!superClass)
-                logError("class '%s': super class '%s' not found\n", className.c_str(),
-                         getMultinameName(instance->m_superName).c_str());
-        }
         ASClass::Allocator allocator = superClass ? superClass->getAllocator() : nullptr;
         smart_ptr<ASClass> cls = new ASClass(player, superClass, className, allocator, ASValue(), instance);
         package->registerClass(cls.get_ptr());

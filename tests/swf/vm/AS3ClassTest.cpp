@@ -110,7 +110,6 @@ TEST_F(AS3SecondBlock, WithoutItsSuperClassAClassCannotMakeInstances) {
     ShapeBlocks blocks;
     smart_ptr<abc_def> second = readBlock(blocks.second, "second");
     ASSERT_NE(nullptr, second);
-    EXPECT_TRUE(logged("class 'Square': super class 'Shape' not found"));
     ASClassManager& manager = player()->getAS3Engine();
     ASClass* square = manager.findClass(String("game"), String("Square"), false);
     ASSERT_NE(nullptr, square);
