@@ -7,6 +7,7 @@
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/ASEventDispatcher.h"
 #include "swf/core/ASProperty.h"
+#include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
 #include "swf/vm/AS3Function.h"
 #include "swf/vm/AS3FunctionBinding.h"
@@ -347,4 +348,40 @@ TEST_F(AS3Classes, PropertyLookupsOwnersAndBindings) {
     EXPECT_EQ(holder, area->findPropStrict(scopes, 0, String("count")));
     EXPECT_EQ(gameClass("Shape"), area->findPropStrict(scopes, shapeName, String("Shape")));
     EXPECT_EQ(nullptr, area->findPropStrict(scopes, shapeName, String("Nothing")));
+}
+
+TEST_F(AS3Classes, CallingAClassRunsItsConstructorOnTheGivenObject) {
+    EXPECT_EQ(firstMethod(ShapeBlocks::kShapeInit), m_first->getClassConstructor(String("game"), String("Shape")));
+    EXPECT_EQ(m_first->getInstanceInfo(2), m_first->findInstance(String("game"), String("Shape")));
+    EXPECT_EQ(nullptr, m_first->getClassConstructor(String("game"), String("Nothing")));
+    EXPECT_EQ(nullptr, m_first->findInstance(String(), String("Object")));  // a native class has no record
+
+    firstMethod(ShapeBlocks::kShapeInit)->setNativeOverride(CallRecorder::function(player()));
+    CallRecorder::calls().clear();
+    ASObject* shape = m_first->createObject(String("game"), String("Shape"));
+    ASSERT_NE(nullptr, shape);
+    EXPECT_TRUE(CallRecorder::calls().empty());  // making an object runs no constructor
+    ASEnvironment env(player(), 2);
+    env.push(ASValue(5));
+    ASValue result;
+    const ASValue thisValue(shape);
+    (*gameClass("Shape"))(FunctionCall(&result, shape, &thisValue, &env, 1, env.getTopIndex()));
+    EXPECT_EQ((std::vector<std::string>{"Shape [object Shape]"}), CallRecorder::calls());
+    EXPECT_EQ(7.0, result.toNumber());
+}
+
+TEST_F(AS3Classes, TextsOfLongNamesAreCutToTheirBuffers) {
+    const std::string longName(600, 'n');
+    smart_ptr<ASClass> cls = new ASClass(player(), String(longName.c_str()), nullptr, ASValue());
+    const std::string classText = cls->toString();
+    EXPECT_EQ(127u, classText.size());
+    EXPECT_EQ("<class nnn", classText.substr(0, 10));
+    smart_ptr<ASPackage> package = new ASPackage(player(), String(longName.c_str()));
+    EXPECT_EQ(255u, std::string(package->toString()).size());
+    smart_ptr<ASObject> instance = new ASObject(player());
+    instance->setClass(cls);
+    EXPECT_EQ(255u, std::string(instance->toString()).size());
+    AS3Function* method = firstMethod(ShapeBlocks::kShapeArea);
+    smart_ptr<AS3FunctionBinding> binding = new AS3FunctionBinding(player(), method, nullptr);
+    EXPECT_LT(std::string(binding->toString()).size(), 64u);
 }
