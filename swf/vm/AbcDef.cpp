@@ -139,23 +139,27 @@ void abc_def::getConstant(constant::kind kind, int index, ASValue* out) const {
     }
 }
 
-const namespac& abc_def::getMultiNamespaceInfo(int multinameIndex) const {
+int abc_def::namespaceIndexOf(int multinameIndex) const {
     const multiname& name = getMultiname(multinameIndex);
     switch (name.m_kind) {
     case multiname::Multiname:
     case multiname::MultinameA: {
-        if (name.m_ns > 0) return getNamespace(name.m_ns);
+        if (name.m_ns > 0) return name.m_ns;
         const array<int>& set = getNamespaceSet(name.m_nsSet);
-        return set.size() > 0 ? getNamespace(set[0]) : noNamespace();
+        return set.size() > 0 ? set[0] : 0;
     }
     case multiname::MultinameL:
     case multiname::MultinameLA: {
         const array<int>& set = getNamespaceSet(name.m_nsSet);
-        return name.m_ns >= 0 && name.m_ns < set.size() ? getNamespace(set[name.m_ns]) : noNamespace();
+        return name.m_ns >= 0 && name.m_ns < set.size() ? set[name.m_ns] : 0;
     }
     default:
-        return getNamespace(name.m_ns);
+        return name.m_ns;
     }
+}
+
+const namespac& abc_def::getMultiNamespaceInfo(int multinameIndex) const {
+    return getNamespace(namespaceIndexOf(multinameIndex));
 }
 
 const String& abc_def::getMultiNamespace(int multinameIndex) {
@@ -186,10 +190,9 @@ void abc_def::createGlobalStringRemapping() {
         const String& text = getString(name.m_name);
         int global = -1;
         if (name.m_nsSet == 0) {
-            const namespac& info = getMultiNamespaceInfo(m);
-            if (info.m_kind == constant::PrivateNs) {
-                // Entry 0 of the pool is never private, so the namespace is a pool entry.
-                namespac& ns = const_cast<namespac&>(info);
+            const int nsIndex = namespaceIndexOf(m);
+            if (nsIndex > 0 && m_namespaces[nsIndex].m_kind == constant::PrivateNs) {
+                namespac& ns = m_namespaces[nsIndex];
                 if (!ns.m_privateNames.get(name.m_name, &global)) {
                     global = manager->registerGlobalString(text, false);
                     ns.m_privateNames[name.m_name] = global;

@@ -128,6 +128,8 @@ private:
     bool read_cpool(AbcCursor& cursor);
     bool readMultiname(AbcCursor& cursor, multiname& name);
     bool checkTypeNames(AbcCursor& cursor);
+    // The pool index of the namespace a multiname stands for (0 for none).
+    int namespaceIndexOf(int multinameIndex) const;
     void createGlobalStringRemapping();
     void registerClasses();
     void clearUnusedClasses();
