@@ -83,7 +83,6 @@ private:
     bool holdStringByte(char c);
     // Terminates the string being read and hands it out.
     void finishString(String* out);
-private:
     int fetchByte();
     // `count` (at most 8) bytes, little-endian, without touching the pending bits.
     uint64_t readLittleEndian(int count);

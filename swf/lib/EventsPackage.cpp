@@ -16,12 +16,11 @@ ASObject* newEvent(Player* player) { return new ASEvent(player, ""); }
 
 ASObject* newMouseEvent(Player* player) { return new ASMouseEvent(player); }
 
-ASValue native(Player* player, NativeFunction function) { return ASValue(new ASCppFunction(player, function)); }
-
 ASClass* createEventClass(Player* player) {
-    ASClass* cls = new ASClass(player, String("Event"), &newEvent, native(player, &ASEvent::init));
-    cls->builtinMethod(String("stopPropagation"), native(player, &ASEvent::stopPropagation));
-    cls->builtinMethod(String("stopImmediatePropagation"), native(player, &ASEvent::stopImmediatePropagation));
+    ASClass* cls = new ASClass(player, String("Event"), &newEvent, nativeFunctionValue(player, &ASEvent::init));
+    cls->builtinMethod(String("stopPropagation"), nativeFunctionValue(player, &ASEvent::stopPropagation));
+    cls->builtinMethod(String("stopImmediatePropagation"),
+                       nativeFunctionValue(player, &ASEvent::stopImmediatePropagation));
     return cls;
 }
 
@@ -32,7 +31,7 @@ ASPackage* eventsInitPackage(Player* player) {
     smart_ptr<ASClass> event = createEventClass(player);
     package->registerClass(event.get_ptr());
     package->registerClass(new ASClass(player, event.get_ptr(), String("MouseEvent"), &newMouseEvent,
-                                       native(player, &ASEvent::init), nullptr));
+                                       nativeFunctionValue(player, &ASEvent::init), nullptr));
     package->registerClass(ASEventDispatcher::createClass(player));
     return package;
 }

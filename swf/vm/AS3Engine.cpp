@@ -38,8 +38,6 @@ ASPackage* (*const kPackageBuilders[])(Player*) = {
     &geomInitPackage,   &filtersInitPackage, &mediaInitPackage, &xmlInitPackage,   &extensionsInitPackage,
 };
 
-ASValue nativeValue(Player* player, NativeFunction native) { return ASValue(new ASCppFunction(player, native)); }
-
 }  // namespace
 
 AS3Engine::AS3Engine() = default;
@@ -61,7 +59,8 @@ void AS3Engine::registerTopLevelPackage() {
     smart_ptr<ASPackage> package = new ASPackage(player, String());
     const ASValue none;
     package->registerClass(new ASClass(player, String("Class"), nullptr, none));
-    package->registerClass(new ASClass(player, String("Object"), &ASObject::newOp, nativeValue(player, &ASObject::init)));
+    package->registerClass(
+        new ASClass(player, String("Object"), &ASObject::newOp, nativeFunctionValue(player, &ASObject::init)));
     package->registerClass(new ASClass(player, String("Function"), nullptr, none));
     struct Primitive {
         const char* name;
@@ -73,7 +72,7 @@ void AS3Engine::registerTopLevelPackage() {
     };
     for (const Primitive& row : primitives)
         package->registerPrimitiveClass(
-            new ASClass(player, String(row.name), &ASObject::newOp, nativeValue(player, row.init)));
+            new ASClass(player, String(row.name), &ASObject::newOp, nativeFunctionValue(player, row.init)));
     registerPackage(package.get_ptr());
 }
 

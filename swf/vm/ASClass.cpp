@@ -88,7 +88,8 @@ void ASClass::operator()(const FunctionCall& call) {
 
 ASObject* ASClass::newOp(Player* player) {
     if (m_allocator) return m_allocator(player);
-    if (m_instanceInfo) logError("can't create an instance of class '%s': its super class was not found\n", m_name.c_str());
+    if (m_instanceInfo)
+        logError("can't create an instance of class '%s': its super class was not found\n", m_name.c_str());
     return nullptr;
 }
 

@@ -10,7 +10,8 @@ namespace testsupport {
 // patches.
 class AbcWriter::Output {
 public:
-    Output(const std::vector<Patch>& patches, std::vector<std::string>* fields) : m_patches(patches), m_fields(fields) {}
+    Output(const std::vector<Patch>& patches, std::vector<std::string>* fields)
+        : m_patches(patches), m_fields(fields) {}
 
     void field(const char* label, uint32_t value) {
         const int occurrence = m_seen[label]++;

@@ -54,7 +54,8 @@ protected:
     }
     AS3Function* firstMethod(int index) { return m_first->getMethod(index); }
     void recordStaticInits(abc_def* block) {
-        for (int index : {ShapeBlocks::kBaseStaticInit, ShapeBlocks::kShapeStaticInit, ShapeBlocks::kShapeFaceStaticInit})
+        for (int index :
+             {ShapeBlocks::kBaseStaticInit, ShapeBlocks::kShapeStaticInit, ShapeBlocks::kShapeFaceStaticInit})
             block->getMethod(index)->setNativeOverride(CallRecorder::function(player()));
     }
 

@@ -241,7 +241,9 @@ TEST_F(AbcReader, TraitsWithMetadataAndTheSlotMapOfAScript) {
 
     // Slots 1 and 2 as numbered, the methods after them; slot 0 stays empty.
     EXPECT_EQ(5, record->getSlotCount());
-    auto slotOf = [&](int trait) { return record->getSlotIndex(block->getGlobalNameIndex(record->getTraits()[trait]->m_name)); };
+    auto slotOf = [&](int trait) {
+        return record->getSlotIndex(block->getGlobalNameIndex(record->getTraits()[trait]->m_name));
+    };
     EXPECT_EQ(3, slotOf(0));
     EXPECT_EQ(1, slotOf(1));
     EXPECT_EQ(2, slotOf(2));
