@@ -44,7 +44,6 @@ public:
 
     int position() const { return m_position; }
     int remaining() const { return m_size - m_position; }
-    bool atEnd() const { return m_position >= m_size; }
 
 private:
     const unsigned char* m_data;

@@ -63,10 +63,6 @@ struct multiname {
     int m_name = 0;
     int m_typeBase = 0;
     array<int> m_typeParameters;
-
-    bool hasNamespaceSet() const {
-        return m_kind == Multiname || m_kind == MultinameA || m_kind == MultinameL || m_kind == MultinameLA;
-    }
 };
 
 }  // namespace swf

@@ -35,7 +35,6 @@ public:
     // A trait count and that many traits.
     bool readTraits(AbcCursor& cursor, const abc_def& block);
     const array<smart_ptr<traits_info>>& getTraits() const { return m_traits; }
-    void addTrait(traits_info* trait) { m_traits.push_back(smart_ptr<traits_info>(trait)); }
 
     // The slot number of a global name index, or -1.
     int getSlotIndex(int index) const;
