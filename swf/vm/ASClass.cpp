@@ -150,8 +150,9 @@ void ASClass::initialize() {
 
 void ASClass::linkOverriddenMethods(ASClass* superClass) {
     abc_def* block = m_instanceInfo->getBlock();
-    if (AS3Function* constructor = dynamic_cast<AS3Function*>(m_constructor.get_ptr()))
-        constructor->setOverriddenMethod(superClass->getConstructor());
+    ASFunction* constructor = m_constructor.get_ptr();
+    if (constructor && constructor->is(AS_3_FUNCTION))
+        static_cast<AS3Function*>(constructor)->setOverriddenMethod(superClass->getConstructor());
     for (const smart_ptr<traits_info>& trait : m_instanceInfo->getTraits()) {
         if (!trait->isMethodKind()) continue;
         AS3Function* method = block->getMethod(trait->m_index);
