@@ -223,7 +223,8 @@ void define_bits_lossless_2_loader(Stream* in, int tagType, MovieDefinitionSub* 
     const int format = in->readU8();
     const int width = in->readU16();
     const int height = in->readU16();
-    if (movie->getCreateBitmaps() || in->getPosition() >= in->getTagEndPosition()) {
+    // An image without pixels has nothing to decode either.
+    if (movie->getCreateBitmaps() || in->getPosition() >= in->getTagEndPosition() || width == 0 || height == 0) {
         addBitmap(movie, id, render::createBitmapInfoEmpty(width, height));
         return;
     }
