@@ -12,7 +12,14 @@ int NativeMusic::Samples(const std::vector<int16_t>& samples, const std::vector<
 }
 
 int NativeMusic::Tone(double frequency, int frames, const std::vector<int32_t>& cues, double amplitude) {
-    return Samples(zuntest::Tone(frequency, frames, channels, rate, amplitude, true), cues);
+    std::vector<int16_t> samples = zuntest::Tone(frequency, frames, channels, rate, amplitude, true);
+    // A little noise of its own makes every frame of every segment tell where it is.
+    uint32_t noise = 12345u + 977u * static_cast<uint32_t>(segments.size());
+    for (int16_t& sample : samples) {
+        noise = noise * 1103515245u + 12345u;
+        sample = static_cast<int16_t>(sample + static_cast<int>((noise >> 16) % 1301) - 650);
+    }
+    return Samples(samples, cues);
 }
 
 int NativeMusic::Level(int16_t value, int frames, const std::vector<int32_t>& cues) {

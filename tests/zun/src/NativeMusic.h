@@ -18,7 +18,8 @@ class NativeMusic {
 public:
     explicit NativeMusic(int channels = 1, int rate = 8000);
 
-    // A cosine (its first sample is its peak, so an onset shows in one frame).
+    // A cosine (its first sample is its peak, so an onset shows in one frame) over a
+    // little noise of the segment's own, so no two frames are alike.
     int Tone(double frequency, int frames, const std::vector<int32_t>& cues = {}, double amplitude = 0.4);
     // A constant level.
     int Level(int16_t value, int frames, const std::vector<int32_t>& cues = {});
