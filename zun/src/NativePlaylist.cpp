@@ -3,6 +3,7 @@
 #include <climits>
 #include <new>
 
+#include "zun/src/NativeCount.h"
 #include "zun/src/RandomGroup.h"
 #include "zun/src/SequentialGroup.h"
 
@@ -136,7 +137,7 @@ int NativePlaylist::NextFromCurrentGroup() {
     if (++m_currentGroup >= GroupCount()) {
         m_currentGroup = 0;
         m_previousLoopsRemaining = m_loopsRemaining;
-        --m_loopsRemaining;
+        m_loopsRemaining = CountDown(m_loopsRemaining);
         ResetGroups(1);
     }
     if (m_loopsRemaining == 0) return -1;
@@ -154,7 +155,7 @@ int NativePlaylist::NextInTurn() {
     }
     // Every group is exhausted: the next pass over the playlist.
     m_previousLoopsRemaining = m_loopsRemaining;
-    --m_loopsRemaining;
+    m_loopsRemaining = CountDown(m_loopsRemaining);
     ResetGroups(1);
     m_previousGroup = m_currentGroup;
     m_currentGroup = 0;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "zun/src/NativeCount.h"
+
 namespace zun {
 
 RandomGroup::RandomGroup(const GroupInfos& infos)
@@ -73,11 +75,13 @@ int RandomGroup::GetGroupElementPosition() {
         }
     }
     m_previousPlaysRemaining = m_playsRemaining;
-    --m_playsRemaining;
+    m_playsRemaining = CountDown(m_playsRemaining);
     m_previousPicksRemaining = m_picksRemaining;
-    if (--m_picksRemaining == 0) {
+    m_picksRemaining = CountDown(m_picksRemaining);
+    if (m_picksRemaining == 0) {
         m_previousLoopsRemaining = m_loopsRemaining;
-        if (--m_loopsRemaining != 0) m_picksRemaining = m_elementCount;
+        m_loopsRemaining = CountDown(m_loopsRemaining);
+        if (m_loopsRemaining != 0) m_picksRemaining = m_elementCount;
     }
     m_previousNextPick = m_nextPick;
     m_nextPick = GetActiveElementIndex();

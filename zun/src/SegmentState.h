@@ -35,6 +35,12 @@ struct SegmentState {
         m_gainStep = 0;
         m_gain = 0;
     }
+    // A fade over length frames after delay frames, from silence to full level or from
+    // gain to silence; none when length is not positive.
+    void FadeIn(int32_t delay, int32_t length) { StartFade(delay, length, 0, length > 0 ? kUnityGain / length : 0); }
+    void FadeOut(int32_t delay, int32_t length, int32_t gain) {
+        StartFade(delay, length, gain, length > 0 ? -gain / length : 0);
+    }
     bool IsSounding() const { return m_playState == PLAY_LOOPING || m_playState == PLAY_OUT; }
 
     int32_t m_segment = -1;
@@ -64,6 +70,19 @@ struct SegmentState {
     int32_t m_decodingBuffer = -1;
     // The codec must seek and decode again at the sample position before reading.
     bool m_reposition = false;
+
+private:
+    void StartFade(int32_t delay, int32_t length, int32_t gain, int32_t step) {
+        if (length <= 0) {
+            ClearFade();
+            return;
+        }
+        m_fadeDelay = delay;
+        m_fadeLength = length;
+        m_fadeRemaining = length;
+        m_gain = gain;
+        m_gainStep = step;
+    }
 };
 
 }  // namespace zun

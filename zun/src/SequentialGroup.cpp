@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "zun/src/NativeCount.h"
+
 namespace zun {
 
 bool SequentialGroup::AddElement(int32_t elementIndex) {
@@ -23,10 +25,10 @@ int SequentialGroup::GetGroupElementPosition() {
     if (++m_nextPosition >= count) {
         m_nextPosition = 0;
         m_previousLoopsRemaining = m_loopsRemaining;
-        --m_loopsRemaining;
+        m_loopsRemaining = CountDown(m_loopsRemaining);
     }
     m_previousPlaysRemaining = m_playsRemaining;
-    --m_playsRemaining;
+    m_playsRemaining = CountDown(m_playsRemaining);
     return element;
 }
 

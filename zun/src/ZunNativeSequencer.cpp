@@ -19,6 +19,13 @@ int32_t ClampFrames(int64_t frames) {
 
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
+// A fade whose delay would start before now starts now, shortened by as much.
+void StartNow(int64_t& delay, int32_t& length) {
+    if (delay >= 0) return;
+    length = ClampFrames(length + delay > 0 ? length + delay : 0);
+    delay = 0;
+}
+
 }  // namespace
 
 ZunNativeSequencer::ZunNativeSequencer(StreamCursorInterface* stream, const NativeContainer& container,
@@ -306,30 +313,15 @@ void ZunNativeSequencer::UpdateCurrentSegmentState(const TransitionRule* rule) {
             reference = entryCue;
         }
     }
-    if (delay < 0) {
-        length = ClampFrames(length + delay > 0 ? length + delay : 0);
-        delay = 0;
-    }
+    StartNow(delay, length);
     if (current.m_loopsRemaining == 1) {
-        length = ClampFrames(Min(length, ClampFrames(static_cast<int64_t>(FadeEnd(current, rule->m_endMode)) - reference + 1)));
+        length = Min(length, ClampFrames(static_cast<int64_t>(FadeEnd(current, rule->m_endMode)) - reference + 1));
     }
-    if (length <= 0) {
-        current.ClearFade();
-        return;
-    }
-    current.m_fadeDelay = ClampFrames(delay);
-    current.m_fadeLength = length;
-    current.m_fadeRemaining = length;
-    current.m_gain = 0;
-    current.m_gainStep = SegmentState::kUnityGain / length;
+    current.FadeIn(ClampFrames(delay), length);
 }
 
 void ZunNativeSequencer::UpdateOldSegmentState(const TransitionRule* rule) {
-    ReleaseDecodingBuffer(m_old.m_decodingBuffer);
-    m_old = m_current;
-    m_old.m_role = SegmentState::ROLE_OLD;
-    m_current.m_decodingBuffer = -1;
-
+    HandOver(m_current, m_old);
     SegmentState& old = m_old;
     bool hadFade = old.HasFade();
     int32_t gain = hadFade ? old.m_gain : SegmentState::kUnityGain;
@@ -367,22 +359,11 @@ void ZunNativeSequencer::UpdateOldSegmentState(const TransitionRule* rule) {
             default:
                 break;
         }
-        if (delay < 0) {
-            length = ClampFrames(length + delay > 0 ? length + delay : 0);
-            delay = 0;
-        }
+        StartNow(delay, length);
         if (playsOut) {
             length = Min(length, ClampFrames(static_cast<int64_t>(FadeEnd(old, old.m_endMode)) - target + 1));
         }
-        if (length <= 0) {
-            old.ClearFade();
-        } else {
-            old.m_fadeDelay = ClampFrames(delay);
-            old.m_fadeLength = length;
-            old.m_fadeRemaining = length;
-            old.m_gain = gain;
-            old.m_gainStep = -gain / length;
-        }
+        old.FadeOut(ClampFrames(delay), length, gain);
     }
     if (playsOut) {
         old.m_playState = SegmentState::PLAY_OUT;
@@ -392,11 +373,7 @@ void ZunNativeSequencer::UpdateOldSegmentState(const TransitionRule* rule) {
 }
 
 void ZunNativeSequencer::UpdateDyingSegmentState(const TransitionRule* rule) {
-    ReleaseDecodingBuffer(m_dying.m_decodingBuffer);
-    m_dying = m_old;
-    m_dying.m_role = SegmentState::ROLE_DYING;
-    m_old.m_decodingBuffer = -1;
-
+    HandOver(m_old, m_dying);
     SegmentState& dying = m_dying;
     if (dying.m_playState == SegmentState::PLAY_LOOPING) dying.m_playState = SegmentState::PLAY_OUT;
     int32_t length = dying.m_fadeRemaining;
@@ -410,6 +387,15 @@ void ZunNativeSequencer::UpdateDyingSegmentState(const TransitionRule* rule) {
     dying.m_fadeLength = length;
     dying.m_fadeRemaining = length;
     if (length > 0) dying.m_gainStep = -dying.m_gain / length;
+}
+
+void ZunNativeSequencer::HandOver(SegmentState& from, SegmentState& to) {
+    ReleaseDecodingBuffer(to.m_decodingBuffer);
+    int32_t role = to.m_role;
+    to = from;
+    to.m_role = role;
+    // The buffer goes with the segment.
+    from.m_decodingBuffer = -1;
 }
 
 void ZunNativeSequencer::SwapOldAndCurrentSegments() {

@@ -109,6 +109,8 @@ private:
     void UpdateCurrentSegmentState(const TransitionRule* rule);
     void UpdateOldSegmentState(const TransitionRule* rule);
     void UpdateDyingSegmentState(const TransitionRule* rule);
+    // The segment in from moves to the slot to, keeping to's role.
+    void HandOver(SegmentState& from, SegmentState& to);
     void SwapOldAndCurrentSegments();
     int32_t NextSyncPosition() const;
     int32_t FadeEnd(const SegmentState& state, int endMode) const;

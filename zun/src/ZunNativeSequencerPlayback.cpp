@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "zun/src/NativeCount.h"
 #include "zun/src/ZunNativeSequencer.h"
 
 namespace zun {
@@ -103,7 +104,7 @@ bool ZunNativeSequencer::EndOfPass(SegmentState* state, bool emulate) {
         state->m_loopStart = Cue(segment, 1);
     }
     int32_t passes = state->m_loopsRemaining;
-    state->m_loopsRemaining = static_cast<int32_t>(static_cast<uint32_t>(passes) - 1u);
+    state->m_loopsRemaining = CountDown(passes);
     if (passes == 1) {
         if (state->m_endMode == 1) state->m_end = Cue(segment, -1);
         // The next element takes over the slot, possibly within this call.

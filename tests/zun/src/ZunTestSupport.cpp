@@ -5,9 +5,8 @@
 #include <cstring>
 
 #include "tests/support/Files.h"
+#include "tests/zun/src/NativeTestDecoder.h"
 #include "zun/src/DecoderCursorInterface.h"
-#include "zun/src/DecoderNativeCursor.h"
-#include "zun/src/NativeContainer.h"
 #include "zun/src/StreamCFile.h"
 #include "zun/src/StreamCursorInterface.h"
 #include "zun/src/StreamMemoryBuffer.h"
@@ -452,24 +451,6 @@ std::vector<uint8_t> NativeWriter::Assemble(const std::vector<std::vector<uint8_
     for (const SegmentRecord& segment : m_segments) out.insert(out.end(), segment.data.begin(), segment.data.end());
     return out;
 }
-
-namespace {
-
-// The decoder of type 4: the container, parsed by the first cursor.
-class NativeTestDecoder : public zun::DecoderInterface {
-public:
-    zun::DecoderCursorInterface* CreateNewCursor(zun::StreamCursorInterface* stream) override {
-        return new zun::DecoderNativeCursor(this, &m_container, stream);
-    }
-    void DestroyCursor(zun::DecoderCursorInterface* cursor) override { delete cursor; }
-    int GetType() override { return TYPE_NATIVE; }
-    void* GetParam() override { return nullptr; }
-
-private:
-    zun::NativeContainer m_container;
-};
-
-}  // namespace
 
 zun::DecoderInterface* NativeDecoderFactory(void*) { return new NativeTestDecoder(); }
 
