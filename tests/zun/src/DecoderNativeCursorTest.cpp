@@ -207,7 +207,7 @@ TEST(DecoderNativeCursor, QueuedAudioIsReplacedByTheNewState) {
     player->Rewind(dropped);
     Samples next = player.Take(1000);
     EXPECT_EQ(next, music.Frames(1, 0, 1000));
-    EXPECT_GT(zuntest::ToneLevel(next, 1, 0, 0, 1000, 1000, kRate), 0.38);
-    EXPECT_LT(zuntest::ToneLevel(next, 1, 0, 0, 1000, 400, kRate), 0.01);
+    EXPECT_GT(zuntest::WindowedGoertzel(next, 1, 0, kRate, 1000, 0, 1000) / 32767.0, 0.38);
+    EXPECT_LT(zuntest::WindowedGoertzel(next, 1, 0, kRate, 400, 0, 1000) / 32767.0, 0.01);
     EXPECT_EQ(player.Sequencer()->GetCurrentState(), 1);
 }

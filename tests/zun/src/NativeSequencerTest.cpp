@@ -26,8 +26,9 @@ Samples Concat(std::initializer_list<Samples> parts) {
     return all;
 }
 
+// The amplitude of a tone over frames [first, first + count), 1.0 being full scale.
 double Level(const Samples& samples, size_t first, size_t count, double frequency) {
-    return zuntest::ToneLevel(samples, 1, 0, first, count, frequency, kRate);
+    return zuntest::WindowedGoertzel(samples, 1, 0, kRate, frequency, first, count) / 32767.0;
 }
 
 }  // namespace

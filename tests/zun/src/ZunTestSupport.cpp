@@ -90,6 +90,53 @@ Decoded DecodeBytes(const std::vector<uint8_t>& bytes, zun::DecoderFactory facto
     return result;
 }
 
+namespace {
+
+double GoertzelAmplitude(const std::vector<int16_t>& samples, int channels, int channel, double rate,
+                         double frequency, size_t first, size_t count, bool hann) {
+    size_t frames = samples.size() / static_cast<size_t>(channels);
+    if (first >= frames || count == 0) return 0.0;
+    if (count > frames - first) count = frames - first;
+    double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / rate);
+    double previous = 0.0, beforePrevious = 0.0, weights = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        double weight = hann && count > 1 ? 0.5 - 0.5 * std::cos(2.0 * M_PI * i / static_cast<double>(count - 1)) : 1.0;
+        weights += weight;
+        double value = weight * samples[(first + i) * channels + channel] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = value;
+    }
+    double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return 2.0 * std::sqrt(power > 0.0 ? power : 0.0) / weights;
+}
+
+}  // namespace
+
+double Goertzel(const std::vector<int16_t>& samples, int channels, int channel, double rate, double frequency) {
+    return GoertzelAmplitude(samples, channels, channel, rate, frequency, 0, samples.size(), false);
+}
+
+double WindowedGoertzel(const std::vector<int16_t>& samples, int channels, int channel, double rate, double frequency,
+                        size_t first, size_t count) {
+    return GoertzelAmplitude(samples, channels, channel, rate, frequency, first, count, true);
+}
+
+std::vector<int16_t> TrimSilence(const std::vector<int16_t>& samples, int channels) {
+    size_t frames = samples.size() / static_cast<size_t>(channels);
+    auto silent = [&](size_t frame) {
+        for (int c = 0; c < channels; ++c) {
+            if (samples[frame * channels + c] != 0) return false;
+        }
+        return true;
+    };
+    size_t first = 0;
+    while (first < frames && silent(first)) ++first;
+    size_t end = frames;
+    while (end > first && silent(end - 1)) --end;
+    return std::vector<int16_t>(samples.begin() + static_cast<long>(first * channels),
+                                samples.begin() + static_cast<long>(end * channels));
+}
+
 double Correlation(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     if (n == 0) return 0.0;
@@ -164,6 +211,25 @@ std::vector<uint8_t> WavWriter::Bytes() const {
     return out;
 }
 
+zun::TrackParams PcmTrack(int channels, int rate) {
+    zun::TrackParams track;
+    track.m_channels = channels;
+    track.m_sampleRate = rate;
+    track.m_bitsPerSample = 16;
+    return track;
+}
+
+bool PlayToEnd(zun::DriverInterface& driver, const std::vector<int16_t>& stereo) {
+    zun::TrackParams track = PcmTrack(2, 44100);
+    zun::DriverSourceInterface* voice = nullptr;
+    if (!WaitUntil([&] { return (voice = driver.CreateDriverSource(&track, nullptr, 0)) != nullptr; })) return false;
+    voice->UploadData(const_cast<int16_t*>(stereo.data()), static_cast<int>(stereo.size() * 2));
+    voice->Play();
+    bool ended = WaitUntil([&] { return voice->GetState() == 3; });
+    driver.DestroyDriverSource(voice);
+    return ended;
+}
+
 std::vector<uint8_t> ToBytes(const std::vector<int16_t>& samples) {
     std::vector<uint8_t> out;
     out.reserve(samples.size() * 2);
@@ -230,33 +296,12 @@ std::vector<int16_t> Take(zun::DecoderCursorInterface* cursor, int frames) {
 std::vector<int16_t> Tone(double frequency, int frames, int channels, int rate, double amplitude, bool cosine) {
     std::vector<int16_t> samples;
     samples.reserve(static_cast<size_t>(frames) * channels);
-    const double pi = 3.14159265358979323846;
     for (int i = 0; i < frames; ++i) {
-        double phase = 2 * pi * frequency * i / rate;
+        double phase = 2 * M_PI * frequency * i / rate;
         double value = amplitude * 32767.0 * (cosine ? std::cos(phase) : std::sin(phase));
         for (int c = 0; c < channels; ++c) samples.push_back(static_cast<int16_t>(std::lround(value)));
     }
     return samples;
-}
-
-double ToneLevel(const std::vector<int16_t>& samples, int channels, int channel, size_t first, size_t count,
-                 double frequency, int rate) {
-    size_t frames = samples.size() / static_cast<size_t>(channels);
-    if (first >= frames || count < 2) return 0.0;
-    if (count > frames - first) count = frames - first;
-    const double pi = 3.14159265358979323846;
-    double coefficient = 2 * std::cos(2 * pi * frequency / rate);
-    double s1 = 0, s2 = 0, windowSum = 0;
-    for (size_t i = 0; i < count; ++i) {
-        double window = 0.5 - 0.5 * std::cos(2 * pi * static_cast<double>(i) / static_cast<double>(count - 1));
-        windowSum += window;
-        double x = window * samples[(first + i) * channels + channel] / 32767.0;
-        double s0 = x + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    return 2.0 * std::sqrt(power > 0 ? power : 0) / windowSum;
 }
 
 namespace {

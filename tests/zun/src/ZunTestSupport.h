@@ -3,12 +3,15 @@
 // whole-file decoding through the engine, writers for WAV layouts sox never makes and for
 // interactive-music containers, and tone measurement.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zun/src/DecoderInterface.h"
+#include "zun/src/DriverInterface.h"
 #include "zun/src/TrackParams.h"
 
 namespace zun {
@@ -52,6 +55,17 @@ Decoded DecodeFile(const std::string& path, zun::DecoderFactory factory, void* p
 Decoded DecodeBytes(const std::vector<uint8_t>& bytes, zun::DecoderFactory factory, void* params = nullptr,
                     int requestBytes = 4096, int maxCalls = 1 << 20);
 
+// The amplitude (in sample units) of one frequency in one channel of interleaved samples,
+// by the Goertzel recurrence over the whole run.
+double Goertzel(const std::vector<int16_t>& samples, int channels, int channel, double rate, double frequency);
+// The same over frames [first, first + count) under a Hann window, which keeps what lies
+// outside the run from leaking in: for where a tone begins or ends.
+double WindowedGoertzel(const std::vector<int16_t>& samples, int channels, int channel, double rate, double frequency,
+                        size_t first, size_t count);
+
+// Interleaved samples without their leading and trailing silent frames.
+std::vector<int16_t> TrimSilence(const std::vector<int16_t>& samples, int channels);
+
 // Pearson correlation of two equally long sample runs.
 double Correlation(const std::vector<int16_t>& a, const std::vector<int16_t>& b);
 
@@ -74,6 +88,24 @@ private:
     std::vector<uint8_t> m_bytes;
     bool m_riff;
 };
+
+// The track of 16-bit PCM of channels at rate.
+zun::TrackParams PcmTrack(int channels, int rate);
+
+// Polls every millisecond, up to a generous real-time limit, until done() holds.
+template <class Done>
+bool WaitUntil(Done done) {
+    for (int i = 0; i < 20000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// Plays interleaved stereo 44100 Hz samples through one voice of a running driver, as one
+// upload, until the voice has played them all; false when no voice could be had or it
+// did not finish.
+bool PlayToEnd(zun::DriverInterface& driver, const std::vector<int16_t>& stereo);
 
 // Interleaved 16-bit samples as little-endian bytes.
 std::vector<uint8_t> ToBytes(const std::vector<int16_t>& samples);
@@ -121,10 +153,6 @@ std::vector<int16_t> Take(zun::DecoderCursorInterface* cursor, int frames);
 std::vector<int16_t> Tone(double frequency, int frames, int channels, int rate, double amplitude = 0.5,
                           bool cosine = false);
 
-// Windowed (Hann) Goertzel: the amplitude of one frequency in frames [first, first +
-// count) of one channel, 1.0 being a full-scale sine.
-double ToneLevel(const std::vector<int16_t>& samples, int channels, int channel, size_t first, size_t count,
-                 double frequency, int rate);
 
 // Builds interactive-music containers ("ZunN" files): the audio format, segments with their
 // cues and data, states, transition rules and the table, playlists with their groups and
