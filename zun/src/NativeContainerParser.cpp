@@ -132,13 +132,12 @@ int64_t NativeContainerParser::ReadChunk(const unsigned char* chunk, int64_t lef
         format.m_bitsPerSample = 16;
         return kChunkHeader + payload;
     }
-    static const char* const kCounted[] = {"Segm", "Cues", "Stat", "Trsn", "Rule", "Plst", "Grps", "Grpe"};
-    bool counted = false;
-    for (const char* known : kCounted) counted = counted || std::memcmp(tag, known, 4) == 0;
-    if (!counted) return kChunkHeader + payload;
+    RecordKind kind = KindOf(tag);
+    if (kind == RECORD_NONE) return kChunkHeader + payload;
 
     if (payload < 4) return -1;
     int32_t count = static_cast<int32_t>(Get32(body));
+    if (count < 0) count = 0;
     int64_t recordsBytes = payload - 4;
     int recordSize = 0;
     if (count > 0) {
@@ -146,9 +145,8 @@ int64_t NativeContainerParser::ReadChunk(const unsigned char* chunk, int64_t lef
         if (count > recordsBytes) return -1;
         recordSize = static_cast<int>(recordsBytes / count);
     }
-    char name[5] = {tag[0], tag[1], tag[2], tag[3], 0};
-    if (!ReadRecords(name, body + 4, count > 0 ? count : 0, recordSize)) return -1;
-    return kCountedHeader + static_cast<int64_t>(count > 0 ? count : 0) * recordSize;
+    if (!ReadRecords(kind, body + 4, count, recordSize)) return -1;
+    return kCountedHeader + static_cast<int64_t>(count) * recordSize;
 }
 
 int64_t NativeContainerParser::ReadExtension(const unsigned char* chunk, int64_t left) {
@@ -172,45 +170,59 @@ int64_t NativeContainerParser::ReadExtension(const unsigned char* chunk, int64_t
     return length;
 }
 
-bool NativeContainerParser::ReadRecords(const char* tag, const unsigned char* records, int count, int recordSize) {
+NativeContainerParser::RecordKind NativeContainerParser::KindOf(const char* tag) {
+    static const char* const kTags[] = {"Segm", "Cues", "Stat", "Trsn", "Rule", "Plst", "Grps", "Grpe"};
+    for (int kind = RECORD_SEGMENT; kind <= RECORD_GROUP_ELEMENT; ++kind) {
+        if (std::memcmp(tag, kTags[kind - RECORD_SEGMENT], 4) == 0) return static_cast<RecordKind>(kind);
+    }
+    return RECORD_NONE;
+}
+
+bool NativeContainerParser::CreateTable(RecordKind kind, int count) {
     NativeContainer& c = m_container;
     // Tables that records index into are made once, before the chunks that use them.
-    if (std::strcmp(tag, "Segm") == 0) {
-        if (m_haveSegments) return false;
-        m_haveSegments = true;
-        c.CreateSegmentsInfoContainers(count);
-    } else if (std::strcmp(tag, "Cues") == 0) {
-        if (!m_haveSegments) return false;
-    } else if (std::strcmp(tag, "Stat") == 0) {
-        if (m_haveStates) return false;
-        m_haveStates = true;
-        c.CreateStatesContainer(count);
-        c.CreateTransitionsContainer(count);
-    } else if (std::strcmp(tag, "Trsn") == 0) {
-        if (!m_haveStates) return false;
-    } else if (std::strcmp(tag, "Rule") == 0) {
-        if (m_haveRules) return false;
-        m_haveRules = true;
-        c.CreateTransitionRulesContainer(count);
-    } else if (std::strcmp(tag, "Plst") == 0) {
-        if (m_havePlaylists) return false;
-        m_havePlaylists = true;
-        if (!c.CreatePlaylistsContainer(count)) return false;
-    } else if (!m_havePlaylists) {
-        // "Grps" and "Grpe".
-        return false;
+    switch (kind) {
+        case RECORD_SEGMENT:
+            if (m_haveSegments) return false;
+            m_haveSegments = true;
+            c.CreateSegmentsInfoContainers(count);
+            return true;
+        case RECORD_CUE: return m_haveSegments;
+        case RECORD_STATE:
+            if (m_haveStates) return false;
+            m_haveStates = true;
+            c.CreateStatesContainer(count);
+            c.CreateTransitionsContainer(count);
+            return true;
+        case RECORD_TRANSITION: return m_haveStates;
+        case RECORD_RULE:
+            if (m_haveRules) return false;
+            m_haveRules = true;
+            c.CreateTransitionRulesContainer(count);
+            return true;
+        case RECORD_PLAYLIST:
+            if (m_havePlaylists) return false;
+            m_havePlaylists = true;
+            return c.CreatePlaylistsContainer(count);
+        default: return m_havePlaylists;
     }
+}
 
+bool NativeContainerParser::ReadRecords(RecordKind kind, const unsigned char* records, int count, int recordSize) {
+    if (!CreateTable(kind, count)) return false;
     for (int i = 0; i < count; ++i) {
         const unsigned char* record = records + static_cast<size_t>(i) * static_cast<size_t>(recordSize);
         bool added = false;
-        switch (tag[0]) {
-            case 'S': added = tag[1] == 'e' ? AddSegment(record, recordSize) : AddState(i, record, recordSize); break;
-            case 'C': added = AddCue(record, recordSize); break;
-            case 'T': added = AddTransition(record, recordSize); break;
-            case 'R': added = AddRule(record, recordSize); break;
-            case 'P': added = AddPlaylist(i, record, recordSize); break;
-            default: added = tag[3] == 's' ? AddGroup(record, recordSize) : AddGroupElement(record, recordSize); break;
+        switch (kind) {
+            case RECORD_SEGMENT: added = AddSegment(record, recordSize); break;
+            case RECORD_CUE: added = AddCue(record, recordSize); break;
+            case RECORD_STATE: added = AddState(i, record, recordSize); break;
+            case RECORD_TRANSITION: added = AddTransition(record, recordSize); break;
+            case RECORD_RULE: added = AddRule(record, recordSize); break;
+            case RECORD_PLAYLIST: added = AddPlaylist(i, record, recordSize); break;
+            case RECORD_GROUP: added = AddGroup(record, recordSize); break;
+            case RECORD_GROUP_ELEMENT: added = AddGroupElement(record, recordSize); break;
+            case RECORD_NONE: break;
         }
         if (!added) return false;
     }

@@ -25,13 +25,29 @@ public:
     bool Parse();
 
 private:
+    // The counted chunks.
+    enum RecordKind {
+        RECORD_NONE,
+        RECORD_SEGMENT,
+        RECORD_CUE,
+        RECORD_STATE,
+        RECORD_TRANSITION,
+        RECORD_RULE,
+        RECORD_PLAYLIST,
+        RECORD_GROUP,
+        RECORD_GROUP_ELEMENT,
+    };
+
+    static RecordKind KindOf(const char* tag);
     bool ReadHeader();
     bool WalkChunks(const unsigned char* area, int64_t size);
     // The chunk at area[0], with `left` bytes to the end of the area: its length
     // (header included), or -1 when it is invalid.
     int64_t ReadChunk(const unsigned char* area, int64_t left);
     int64_t ReadExtension(const unsigned char* chunk, int64_t left);
-    bool ReadRecords(const char* tag, const unsigned char* records, int count, int recordSize);
+    // Makes the table a chunk fills, or checks the one it indexes into is there.
+    bool CreateTable(RecordKind kind, int count);
+    bool ReadRecords(RecordKind kind, const unsigned char* records, int count, int recordSize);
     // One record of each counted kind; false when it is invalid.
     bool AddSegment(const unsigned char* record, int size);
     bool AddCue(const unsigned char* record, int size);
