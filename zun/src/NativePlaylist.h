@@ -56,7 +56,6 @@ public:
     void SetState(const NativePlaylist& other);
 
     bool IsValid() const { return m_valid; }
-    int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
     int GetElementCount() const { return static_cast<int>(m_elements.size()); }
     const SegmentGroup* GetGroup(int index) const;
     const ZunVector<PlaylistElement>& GetElements() const { return m_elements; }

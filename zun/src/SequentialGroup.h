@@ -35,8 +35,6 @@ public:
     void GetState(SequentialGroupState* state) const;
     void SetState(const SequentialGroupState* state);
 
-    const ZunVector<int32_t>& GetElements() const { return m_elements; }
-
 private:
     ZunVector<int32_t> m_elements;
     int32_t m_nextPosition = 0;

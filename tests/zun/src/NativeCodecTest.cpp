@@ -200,6 +200,30 @@ TEST_F(NativeAdpcm, SnapshotResumesInsideABlock) {
     }
 }
 
+// A change at once to a segment that starts at its first frame: the segment keeps the
+// decoding buffer of the one before, and decodes its own first block into it.
+TEST_F(NativeAdpcm, ChangeAtOnceDecodesTheNewBlock) {
+    for (const char* encoding : {"ima-adpcm", "ms-adpcm"}) {
+        SoxAdpcm sox = Make(encoding, 1);
+        NativeWriter writer = sox.Writer();
+        int a = writer.Segment(sox.Blocks(0, 3), 3 * sox.samplesPerBlock);
+        int b = writer.Segment(sox.Blocks(3, 3), 3 * sox.samplesPerBlock, {100});
+        for (int segment : {a, b}) {
+            int playlist = writer.Playlist();
+            writer.Element(playlist, writer.Group(playlist), segment);
+            writer.State(segment == a ? "calm" : "battle", playlist);
+        }
+        Rule rule;
+        rule.entryFlag = 1;
+        writer.Transition(0, 1, writer.AddRule(rule));
+        NativePlayer player(writer.Bytes());
+        EXPECT_EQ(player.Take(150), Slice(sox.reference, 0, 150)) << encoding;
+        player.Request("battle");
+        EXPECT_EQ(player.Take(400), Slice(sox.reference, 3 * sox.samplesPerBlock, 400)) << encoding;
+        EXPECT_EQ(player.Sequencer()->GetActiveCount(), 1);
+    }
+}
+
 // The decoding buffers: three, one per sounding segment.
 TEST_F(NativeAdpcm, ThreeDecodingBuffers) {
     struct Exposed : zun::ZunNativeSubDecoderIMAADPCM {

@@ -130,7 +130,6 @@ public:
 
     zun::DecoderCursorInterface* operator->() { return m_cursor; }
     zun::DecoderCursorInterface* Cursor() { return m_cursor; }
-    zun::DecoderInterface* Decoder() { return m_decoder.get(); }
     // Another cursor of the same decoder, on a stream cursor of its own.
     zun::DecoderCursorInterface* NewCursor();
 
