@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/zun/src/NativeMusic.h"
 #include "tests/zun/src/ZunTestSupport.h"
 #include "zun/src/SegmentState.h"
@@ -355,4 +357,35 @@ TEST(NativeSequencer, SyncPointIsNotKeptAfterTheChange) {
     EXPECT_EQ(heard[800], zuntest::Saturated(music.At(a, 1000) + music.At(c, 0)));
     EXPECT_EQ(Samples(heard.begin() + 801, heard.begin() + 3800), music.Frames(c, 1, 2999));
     EXPECT_EQ(Samples(heard.begin() + 3800, heard.end()), music.Frames(d, 0, 1000));
+}
+
+// Rule times are clamped before they become frames: huge, infinite and NaN times give
+// bounded frame counts, and a rule made of them still plays.
+TEST(NativeSequencer, RuleTimesAreClamped) {
+    const float huge = 3.0e38f;
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(zun::ZunNativeSequencer::FramesFromSeconds(44100, 0.5f), 22050);
+    EXPECT_EQ(zun::ZunNativeSequencer::FramesFromSeconds(44100, huge), 1 << 28);
+    EXPECT_EQ(zun::ZunNativeSequencer::FramesFromSeconds(44100, -infinity), -(1 << 28));
+    EXPECT_EQ(zun::ZunNativeSequencer::FramesFromSeconds(44100, nan), 0);
+    EXPECT_EQ(zun::ZunNativeSequencer::FramesFromSeconds(2147483647, 2.0f), 1 << 28);
+
+    NativeMusic music;
+    int a = music.Tone(400, 4000, {100, 3000});
+    int b = music.Tone(1000, 4000, {50});
+    music.State("calm", {a});
+    music.State("battle", {b});
+    Rule rule;
+    rule.syncMode = 6;
+    rule.fadeInLength = huge;
+    rule.fadeInEnd = -infinity;
+    rule.fadeOutLength = infinity;
+    rule.fadeOutDelay = nan;
+    music.AllowAll(music.Rule(rule));
+    NativePlayer player(music);
+    player.Take(500);
+    player.Request("battle");
+    for (int call = 0; call < 8; ++call) player.Take(1000);
+    EXPECT_EQ(player.Sequencer()->GetCurrentState(), 1);
 }
