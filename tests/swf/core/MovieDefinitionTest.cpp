@@ -252,11 +252,19 @@ TEST_F(MovieLoading, SymbolClassZeroBindsTheMainTimeline) {
 
     SwfWriter movie;
     movie.addTag(kTagFileAttributes, fileAttributesBody(0x08));
-    movie.addTag(kTagSymbolClass, symbolClassBody({{0, "game.Main"}}));
+    movie.addTag(kTagDefineBitsLossless, losslessBody(2, 5, 1, 1, {0, 1, 2, 3}));
+    movie.addTag(kTagSymbolClass, symbolClassBody({{0, "game.Main"}, {2, "game.Picture"}}));
     movie.addShowFrame();
     movie.addEnd();
     smart_ptr<MovieDefImpl> def = load(movie.fws());
     ASSERT_TRUE(def);
+    // A class name gives its character's id, and its definition when that is a timeline.
+    int id = -1;
+    EXPECT_EQ(nullptr, def->getMovieDefinition("game.Picture", id));
+    EXPECT_EQ(2, id);
+    id = -1;
+    EXPECT_EQ(nullptr, def->getMovieDefinition("game.picture", id));
+    EXPECT_EQ(-1, id);
     ASClass* bound = game->findClass("Main", false);
     ASSERT_NE(nullptr, bound);
     EXPECT_EQ(game, bound->getPackage());
