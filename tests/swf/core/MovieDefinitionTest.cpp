@@ -301,3 +301,27 @@ TEST_F(MovieLoading, TheLoaderTableHoldsTheMovieLoadingCodes) {
     for (int code : {1, 3, 16, 23, 25, 29, 31, 40, 41, 65, 71, 72, 78, 87, 89, 90, 91})
         EXPECT_FALSE(getTagLoader(code, &loader)) << code;
 }
+
+TEST_F(MovieLoading, AMovieLoadedIntoTheRootBecomesThePlayersRoot) {
+    SwfWriter first;
+    first.addShowFrame();
+    first.addEnd();
+    SwfWriter second;
+    second.setFrameRect(0, 2000, 0, 1000);
+    second.addShowFrame();
+    second.addEnd();
+    smart_ptr<MovieDefImpl> firstMovie = load(first.fws());
+    smart_ptr<MovieDefImpl> secondMovie = load(second.fws(), "second.swf");
+    smart_ptr<Root> root = firstMovie->createRoot();
+    ASSERT_EQ(root.get_ptr(), player()->getRoot());
+
+    Character* loaded = root->getRootMovie()->replaceMe(secondMovie.get_ptr());
+    ASSERT_NE(nullptr, loaded);
+    Root* current = player()->getRoot();
+    ASSERT_NE(nullptr, current);
+    EXPECT_NE(root.get_ptr(), current);
+    EXPECT_EQ(current, root->getSuccessor());
+    EXPECT_EQ(loaded, current->getRootMovie());
+    EXPECT_EQ(secondMovie.get_ptr(), loaded->getMovieDefinition());
+    EXPECT_EQ(100, current->getMovieWidth());
+}
