@@ -1,7 +1,6 @@
 #include "tools/swfinfo/SwfDefs.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstring>
 #include <zlib.h>
 
@@ -21,6 +20,7 @@
 #include "swf/runtime/File.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/RenderHandler.h"
+#include "tools/swfinfo/Text.h"
 
 namespace swfinfo {
 
@@ -73,11 +73,7 @@ class CollectingHost : public swf::HostInterface {
 public:
     void removeTexture(const char*) override {}
     void removeTexture(swf::TextureHandle) override {}
-    void logMessage(bool, const char* text) override {
-        std::string line(text ? text : "");
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        lines.push_back(line);
-    }
+    void logMessage(bool, const char* text) override { lines.push_back(withoutLineEnd(text)); }
     std::vector<std::string> lines;
 };
 
@@ -142,16 +138,6 @@ const char* formatOf(int kind) {
     }
 }
 
-std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string text(const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
 DefinitionEntry entryOf(const char* dictionary, int id, swf::CharacterDef* def) {
     DefinitionEntry entry;
     entry.dictionary = dictionary;
@@ -160,14 +146,14 @@ DefinitionEntry entryOf(const char* dictionary, int id, swf::CharacterDef* def) 
     if (def && def->is(swf::AS_BITMAP_DEF)) {
         swf::BitmapInfo* bitmap = static_cast<swf::BitmapCharacterDef*>(def)->getBitmapInfo();
         if (bitmap) {
-            entry.size = text("%dx%d", bitmap->getWidth(), bitmap->getHeight());
+            entry.size = format("%dx%d", bitmap->getWidth(), bitmap->getHeight());
             const auto* checksum = dynamic_cast<const ChecksumBitmap*>(bitmap);
-            entry.pixels = text("%s 0x%08x", formatOf(bitmap->getKind()), checksum ? checksum->crc() : 0u);
+            entry.pixels = format("%s 0x%08x", formatOf(bitmap->getKind()), checksum ? checksum->crc() : 0u);
         }
     } else if (def) {
         swf::Rect bound;
         def->getBound(&bound);
-        if (bound.width() > 0 && bound.height() > 0) entry.size = text("%gx%g", double(bound.width()), double(bound.height()));
+        if (bound.width() > 0 && bound.height() > 0) entry.size = format("%gx%g", double(bound.width()), double(bound.height()));
     }
     return entry;
 }
@@ -184,13 +170,13 @@ void listDictionary(const swf::hash<int, swf::smart_ptr<T>>& table, const char* 
 // "bitmap 3" for a definition of the movie's own dictionaries, the kind alone otherwise.
 std::string nameOf(swf::MovieDefImpl* movie, swf::CharacterDef* def) {
     for (auto it = movie->getFonts().begin(); it != movie->getFonts().end(); ++it)
-        if (it->second.get_ptr() == def) return text("font %d", it->first);
+        if (it->second.get_ptr() == def) return format("font %d", it->first);
     for (auto it = movie->getCharacters().begin(); it != movie->getCharacters().end(); ++it)
-        if (it->second.get_ptr() == def) return text("character %d", it->first);
+        if (it->second.get_ptr() == def) return format("character %d", it->first);
     for (auto it = movie->getBitmapCharacters().begin(); it != movie->getBitmapCharacters().end(); ++it)
-        if (it->second.get_ptr() == def) return text("bitmap %d", it->first);
+        if (it->second.get_ptr() == def) return format("bitmap %d", it->first);
     for (auto it = movie->getSoundSamples().begin(); it != movie->getSoundSamples().end(); ++it)
-        if (it->second.get_ptr() == def) return text("sound %d", it->first);
+        if (it->second.get_ptr() == def) return format("sound %d", it->first);
     return kindOf(def);
 }
 
@@ -208,12 +194,12 @@ void describe(swf::MovieDefImpl* movie, Definitions* out) {
     for (auto it = movie->getSymbolClasses().begin(); it != movie->getSymbolClasses().end(); ++it)
         classes.push_back({it->first, it->second.c_str()});
     std::sort(classes.begin(), classes.end());
-    for (const auto& entry : classes) out->symbolClasses.push_back(text("%d %s", entry.first, entry.second.c_str()));
+    for (const auto& entry : classes) out->symbolClasses.push_back(format("%d %s", entry.first, entry.second.c_str()));
     std::vector<std::pair<int, std::string>> labels;
     for (auto it = movie->getNamedFrames().begin(); it != movie->getNamedFrames().end(); ++it)
         labels.push_back({it->second, it->first.pointer->c_str()});
     std::sort(labels.begin(), labels.end());
-    for (const auto& entry : labels) out->labels.push_back(text("%d %s", entry.first, entry.second.c_str()));
+    for (const auto& entry : labels) out->labels.push_back(format("%d %s", entry.first, entry.second.c_str()));
 }
 
 }  // namespace
