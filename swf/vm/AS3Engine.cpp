@@ -3,6 +3,7 @@
 #include "swf/core/ASObject.h"
 #include "swf/core/ASString.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ASArray.h"
 #include "swf/lib/ASBoolean.h"
 #include "swf/lib/ASNumber.h"
 #include "swf/lib/PackageBuilders.h"
@@ -73,6 +74,7 @@ void AS3Engine::registerTopLevelPackage() {
     for (const Primitive& row : primitives)
         package->registerPrimitiveClass(
             new ASClass(player, String(row.name), &ASObject::newOp, nativeFunctionValue(player, row.init)));
+    package->registerClass(ASArray::createClass(player));
     registerPackage(package.get_ptr());
 }
 

@@ -1,6 +1,6 @@
-// The class model over two bytecode blocks of one movie: registration in packages, name
-// resolution, lazy initialisation, instances with their trait slots, instance tests and
-// exception matching.
+// The class model over two bytecode blocks of one movie, read by the movie loader's DoABC
+// tags: registration in packages, name resolution, lazy initialisation, instances with
+// their trait slots, instance tests and exception matching.
 
 #include <gtest/gtest.h>
 
@@ -34,17 +34,17 @@ protected:
     void SetUp() override {
         swftest::AbcFixture::SetUp();
         CallRecorder::calls().clear();
-        // The static initialisers of the first block record their runs from the start.
-        std::vector<smart_ptr<abc_def>> read = readMovieBlocks(m_blocks.movie(), [this](abc_def* block) {
-            if (block->getName() == "first") recordStaticInits(block);
-        });
-        ASSERT_EQ(2u, read.size());
-        m_first = read[0];
-        m_second = read[1];
+        m_movie = loadMovie(m_blocks.movie());
+        ASSERT_TRUE(m_movie);
+        ASSERT_EQ(2, m_movie->getABCCount());
+        m_first = m_movie->getABC(0);
+        m_second = m_movie->getABC(1);
+        EXPECT_EQ(m_second.get_ptr(), m_movie->getABC());
     }
     void TearDown() override {
         m_first = nullptr;
         m_second = nullptr;
+        m_movie = nullptr;
         swftest::AbcFixture::TearDown();
     }
 
@@ -53,18 +53,19 @@ protected:
         return manager().findClass(String("game"), String(name), initialise);
     }
     AS3Function* firstMethod(int index) { return m_first->getMethod(index); }
-    void recordStaticInits(abc_def* block) {
-        for (int index :
-             {ShapeBlocks::kBaseStaticInit, ShapeBlocks::kShapeStaticInit, ShapeBlocks::kShapeFaceStaticInit})
-            block->getMethod(index)->setNativeOverride(CallRecorder::function(player()));
-    }
 
     ShapeBlocks m_blocks;
+    smart_ptr<MovieDefImpl> m_movie;
     smart_ptr<abc_def> m_first;
     smart_ptr<abc_def> m_second;
 };
 
-class AS3SecondBlock : public swftest::AbcFixture {};
+class AS3Blocks : public swftest::AbcFixture {
+protected:
+    ASClass* gameClass(const char* name, bool initialise = false) {
+        return player()->getAS3Engine().findClass(String("game"), String(name), initialise);
+    }
+};
 
 }  // namespace
 
@@ -108,7 +109,7 @@ TEST_F(AS3Classes, ANamespaceSetResolvesToThePackageHoldingTheClassAndRemembersI
     EXPECT_EQ(remembered, m_second->getMultiname(through).m_ns);
 }
 
-TEST_F(AS3SecondBlock, WithoutItsSuperClassAClassCannotMakeInstances) {
+TEST_F(AS3Blocks, WithoutItsSuperClassAClassCannotMakeInstances) {
     ShapeBlocks blocks;
     smart_ptr<abc_def> second = readBlock(blocks.second, "second");
     ASSERT_NE(nullptr, second);
@@ -136,8 +137,16 @@ TEST_F(AS3SecondBlock, WithoutItsSuperClassAClassCannotMakeInstances) {
     EXPECT_NE(nullptr, first->getMethod(ShapeBlocks::kBaseInit));
 }
 
-TEST_F(AS3Classes, StaticInitialisersRunSuperFirstAndOnce) {
-    // The second block's duplicate Shape made the first lookup, while it was read.
+TEST_F(AS3Blocks, StaticInitialisersRunSuperFirstAndOnce) {
+    ShapeBlocks blocks;
+    smart_ptr<MovieDefImpl> first = loadMovie(ShapeBlocks::movieOf({{"first", blocks.first}}), "first.swf");
+    ASSERT_TRUE(first);
+    abc_def* block = first->getABC();
+    for (int index : {ShapeBlocks::kBaseStaticInit, ShapeBlocks::kShapeStaticInit, ShapeBlocks::kShapeFaceStaticInit})
+        block->getMethod(index)->setNativeOverride(CallRecorder::function(player()));
+    CallRecorder::calls().clear();
+    EXPECT_FALSE(gameClass("Shape")->isInitialized());
+
     ASClass* shape = gameClass("Shape", true);
     ASSERT_NE(nullptr, shape);
     EXPECT_TRUE(shape->isInitialized());
@@ -145,13 +154,24 @@ TEST_F(AS3Classes, StaticInitialisersRunSuperFirstAndOnce) {
     EXPECT_FALSE(gameClass("IShape")->isInitialized());  // interfaces are not super classes
     const std::vector<std::string> expected = {"StaticInit <class Base>", "StaticInit <class Shape>"};
     EXPECT_EQ(expected, CallRecorder::calls());
+    // Later lookups, instances, the package object and a second movie's duplicate run
+    // nothing again.
     gameClass("Shape", true);
-    manager().createObject(String("game"), String("Shape"));
+    player()->getAS3Engine().createObject(String("game"), String("Shape"));
     ASValue throughPackage;
-    EXPECT_TRUE(manager().findPackage(String("game"), false)->getMemberByName(StringI("Shape"), &throughPackage));
+    ASPackage* game = player()->getAS3Engine().findPackage(String("game"), false);
+    EXPECT_TRUE(game->getMemberByName(StringI("Shape"), &throughPackage));
     EXPECT_EQ(shape, throughPackage.toObject());
+    smart_ptr<MovieDefImpl> second = loadMovie(ShapeBlocks::movieOf({{"second", blocks.second}}), "second.swf");
+    ASSERT_TRUE(second);
     EXPECT_EQ(expected, CallRecorder::calls());
+    EXPECT_EQ(shape, gameClass("Square")->getSuperClass());
+}
 
+TEST_F(AS3Classes, TheClassObjectHoldsItsStaticTraits) {
+    // The second block's duplicate Shape made the first lookup, while it was read.
+    ASClass* shape = gameClass("Shape");
+    ASSERT_TRUE(shape->isInitialized());
     // The class object: itself as class, its static traits in numbered slots.
     EXPECT_EQ(shape, shape->getClass());
     EXPECT_EQ(3, shape->getSlotCount());

@@ -104,7 +104,7 @@ TEST_F(AS3EngineTest, InitRegistersThePackagesAndTheirClasses) {
     };
     const Row rows[] = {{"Class", false, false},  {"Object", true, false}, {"Function", false, false},
                         {"String", true, true},   {"Number", true, true},  {"int", true, true},
-                        {"uint", true, true},     {"Boolean", true, true}};
+                        {"uint", true, true},     {"Boolean", true, true}, {"Array", true, false}};
     for (const Row& row : rows) {
         ASClass* cls = engine().findClass(String(), String(row.name), false);
         ASSERT_NE(nullptr, cls) << row.name;
@@ -116,6 +116,9 @@ TEST_F(AS3EngineTest, InitRegistersThePackagesAndTheirClasses) {
     ASObject* plain = engine().createObject(String(), String("Object"));
     ASSERT_NE(nullptr, plain);
     EXPECT_EQ(engine().findClass(String(), String("Object"), false), plain->getClass());
+    ASObject* list = engine().createObject(String(), String("Array"));
+    ASSERT_NE(nullptr, list);
+    EXPECT_TRUE(list->is(AS_ARRAY));
     EXPECT_STREQ("[package ]", engine().findPackage(String(), false)->toString());
     EXPECT_STREQ("[package flash.events]", engine().findPackage(String("flash.events"), false)->toString());
 }

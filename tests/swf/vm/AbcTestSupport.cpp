@@ -1,9 +1,8 @@
 #include "tests/swf/vm/AbcTestSupport.h"
 
 #include "swf/core/FunctionCall.h"
-#include "swf/core/Stream.h"
 #include "swf/vm/ASCppFunction.h"
-#include "tests/support/swf/SwfBytes.h"
+#include "tests/support/Files.h"
 
 namespace swftest {
 
@@ -15,31 +14,10 @@ smart_ptr<abc_def> AbcFixture::readBlock(const std::vector<uint8_t>& bytes, cons
     return block;
 }
 
-std::vector<smart_ptr<abc_def>> AbcFixture::readMovieBlocks(const std::vector<uint8_t>& movie,
-                                                             const std::function<void(abc_def*)>& afterEach) {
-    std::vector<smart_ptr<abc_def>> blocks;
-    MemoryFile file(movie);
-    Stream stream(file.get(), false);
-    stream.setPosition(8);
-    const int bits = stream.readUInt(5);
-    for (int i = 0; i < 4; ++i) stream.readUInt(bits);
-    stream.align();
-    stream.readU16();
-    stream.readU16();
-    for (;;) {
-        const int code = stream.openTag();
-        if (code == 0) break;
-        if (code == 82) {
-            stream.readU32();
-            String name;
-            stream.readString(&name);
-            smart_ptr<abc_def> block = new abc_def(player(), name);
-            if (block->read(&stream, player())) blocks.push_back(block);
-            if (afterEach) afterEach(block.get_ptr());
-        }
-        stream.closeTag();
-    }
-    return blocks;
+smart_ptr<MovieDefImpl> AbcFixture::loadMovie(const std::vector<uint8_t>& bytes, const char* name) {
+    const std::string path = m_host.directory() + "/" + name;
+    testsupport::writeFile(path, bytes);
+    return player()->createMovie(path.c_str());
 }
 
 bool AbcFixture::logged(const std::string& text) const {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "swf/core/ASValue.h"
+#include "swf/core/MovieDefImpl.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/vm/AbcDef.h"
 #include "tests/support/swf/PlayerFixture.h"
@@ -20,10 +20,9 @@ class AbcFixture : public PlayerFixture {
 protected:
     // A block read from bytes for the fixture's player; null when it was refused.
     swf::smart_ptr<swf::abc_def> readBlock(const std::vector<uint8_t>& bytes, const char* name = "test");
-    // Every DoABC block of a plain movie, read through the stream in tag order; `afterEach`
-    // runs after each block is read.
-    std::vector<swf::smart_ptr<swf::abc_def>> readMovieBlocks(
-        const std::vector<uint8_t>& movie, const std::function<void(swf::abc_def*)>& afterEach = nullptr);
+    // A movie saved in the host's folder under the name and read by the player (its DoABC
+    // tags through the tag loader); null when it was refused.
+    swf::smart_ptr<swf::MovieDefImpl> loadMovie(const std::vector<uint8_t>& bytes, const char* name = "movie.swf");
     // Whether a line of the log holds the text.
     bool logged(const std::string& text) const;
 };

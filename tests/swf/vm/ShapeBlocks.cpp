@@ -1,5 +1,6 @@
 #include "tests/swf/vm/ShapeBlocks.h"
 
+#include "tests/support/SwfTagWriter.h"
 #include "tests/support/SwfWriter.h"
 
 namespace swftest {
@@ -183,21 +184,13 @@ ShapeBlocks::ShapeBlocks() {
     }
 }
 
-std::vector<uint8_t> ShapeBlocks::movie() const {
-    auto doABC = [](const char* name, const std::vector<uint8_t>& block) {
-        testsupport::SwfBitWriter out;
-        out.writeU32(1);
-        out.writeString(name);
-        out.writeBytes(block);
-        return out.bytes();
-    };
+std::vector<uint8_t> ShapeBlocks::movieOf(const std::vector<std::pair<const char*, std::vector<uint8_t>>>& blocks) {
     testsupport::SwfWriter swf;
-    swf.addTag(testsupport::kTagFileAttributes, {0x08, 0, 0, 0});
-    swf.addTag(testsupport::kTagDoABC, doABC("first", first), true);
-    swf.addTag(testsupport::kTagDoABC, doABC("second", second), true);
+    swf.addTag(testsupport::kTagFileAttributes, testsupport::fileAttributesBody(0x08));
+    for (const auto& block : blocks) swf.addTag(testsupport::kTagDoAbc, testsupport::doAbcBody(1, block.first, block.second));
     swf.addShowFrame();
     swf.addEnd();
-    return swf.fws();
+    return swf.cws();
 }
 
 }  // namespace swftest

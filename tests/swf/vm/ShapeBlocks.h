@@ -62,8 +62,11 @@ struct ShapeBlocks {
     testsupport::AbcWriter secondWriter;
     std::vector<uint8_t> first;
     std::vector<uint8_t> second;
-    // A movie with FileAttributes (ActionScript 3), both blocks as DoABC tags, one frame.
-    std::vector<uint8_t> movie() const;
+    // A compressed movie with FileAttributes (ActionScript 3), the blocks as DoABC tags
+    // in the order given, one frame.
+    static std::vector<uint8_t> movieOf(const std::vector<std::pair<const char*, std::vector<uint8_t>>>& blocks);
+    // Both blocks, the first one first.
+    std::vector<uint8_t> movie() const { return movieOf({{"first", first}, {"second", second}}); }
 
     // The multiname of "x" in each of the first block's two private namespaces, and of
     // the public "x"; the multiname that names Shape through the second block's set.
