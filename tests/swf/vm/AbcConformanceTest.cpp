@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -13,6 +12,7 @@
 
 #include "swf/vm/ASClass.h"
 #include "swf/vm/ASClassManager.h"
+#include "tests/support/ConformanceMovies.h"
 #include "tests/support/Files.h"
 #include "tests/swf/vm/AbcTestSupport.h"
 
@@ -21,28 +21,14 @@ using namespace swf;
 
 namespace {
 
-// The folder sits next to the repository (or next to the folder of work trees).
-std::string avm2Dir() {
-    const fs::path source = testsupport::sourceDir();
-    for (const fs::path& candidate : {source / ".." / "shared" / "conformance" / "avm2",
-                                      source / ".." / ".." / "shared" / "conformance" / "avm2"}) {
-        if (fs::is_directory(candidate)) return fs::canonical(candidate).string();
-    }
-    return "";
-}
-
 class AbcConformance : public swftest::AbcFixture {};
 
 }  // namespace
 
 TEST_F(AbcConformance, EveryBlockOfThePlainAndCompressedMoviesReads) {
-    const std::string dir = avm2Dir();
+    const std::string dir = testsupport::conformanceDir();
     if (dir.empty()) GTEST_SKIP() << "no shared/conformance folder next to the source tree";
-    std::vector<std::string> paths;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".swf") paths.push_back(entry.path().string());
-    }
-    std::sort(paths.begin(), paths.end());
+    const std::vector<std::string> paths = testsupport::conformanceMovies(dir + "/avm2");
 
     // Movies whose block the reference refuses too (a method with two bodies).
     const std::set<std::string> malformed = {"verify_method_info_duplicate"};
