@@ -200,6 +200,15 @@ void GLView::setScissorInPoints(float x, float y, float w, float h) {
               static_cast<GLsizei>(h * m_scaleY));
 }
 
+bool GLView::isScissorEnabled() const { return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }
+
+Rect GLView::getScissorRect() const {
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    return Rect((box[0] - m_viewPort.origin.x) / m_scaleX, (box[1] - m_viewPort.origin.y) / m_scaleY,
+                box[2] / m_scaleX, box[3] / m_scaleY);
+}
+
 std::vector<uint8_t> GLView::readPixels() const {
     std::vector<uint8_t> pixels;
     if (!m_context || m_fbWidth <= 0) return pixels;
