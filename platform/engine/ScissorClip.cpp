@@ -6,8 +6,19 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
+#include "platform/engine/Node.h"
 
 namespace engine {
+
+Rect worldViewRect(const Node* node, const Size& size) {
+    Point origin = node->convertToWorldSpace(Point(0, 0));
+    float sx = 1, sy = 1;
+    for (const Node* n = node; n; n = n->getParent()) {
+        sx *= n->getScaleX();
+        sy *= n->getScaleY();
+    }
+    return Rect(origin.x, origin.y, size.width * sx, size.height * sy);
+}
 
 Rect ScissorClip::normalized(const Rect& rect) {
     Rect r = rect;

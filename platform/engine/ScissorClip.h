@@ -9,6 +9,13 @@
 
 namespace engine {
 
+class Node;
+
+// The rectangle a clipping node shows, in world coordinates: from the world position of
+// the node's origin, size times the scales of the node and all its ancestors. Rotation
+// and skew are not followed; negative scales give negative sizes.
+Rect worldViewRect(const Node* node, const Size& size);
+
 class ScissorClip {
 public:
     void begin(const Rect& frame);

@@ -146,15 +146,7 @@ void ScrollView::deaccelerateScrolling(float) {
     release();
 }
 
-Rect ScrollView::getViewRect() const {
-    Point p = convertToWorldSpace(Point(0, 0));
-    float sx = 1, sy = 1;
-    for (const Node* n = this; n; n = n->getParent()) {
-        sx *= n->getScaleX();
-        sy *= n->getScaleY();
-    }
-    return ScissorClip::normalized(Rect(p.x, p.y, m_viewSize.width * sx, m_viewSize.height * sy));
-}
+Rect ScrollView::getViewRect() const { return ScissorClip::normalized(worldViewRect(this, m_viewSize)); }
 
 void ScrollView::forgetTouches() {
     m_touches = TouchSet();
