@@ -70,6 +70,13 @@ TEST_F(ClipRenderTest, AMaskShowsAFullScreenChildOnlyInsideItsRectangle) {
     mask->setContentSize(Size());
     draw();
     expectRedOnlyIn(0, 0, 0, 0);
+    // A size beyond what GL takes clips nothing away (and reaches GL in range). The
+    // anchor goes to the origin, so that the huge size does not move the layer.
+    mask->setAnchorPoint(Point(0, 0));
+    mask->setContentSize(Size(1e20f, 1e20f));
+    draw();
+    expectRedOnlyIn(50, 50, 480, 320);
+    EXPECT_EQ(glError, static_cast<GLenum>(GL_NO_ERROR));
     mask->setContentSize(Size(100, 100));
     mask->setNeedClip(false);
     draw();
