@@ -26,8 +26,8 @@ public:
     // Runs a layer's script touch handler (single touch); returns its integer result.
     virtual int executeLayerTouchEvent(int handler, TouchPhase phase, Touch* touch) = 0;
     // Runs a layer's script touch handler for the pre-touch walk ("prebegin", "premove",
-    // "preend", "precancel"): 0 when it answers false (the layer's children do not see the
-    // touch), 1 for any other answer, nil or none included.
+    // "preend", "precancel"): 0 when it answers false or 0 (the layer's children do not see
+    // the touch), 1 for any other answer, nil or none included.
     virtual int executeLayerPreTouchEvent(int handler, TouchPhase phase, Touch* touch) = 0;
     // Runs a text field's character handler with the field (pushed as typeName), the text
     // inserted or deleted and its character count (negative for deletions); returns its
