@@ -24,6 +24,7 @@
 #include "platform/script/LuaModuleSearcher.h"
 #include "platform/script/LuaPrint.h"
 #include "ui/lua/LuaHtmlCtrl.h"
+#include "ui/lua/LuaWidgets.h"
 
 // Entry points of lua-md5 and LuaSocket (their headers are not usable from C++ as
 // installed: no C linkage, and a missing compat.h).
@@ -50,6 +51,10 @@ int openEngineClasses(lua_State* L) {
     tolua_SceneObject_open(L);
     tolua_ResultListeners_open(L);
     tolua_HtmlCtrl_open(L);
+    tolua_MaskLayer_open(L);
+    tolua_ContainerLayer_open(L);
+    tolua_EditBoxLayer_open(L);
+    tolua_TextFieldWithCursor_open(L);
     return 0;
 }
 
@@ -117,6 +122,12 @@ int openFilePackage(lua_State* L) {
     return 0;
 }
 
+// The scroll, zoom and move callback setters of ContainerLayer and ScrollView.
+int openEngineBindingAdditions(lua_State* L) {
+    tolua_ScrollCallbacks_open(L);
+    return 0;
+}
+
 int openLocationManager(lua_State* L) {
     luaopen_locationManager(L);
     return 0;
@@ -141,7 +152,7 @@ const LuaModuleStep kSteps[] = {
     {"luaopen_filepackage", openFilePackage},                   // 16 module "FilePackage"
     {"luaopen_locationManager", openLocationManager},           // 17 module "LocationManager"
     {"luaopen_bsdiff", openBinaryPatch},                        // 18 globals bsdiff, bspatch
-    {"engine binding additions", nullptr},                      // 19 with the scroll and move callback setters
+    {"engine binding additions", openEngineBindingAdditions},   // 19 the scroll and move callback setters
     {"video player binding", nullptr},                          // 20
     {"print", installLuaPrint},                                 // 21 global print
     {"module searcher", installModuleSearcher},                 // 22 package.searchers[2]

@@ -86,4 +86,28 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
         }
     EXPECT_GT(white, 500);
     EXPECT_GT(yellow, 500);
+
+    // The widgets screen: the list scrolled by the drag and clipped to its view (design
+    // 80..480 x 120..520 from the top), and the text typed into the tapped field.
+    for (const char* line : {"[LUA-print] demo: list released\r\n", "[LUA-print] demo: typed\thello\t5\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    ASSERT_TRUE(engine::readPng(dir.file("out/widgets.png"), rgba, w, h));
+    ASSERT_EQ(w, 960);
+    const std::vector<uint8_t> background{25, 30, 45}, blue{70, 130, 180}, green{90, 160, 90}, gap{200, 200, 210};
+    EXPECT_EQ(pixel(rgba, w, 100, 100), background);  // rows above the view are clipped away
+    EXPECT_EQ(pixel(rgba, w, 100, 560), background);  // and rows below it
+    int rows = 0;
+    for (int y = 121; y < 520; ++y) {
+        std::vector<uint8_t> p = pixel(rgba, w, 100, y);
+        ASSERT_TRUE(p == blue || p == green || p == gap) << "at 100, " << y;
+        if (p != gap) ++rows;
+    }
+    EXPECT_GT(rows, 300);
+    int typed = 0;
+    for (int y = 112; y < 168; ++y)
+        for (int x = 520; x < 920; ++x) {
+            std::vector<uint8_t> p = pixel(rgba, w, x, y);
+            if (p[0] > 230 && p[1] > 230 && p[2] > 230) ++typed;
+        }
+    EXPECT_GT(typed, 100);
 }
