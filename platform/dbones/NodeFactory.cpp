@@ -1,0 +1,101 @@
+#include "platform/dbones/NodeFactory.h"
+
+#include <memory>
+#include <vector>
+
+#include "Classes/BinDataParser.h"
+#include "Classes/DBonesXmlConverter.h"
+#include "Classes/PatchFiles.h"
+#include "platform/dbones/NodeDisplayBridge.h"
+#include "platform/dbones/Slot.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Log.h"
+
+namespace dbones {
+
+namespace {
+
+// The whole file through the shared file utility; empty (with a log line) when it cannot
+// be read.
+std::vector<uint8_t> readWhole(const char* what, const std::string& path) {
+    unsigned long size = 0;
+    unsigned char* bytes = engine::FileUtils::getInstance()->getFileData(path.c_str(), "rb", &size);
+    if (!bytes) {
+        engine::printLog("%s: can not read file %s", what, path.c_str());
+        return {};
+    }
+    std::vector<uint8_t> data(bytes, bytes + size);
+    delete[] bytes;
+    if (data.empty()) engine::printLog("%s: file %s is empty", what, path.c_str());
+    return data;
+}
+
+using Converter = bool (*)(const char*, size_t, std::vector<uint8_t>&, std::string&);
+
+bool convertFile(const char* what, Converter convert, const std::string& xmlPath, const std::string& outPath) {
+    std::vector<uint8_t> xml = readWhole(what, xmlPath);
+    if (xml.empty()) return false;
+    std::vector<uint8_t> out;
+    std::string failure;
+    if (!convert(reinterpret_cast<const char*>(xml.data()), xml.size(), out, failure)) {
+        engine::printLog("%s: %s converts to nothing: %s", what, xmlPath.c_str(), failure.c_str());
+        return false;
+    }
+    patchfiles::WriteStep step;
+    int error = 0;
+    if (!patchfiles::writeReplacing(outPath, out.data(), out.size(), step, error)) {
+        engine::printLog("%s: %s", what, patchfiles::systemMessage("can not write " + outPath, error).c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+NodeFactory* NodeFactory::create() {
+    auto* factory = new NodeFactory;
+    factory->autorelease();
+    return factory;
+}
+
+bool NodeFactory::addSkeletonDataBin(const std::string& path, const std::string& name) {
+    std::vector<uint8_t> bytes = readWhole("addSkeletonDataBin", path);
+    if (bytes.empty()) return false;
+    std::unique_ptr<SkeletonData> data = CBinDataParser::parseSkeletonData(bytes.data(), bytes.size());
+    if (!data) return false;
+    const std::string& key = name.empty() ? data->name : name;
+    if (key.empty()) {
+        engine::printLog("Unnamed data!");
+        return false;
+    }
+    addSkeletonData(std::shared_ptr<SkeletonData>(std::move(data)), StringFindKey(key));
+    return true;
+}
+
+bool NodeFactory::addTextureAtlasBin(const std::string& path, const std::string& name) {
+    std::vector<uint8_t> bytes = readWhole("addTextureAtlasBin", path);
+    if (bytes.empty()) return false;
+    std::unique_ptr<TextureAtlasData> data = CBinDataParser::parseTextureAtlasData(bytes.data(), bytes.size(), 1);
+    if (!data) return false;
+    const std::string& key = name.empty() ? data->name : name;
+    if (key.empty()) {
+        engine::printLog("Unnamed data!");
+        return false;
+    }
+    (void)key;
+    return false;
+}
+
+bool NodeFactory::skeletonData2Bin(const std::string& xmlPath, const std::string& outPath) {
+    return convertFile("skeletonData2Bin", dbonesxml::convertSkeleton, xmlPath, outPath);
+}
+
+bool NodeFactory::textureAtlas2Bin(const std::string& xmlPath, const std::string& outPath) {
+    return convertFile("textureAtlas2Bin", dbonesxml::convertTextureAtlas, xmlPath, outPath);
+}
+
+Slot* NodeFactory::generateSlot() { return Slot::create(NodeDisplayBridge::create()); }
+
+Object* NodeFactory::generateDisplay(ITextureAtlas*, const StringFindKey&, float, float) { return nullptr; }
+
+}  // namespace dbones
