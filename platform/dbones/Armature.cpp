@@ -121,7 +121,6 @@ void Armature::addDBObject(DBObject* object) {
         m_slots.push_back(static_cast<Slot*>(object));
         m_slotsZOrderChanged = true;
     }
-    m_needsUpdate = true;
     if (object->getArmature() != this) object->setArmature(this);
 }
 
@@ -165,7 +164,6 @@ void Armature::advanceTime(float passedTime) {
     if (m_bonesSortDirty) sortBones();
     for (size_t i = 0; i < m_bones.size(); ++i) m_bones[i]->update();
     for (size_t i = 0; i < m_slots.size(); ++i) m_slots[i]->update();
-    m_needsUpdate = false;
     if (m_slotsZOrderChanged) {
         updateSlotsZOrder();
         if (hasEventListener(EventEx::Z_ORDER_UPDATED)) m_dispatcher.dispatchEvent(ArmatureEventEx(EventEx::Z_ORDER_UPDATED));

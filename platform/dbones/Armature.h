@@ -59,8 +59,9 @@ public:
     // Sorts the slots by z order and restacks their displays.
     void updateSlotsZOrder();
     void setSlotsZOrderChanged() { m_slotsZOrderChanged = true; }
-    // Makes the next advance pose every bone and slot again.
-    void invalidUpdate() { m_needsUpdate = true; }
+    // Every advance poses every bone and slot again, so nothing is left to invalidate;
+    // kept for the callers of the runtime's interface.
+    void invalidUpdate() {}
 
     Armature* getParentArmature() const { return m_parentArmature; }
     void setParentArmature(Armature* parent) { m_parentArmature = parent; }
@@ -98,7 +99,6 @@ private:
     Armature* m_parentArmature = nullptr;
     bool m_slotsZOrderChanged = false;
     bool m_bonesSortDirty = false;
-    bool m_needsUpdate = true;
 };
 
 }  // namespace dbones

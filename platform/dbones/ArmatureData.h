@@ -16,10 +16,10 @@ struct ArmatureData {
     std::vector<std::unique_ptr<SkinData>> skins;
     std::vector<std::unique_ptr<AnimationData>> animations;
 
-    BoneData* getBoneData(const StringFindKey& name) const;
+    BoneData* getBoneData(const StringFindKey& key) const;
     // The skin of that name; the empty key gives the first skin.
-    SkinData* getSkinData(const StringFindKey& name) const;
-    AnimationData* getAnimationData(const StringFindKey& name) const;
+    SkinData* getSkinData(const StringFindKey& key) const;
+    AnimationData* getAnimationData(const StringFindKey& key) const;
 };
 
 }  // namespace dbones

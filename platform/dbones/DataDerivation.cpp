@@ -10,12 +10,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-BoneData* parentOf(const ArmatureData& armature, const BoneData& bone) {
-    if (!bone.hasParent) return nullptr;
-    BoneData* parent = armature.getBoneData(bone.parent);
-    return parent == &bone ? nullptr : parent;
-}
-
 // The armature-space pose a bone's timeline gives at time t (seconds). The cursor keeps
 // the frame found last: times asked in order cost one pass over the frames.
 DBTransform globalAt(const TransformTimeline& timeline, float t, size_t& cursor) {

@@ -2,9 +2,9 @@
 
 namespace dbones {
 
-ArmatureData* SkeletonData::getArmatureData(const StringFindKey& name) const {
+ArmatureData* SkeletonData::getArmatureData(const StringFindKey& key) const {
     for (const auto& armature : armatures)
-        if (armature->name == name) return armature.get();
+        if (armature->name == key) return armature.get();
     return nullptr;
 }
 

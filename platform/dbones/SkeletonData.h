@@ -18,9 +18,9 @@ struct SkeletonData {
     std::vector<std::unique_ptr<ArmatureData>> armatures;
     Hash<StringFindKey, Point, StringFindHashFunctor> subTexturePivots;
 
-    ArmatureData* getArmatureData(const StringFindKey& name) const;
+    ArmatureData* getArmatureData(const StringFindKey& key) const;
     // The recorded point itself (writable), or null.
-    Point* getSubTexturePivot(const StringFindKey& name) { return subTexturePivots.find(name); }
+    Point* getSubTexturePivot(const StringFindKey& key) { return subTexturePivots.find(key); }
 };
 
 }  // namespace dbones
