@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/LuaLocationManager.h"
+#include "Classes/SceneObject.h"
 #include "Classes/tolua_fix.h"
 #include "net/Downloader.h"
 #include "platform/engine/ActionManager.h"
@@ -68,6 +69,7 @@ void AppRestarter::_restart() {
     IMEDispatcher::sharedDispatcher()->removeAllDelegates();  // 9
     Downloader::getSingleton().restart();  // 10: its tasks dropped, its update scheduled anew
     LocationManager_stopAll();  // 11
+    SceneObject::forgetLuaState();  // its script classes and loaders belong to the closing state
     if (lua_State* L = lua->getLuaState()) clear_all_script_objects(L);  // 12
     AutoreleasePool::getInstance()->clear();  // 13
     lua->close();                              // 14

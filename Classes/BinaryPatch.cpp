@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -43,6 +44,11 @@ public:
         m_out.clear();
         m_out.reserve(static_cast<size_t>(std::min<int64_t>(m_newSize, kInitialReserve)));
         int64_t newPos = 0, oldPos = 0;
+        // bsdiff writes a triple that adds and copies nothing only to jump to a new match
+        // (the first triple of a file that starts with a match, for one), and the triples
+        // around it write bytes. A control block of nothing but such triples would keep
+        // this loop going without end, so they may not outnumber the others.
+        int64_t writingTriples = 0, emptyTriples = 0;
         while (newPos < m_newSize) {
             int64_t triple[3];
             for (int64_t& value : triple) {
@@ -52,14 +58,18 @@ public:
             }
             int64_t add = triple[0], copy = triple[1], seek = triple[2];
             if (add < 0 || copy < 0 || add > m_newSize - newPos) return false;
+            if (add == 0 && copy == 0) {
+                if (++emptyTriples > writingTriples + 1) return false;
+            } else {
+                ++writingTriples;
+            }
             if (!readBytes(m_diff, add)) return false;
             addOld(newPos, oldPos, add);
             newPos += add;
-            oldPos += add;
+            if (__builtin_add_overflow(oldPos, add, &oldPos)) return false;
             if (copy > m_newSize - newPos) return false;
             if (!readBytes(m_extra, copy)) return false;
             newPos += copy;
-            // Only a patch that moves by 2^32 over and over again could get here.
             if (__builtin_add_overflow(oldPos, seek, &oldPos)) return false;
         }
         return true;
@@ -81,10 +91,15 @@ private:
     }
 
     // Adds the old bytes at oldPos to the count new bytes at newPos, where they lie in
-    // the old file; the others keep the difference byte unchanged.
+    // the old file; the others keep the difference byte unchanged. oldPos may lie far
+    // outside the old file, so the overlap is worked out without overflowing.
     void addOld(int64_t newPos, int64_t oldPos, int64_t count) {
-        int64_t first = std::max<int64_t>(0, -oldPos);
-        int64_t last = std::min<int64_t>(count, m_oldSize - oldPos);
+        if (oldPos >= m_oldSize) return;
+        int64_t end;
+        if (__builtin_add_overflow(oldPos, count, &end)) end = INT64_MAX;
+        if (end <= 0) return;
+        int64_t first = oldPos < 0 ? -oldPos : 0;
+        int64_t last = std::min(end, m_oldSize) - oldPos;
         uint8_t* target = m_out.data() + newPos;
         for (int64_t i = first; i < last; ++i) target[i] = static_cast<uint8_t>(target[i] + m_old[oldPos + i]);
     }

@@ -90,14 +90,22 @@ bool FileUtilsPackage::init() {
 
     unsigned long size = 0;
     unsigned char* data = getWritableFileData(kManifest, &size);
-    if (!data) {
-        data = getRomFileData(kManifest, &size);
-        if (data) {
-            printLog("开始解析preload.xml");
-        } else {
-            printLog("找不到preload.xml文件，无法启动客户端更新");
-            return true;
-        }
+    if (data) {
+        if (parsePackage(data, size)) return true;
+        // A download cut short: the game starts as shipped, and the next start too.
+        std::string path = getWritablePath() + kManifest;
+        std::string aside = path + ".bad";
+        bool moved = std::rename(path.c_str(), aside.c_str()) == 0;
+        printLog("the writable preload.xml does not parse%s; reading the APK's instead",
+                 moved ? ", set aside as preload.xml.bad" : "");
+        m_manifest.clear();
+    }
+    data = getRomFileData(kManifest, &size);
+    if (data) {
+        printLog("开始解析preload.xml");
+    } else {
+        printLog("找不到preload.xml文件，无法启动客户端更新");
+        return true;
     }
     parsePackage(data, size);
     return true;
@@ -108,14 +116,16 @@ void FileUtilsPackage::removeAll() {
     m_manifest.clear();
 }
 
-void FileUtilsPackage::parsePackage(unsigned char* buffer, unsigned long length) {
+bool FileUtilsPackage::parsePackage(unsigned char* buffer, unsigned long length) {
     FilePackageHandler handler(this);
     ExpatParser parser;
     size_t before = m_manifest.size();
-    if (!parser.parseXMLData(handler, reinterpret_cast<const char*>(buffer), length))
+    bool parsed = parser.parseXMLData(handler, reinterpret_cast<const char*>(buffer), length);
+    if (!parsed)
         printLog("preload.xml did not parse completely; kept %zu entries read before the error",
                  m_manifest.size() - before);
     delete[] buffer;
+    return parsed;
 }
 
 void FileUtilsPackage::addFile(bool isRom, const std::string& origin, const std::string& name, const std::string& md5,

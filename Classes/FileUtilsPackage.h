@@ -48,7 +48,8 @@ public:
     bool isFileExist(const std::string& path) override;
     std::string getFullPathForDirectoryAndFilename(const std::string& directory, const std::string& name) override;
     // Opens the APK reader, installs this store as the shared file utility and reads the
-    // manifest (the writable copy wins). Returns true.
+    // manifest: the writable copy wins, unless it does not parse, in which case it is
+    // renamed "preload.xml.bad" and the APK's is read. Returns true.
     bool init() override;
     FILE* getFileHandle(const char* path, const char* mode) override;
 
@@ -64,8 +65,9 @@ public:
     // Raw reads descrambled in place; null when the raw read fails.
     unsigned char* getRomFileData(const std::string& name, unsigned long* size);
     unsigned char* getWritableFileData(const std::string& name, unsigned long* size);
-    // Parses manifest bytes and frees the buffer (delete[]).
-    void parsePackage(unsigned char* buffer, unsigned long length);
+    // Parses manifest bytes and frees the buffer (delete[]). False when the bytes did not
+    // parse completely (the entries read before the error are kept).
+    bool parsePackage(unsigned char* buffer, unsigned long length);
     // For content read from the writable directory (downloaded after installation): true
     // only when the MD5 of the descrambled bytes equals the entry's md5 (hex, any case).
     // Content of APK entries, absolute paths and unknown names is not checked (true).

@@ -10,6 +10,7 @@
 #include <Poco/Exception.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -38,20 +39,63 @@ FileUtilsPackage* store(lua_State* L) {
     return s;
 }
 
+// A malloc'd buffer held by a Lua userdata, so that a Lua error cannot leak it: the
+// collector frees what the code did not.
+struct OwnedBuffer {
+    unsigned char* bytes;
+};
+
+void freeOwnedBuffer(OwnedBuffer* buffer) {
+    std::free(buffer->bytes);
+    buffer->bytes = nullptr;
+}
+
+int collectOwnedBuffer(lua_State* L) {
+    freeOwnedBuffer(static_cast<OwnedBuffer*>(lua_touserdata(L, 1)));
+    return 0;
+}
+
+OwnedBuffer* pushOwnedBuffer(lua_State* L) {
+    auto* buffer = static_cast<OwnedBuffer*>(lua_newuserdata(L, sizeof(OwnedBuffer)));
+    buffer->bytes = nullptr;
+    if (luaL_newmetatable(L, "FilePackage.OwnedBuffer")) {
+        lua_pushcfunction(L, collectOwnedBuffer);
+        lua_setfield(L, -2, "__gc");
+    }
+    lua_setmetatable(L, -2);
+    return buffer;
+}
+
 // The store's raw readers fill a Lua-owned buffer through this allocator.
 unsigned char* pushBuffer(lua_State* L, unsigned long size) {
     return static_cast<unsigned char*>(lua_newuserdata(L, size > 0 ? size : 1));
 }
 
+// Storage names from scripts stay inside the APK's assets and the writable directory:
+// no ".." component and no leading "/" (logged and refused).
+bool insidePackage(const char* function, const char* name) {
+    bool inside = name[0] != '/';
+    for (const char* part = name; inside && *part;) {
+        size_t length = std::strcspn(part, "/\\");
+        if (length == 2 && part[0] == '.' && part[1] == '.') inside = false;
+        part += length;
+        if (*part) ++part;
+    }
+    if (!inside) engine::printLog("FilePackage.%s refused %s: not a name inside the package", function, name);
+    return inside;
+}
+
 int isRomFileExist(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
-    lua_pushboolean(L, store(L)->isRomFileExist(name));
+    FileUtilsPackage* s = store(L);
+    lua_pushboolean(L, insidePackage("isRomFileExist", name) && s->isRomFileExist(name));
     return 1;
 }
 
 int isWritableFileExist(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
-    lua_pushboolean(L, store(L)->isWritableFileExist(name));
+    FileUtilsPackage* s = store(L);
+    lua_pushboolean(L, insidePackage("isWritableFileExist", name) && s->isWritableFileExist(name));
     return 1;
 }
 
@@ -59,9 +103,13 @@ int isWritableFileExist(lua_State* L) {
 typedef unsigned char* (FileUtilsPackage::*RawReader)(const std::string&, const FileUtilsPackage::Allocator&,
                                                        unsigned long*);
 
-int pushRawData(lua_State* L, RawReader reader) {
+int pushRawData(lua_State* L, const char* function, RawReader reader) {
     const char* name = luaL_checkstring(L, 1);
     FileUtilsPackage* s = store(L);
+    if (!insidePackage(function, name)) {
+        lua_pushnil(L);
+        return 1;
+    }
     unsigned long size = 0;
     unsigned char* data = (s->*reader)(name, [L](unsigned long n) { return pushBuffer(L, n); }, &size);
     if (!data) {
@@ -72,9 +120,11 @@ int pushRawData(lua_State* L, RawReader reader) {
     return 1;
 }
 
-int getRomFileData(lua_State* L) { return pushRawData(L, &FileUtilsPackage::getRomFileDataImpl); }
+int getRomFileData(lua_State* L) { return pushRawData(L, "getRomFileData", &FileUtilsPackage::getRomFileDataImpl); }
 
-int getWritableFileData(lua_State* L) { return pushRawData(L, &FileUtilsPackage::getWritableFileDataImpl); }
+int getWritableFileData(lua_State* L) {
+    return pushRawData(L, "getWritableFileData", &FileUtilsPackage::getWritableFileDataImpl);
+}
 
 int getWritablePath(lua_State* L) {
     FileUtilsPackage* s = store(L);
@@ -176,19 +226,23 @@ int uncompress(lua_State* L) {
         lua_pushinteger(L, kErrorMemory);
         return 2;
     }
-    auto* out = static_cast<unsigned char*>(lua_newuserdata(L, wanted > 0 ? wanted : 1));
-    size_t produced = wanted, consumed = length - kHeaderSize;
-    int rc = LzmaUncompress(out, &produced, reinterpret_cast<const unsigned char*>(data) + kHeaderSize, &consumed, props,
-                            kLzmaPropsSize);
+    // The output grows as decoded data arrives: 14 bytes may declare 256 MiB.
+    OwnedBuffer* out = pushOwnedBuffer(L);
+    size_t produced = 0, consumed = length - kHeaderSize;
+    int rc = LzmaUncompressGrowing(&out->bytes, &produced, static_cast<size_t>(wanted),
+                                   reinterpret_cast<const unsigned char*>(data) + kHeaderSize, &consumed, props,
+                                   kLzmaPropsSize);
     // A stream that ends before the declared length would leave bytes undefined.
     if (rc == 0 && produced < wanted) rc = 6;  // SZ_ERROR_INPUT_EOF
     if (rc != 0) {
+        freeOwnedBuffer(out);
         engine::printLog("LzmaUncompress failed , data size:%d , result:%d", static_cast<int>(length), rc);
         lua_pushnil(L);
         lua_pushinteger(L, rc);
         return 2;
     }
-    lua_pushlstring(L, reinterpret_cast<const char*>(out), wanted);
+    lua_pushlstring(L, out->bytes ? reinterpret_cast<const char*>(out->bytes) : "", static_cast<size_t>(wanted));
+    freeOwnedBuffer(out);
     return 1;
 }
 

@@ -17,3 +17,10 @@ int LzmaCompress(unsigned char* dest, size_t* destLen, const unsigned char* src,
 // *destLen: capacity in, bytes produced out; *srcLen: bytes available in, used out.
 int LzmaUncompress(unsigned char* dest, size_t* destLen, const unsigned char* src, size_t* srcLen,
                    const unsigned char* props, size_t propsSize);
+
+// The same into a malloc'd buffer that grows as decoded data arrives, up to maxLen bytes
+// (where decoding stops, as with a destination of that size). *dest is always the
+// buffer's current address (null before the first byte), for the caller to free whatever
+// the result; *destLen is the bytes produced.
+int LzmaUncompressGrowing(unsigned char** dest, size_t* destLen, size_t maxLen, const unsigned char* src,
+                          size_t* srcLen, const unsigned char* props, size_t propsSize);

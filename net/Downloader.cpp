@@ -185,6 +185,7 @@ void Downloader::collectFinished(std::set<int64_t>& finished) {
         std::string id = std::to_string(task->id());
 
         if (result != CURLE_OK) {
+            engine::printLog("E: %d - %s [%s]\n", static_cast<int>(result), curl_easy_strerror(result), id.c_str());
             task->setState(Task::kFailed);
         } else {
             long code = 0;
@@ -208,17 +209,26 @@ void Downloader::collectFinished(std::set<int64_t>& finished) {
 }
 
 void Downloader::checkReadTimeouts(std::set<int64_t>& finished) {
-    if (m_readTimeout <= 0) return;
     for (TaskPtr& task : m_running) {
         if (task->state() != Task::kRunning) continue;
         int elapsed = static_cast<int>(task->getWriteEclpse());
-        if (elapsed <= m_readTimeout) continue;
-        engine::printLog("E: Task ReadTimeout [%d]/[%d] [%s]\n", elapsed, m_readTimeout,
-                         std::to_string(task->id()).c_str());
-        task->setState(Task::kFailed);
-        task->close();
-        finished.insert(task->id());
+        std::string id = std::to_string(task->id());
+        if (m_readTimeout > 0 && elapsed > m_readTimeout) {
+            engine::printLog("E: Task ReadTimeout [%d]/[%d] [%s]\n", elapsed, m_readTimeout, id.c_str());
+            failTask(*task, finished);
+        } else if (m_stallLimit > 0 && elapsed >= m_stallLimit) {
+            // A script may turn the read time-out off; a silent server still may not keep
+            // its slot for ever.
+            engine::printLog("E: Task stalled [%d]/[%d] [%s]\n", elapsed, m_stallLimit, id.c_str());
+            failTask(*task, finished);
+        }
     }
+}
+
+void Downloader::failTask(Task& task, std::set<int64_t>& finished) {
+    task.setState(Task::kFailed);
+    task.close();
+    finished.insert(task.id());
 }
 
 void Downloader::notifyFinished(const std::set<int64_t>& finished) {

@@ -32,6 +32,10 @@ public:
     static constexpr int kDefaultMaxRetryCount = 3;
     static constexpr int kDefaultBufferSize = 16384;
     static const char* const kDefaultUserAgent;
+    // The most a body may hold, announced or not; a longer one fails its task.
+    static constexpr int64_t kDefaultMaxBodySize = 256ll * 1024 * 1024;
+    // Seconds without a received byte after which a transfer fails, whatever READTIMEOUT says.
+    static constexpr int kDefaultStallLimit = 60;
 
     Downloader();
     ~Downloader() override;
@@ -49,6 +53,9 @@ public:
     // USERAGENT, BUFFERSIZE; others are ignored. Integers are decimal: a value that does not
     // parse throws Poco::SyntaxException and changes nothing.
     void setOption(const std::string& name, const std::string& value);
+    // Not script options: kept by restart(). 0 turns the stall limit off.
+    void setMaxBodySize(int64_t bytes) { m_maxBodySize = bytes; }
+    void setStallLimit(int seconds) { m_stallLimit = seconds; }
 
     // A GET task; dataSize != 0 asks for the bytes startPos .. startPos + dataSize - 1.
     int64_t createTask(const std::string& url, int handler, int spare, int64_t startPos,
@@ -68,6 +75,8 @@ public:
     int maxRetryCount() const { return m_maxRetryCount; }
     int bufferSize() const { return m_bufferSize; }
     const std::string& userAgent() const { return m_userAgent; }
+    int64_t maxBodySize() const { return m_maxBodySize; }
+    int stallLimit() const { return m_stallLimit; }
     CURLM* multi() const { return m_multi; }
 
     size_t taskCount() const { return m_tasks.size(); }
@@ -79,6 +88,7 @@ private:
     void performTransfers();
     void collectFinished(std::set<int64_t>& finished);
     void checkReadTimeouts(std::set<int64_t>& finished);
+    void failTask(Task& task, std::set<int64_t>& finished);
     void notifyFinished(const std::set<int64_t>& finished);
 
     std::map<int64_t, TaskPtr> m_tasks;
@@ -92,6 +102,8 @@ private:
     int m_maxRetryCount = kDefaultMaxRetryCount;
     int m_bufferSize = kDefaultBufferSize;
     std::string m_userAgent;
+    int64_t m_maxBodySize = kDefaultMaxBodySize;
+    int m_stallLimit = kDefaultStallLimit;
     CURLM* m_multi = nullptr;
     bool m_initialised = false;
 };

@@ -1,5 +1,6 @@
 #include "net/DownloaderTask.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ Downloader::Task::~Task() {
 void Downloader::Task::setCommonOptions() {
     const Downloader& d = *m_downloader;
     curl_easy_setopt(m_easy, CURLOPT_URL, m_url.c_str());
+    // The URL comes from a script, and often from a server before that: http or https
+    // only, for the first request as for every redirect.
+    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(m_easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(m_easy, CURLOPT_VERBOSE, d.verbose() ? 1L : 0L);
     curl_easy_setopt(m_easy, CURLOPT_DEBUGFUNCTION, trace_task_transfer);
@@ -137,17 +141,32 @@ size_t Downloader::Task::onWrite(const char* bytes, size_t size, size_t count) {
         if (curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK)
             return 0;
         if (announced == 0) return 0;
-        if (announced > 0 && announced <= kMaxPresizedBody) {
+        int64_t cap = std::min<int64_t>(m_downloader->maxBodySize(), UINT32_MAX);
+        if (announced > cap) return refuseBody(announced);
+        if (announced > 0) {
             m_data = new MemoryDataStream(static_cast<uint32_t>(announced));
             if (m_data->data() == nullptr) return 0;
         } else {
-            m_data = new DynamicMemoryDataStream();
+            auto* growing = new DynamicMemoryDataStream();
+            growing->setLimit(static_cast<uint32_t>(std::max<int64_t>(cap, 0)));
+            m_data = growing;
         }
         m_expectedSize = announced;  // -1 when unknown
     }
     if (length == 0) return 0;
     if (length > UINT32_MAX) return 0;
-    return static_cast<size_t>(m_data->write(bytes, static_cast<uint32_t>(length)));
+    int written = m_data->write(bytes, static_cast<uint32_t>(length));
+    if (written == 0 && m_expectedSize < 0 &&
+        static_cast<int64_t>(m_data->written() + length) > m_downloader->maxBodySize())
+        return refuseBody(static_cast<int64_t>(m_data->written() + length));
+    return static_cast<size_t>(written);
+}
+
+size_t Downloader::Task::refuseBody(int64_t size) {
+    engine::printLog("E: Task body of %s bytes passes the cap [%s] buffer[%u] [%s]\n", std::to_string(size).c_str(),
+                     std::to_string(m_downloader->maxBodySize()).c_str(),
+                     m_data.isNull() ? 0u : m_data->capacity(), std::to_string(m_id).c_str());
+    return 0;
 }
 
 size_t Downloader::Task::onHead(const char*, size_t size, size_t count) {
@@ -172,7 +191,9 @@ int Downloader::Task::onDebug(curl_infotype type, const char* data, size_t size)
     case CURLINFO_HEADER_IN:
     case CURLINFO_HEADER_OUT: {
         label = type == CURLINFO_HEADER_IN ? "<= Recv header" : "=> Send header";
-        std::string text = redactFreeText(redactHeaderText(std::string(data, size)));
+        // Received headers come a line at a time: a folded line belongs to the one before.
+        bool& secret = type == CURLINFO_HEADER_IN ? m_secretHeaderIn : m_secretHeaderOut;
+        std::string text = redactFreeText(redactHeaderText(std::string(data, size), &secret));
         engine::printLog("[%s]%s(%dB)%s", id.c_str(), label, static_cast<int>(size), text.c_str());
         return 0;
     }

@@ -2,9 +2,9 @@
 // One transfer of the Downloader: its request, its Lua handler, its retries and the body
 // buffer the response is received into.
 //
-// The body buffer is sized from the requested range, or from the announced length up to
-// kMaxPresizedBody; beyond that, or without a length, it grows as data arrives. A body that
-// does not match the range or the announced length fails the task.
+// The body buffer is sized from the requested range, or from the announced length; without
+// a length it grows as data arrives. Either way a body above the downloader's cap fails the
+// task, and so does one that does not match the range or the announced length.
 
 #include <curl/curl.h>
 
@@ -19,7 +19,6 @@
 class Downloader::Task {
 public:
     enum State { kRunning = 0, kSucceeded = 1, kFailed = 2, kCancelled = 3 };
-    static constexpr int64_t kMaxPresizedBody = 256ll * 1024 * 1024;
 
     // A GET task.
     Task(Downloader* downloader, int64_t id, const std::string& url, int handler, int spare,
@@ -70,6 +69,8 @@ private:
     void setCommonOptions();
     void setPostForm();
     void touch() { m_lastActivity = std::chrono::steady_clock::now(); }
+    // Logs the refusal and returns 0, which makes the transfer library abort the transfer.
+    size_t refuseBody(int64_t size);
 
     int64_t m_id;
     std::string m_url;
@@ -89,6 +90,9 @@ private:
     int m_state = kRunning;
     MemoryDataStreamPtr m_data;
     int64_t m_expectedSize = -1;  // bytes the body must have; -1: whatever arrives
+    // Whether the last traced header line of each direction was a secret one.
+    bool m_secretHeaderIn = false;
+    bool m_secretHeaderOut = false;
 };
 
 // The transfer library's callbacks; userData is the task.

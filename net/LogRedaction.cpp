@@ -8,10 +8,13 @@ namespace {
 
 const char kRedacted[] = "<redacted>";
 
+// Any header whose name speaks of credentials: Authorization, WWW-Authenticate,
+// X-Auth-Token, X-Api-Key, Cookie, Set-Cookie, a client secret...
 bool isSecretHeader(const std::string& name) {
-    return Poco::icompare(name, "authorization") == 0 ||
-           Poco::icompare(name, "proxy-authorization") == 0 || Poco::icompare(name, "cookie") == 0 ||
-           Poco::icompare(name, "set-cookie") == 0;
+    std::string lower = Poco::toLower(name);
+    for (const char* word : {"auth", "token", "key", "secret", "cookie"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
 }
 
 bool isUrlHeader(const std::string& name) {
@@ -29,13 +32,22 @@ std::string redactQuery(const std::string& target) {
     return out;
 }
 
-// "Name: value" -> the same line with a secret value redacted.
-std::string redactHeaderLine(const std::string& line) {
+bool isContinuation(const std::string& line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }
+
+// "Name: value" -> the same line with a secret value redacted. *secret tells whether the
+// line is (part of) a secret header, for the folded lines that may follow it.
+std::string redactHeaderLine(const std::string& line, bool* secret) {
+    if (isContinuation(line)) {
+        if (!*secret) return line;
+        return line.substr(0, line.find_first_not_of(" \t")) + kRedacted;
+    }
+    *secret = false;
     size_t colon = line.find(':');
     if (colon == std::string::npos || colon == 0) return line;
     std::string name = Poco::trim(line.substr(0, colon));
     if (name.find(' ') != std::string::npos) return line;
-    if (isSecretHeader(name)) return line.substr(0, colon + 1) + " " + kRedacted;
+    *secret = isSecretHeader(name);
+    if (*secret) return line.substr(0, colon + 1) + " " + kRedacted;
     if (isUrlHeader(name)) {
         std::string value = Poco::trim(line.substr(colon + 1));
         return line.substr(0, colon + 1) + " " + redactUrl(value);
@@ -68,16 +80,14 @@ std::string redactUrl(const std::string& url) {
     size_t authorityEnd = url.find_first_of("/?#", authorityStart);
     if (authorityEnd == std::string::npos) authorityEnd = url.size();
     std::string authority = url.substr(authorityStart, authorityEnd - authorityStart);
+    // The whole user part: a token alone before the "@" is as secret as a password.
     size_t at = authority.rfind('@');
-    if (at != std::string::npos) {
-        size_t colon = authority.find(':');
-        if (colon != std::string::npos && colon < at)
-            authority = authority.substr(0, colon + 1) + kRedacted + authority.substr(at);
-    }
+    if (at != std::string::npos) authority = kRedacted + authority.substr(at);
     return url.substr(0, authorityStart) + authority + redactQuery(url.substr(authorityEnd));
 }
 
-std::string redactHeaderText(const std::string& text) {
+std::string redactHeaderText(const std::string& text, bool* secretContinues) {
+    bool secret = secretContinues ? *secretContinues : false;
     std::string out;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -87,11 +97,14 @@ std::string redactHeaderText(const std::string& text) {
         if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
         std::string line = text.substr(pos, lineEnd - pos);
         std::string redacted;
-        if (!redactRequestLine(line, redacted)) redacted = redactHeaderLine(line);
+        if (redactRequestLine(line, redacted)) secret = false;
+        else if (line.empty()) secret = false;  // the end of a header block
+        else redacted = redactHeaderLine(line, &secret);
         out += redacted;
         out += text.substr(lineEnd, next - lineEnd);
         pos = next;
     }
+    if (secretContinues) *secretContinues = secret;
     return out;
 }
 

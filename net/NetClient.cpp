@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "net/FrameChecksum.h"
+#include "net/LiveStreams.h"
 #include "net/NetReactor.h"
 #include "net/ScriptHandlerBridge.h"
 #include "platform/engine/Director.h"
@@ -128,6 +129,7 @@ void NetClient::processMessage(MessageCallback callback, void* userData) {
     {
         Poco::Mutex::ScopedLock lock(m_receiveMutex);
         messages.swap(m_received);
+        m_receivedBytes = 0;
     }
     for (S2CMsg& message : messages) callback(message, userData);
 }
@@ -135,6 +137,11 @@ void NetClient::processMessage(MessageCallback callback, void* userData) {
 bool NetClient::hasPendingMessages() {
     Poco::Mutex::ScopedLock lock(m_receiveMutex);
     return !m_received.empty();
+}
+
+size_t NetClient::pendingBytes() {
+    Poco::Mutex::ScopedLock lock(m_receiveMutex);
+    return m_receivedBytes;
 }
 
 void net_client_onmsg(S2CMsg& message, void* userData) {
@@ -145,6 +152,7 @@ void net_client_onmsg(S2CMsg& message, void* userData) {
         ScriptHandlerBridge::Arg::of(message.extra),
         ScriptHandlerBridge::Arg::ofPointer(message.body.get()),
     };
+    LiveStreams::BodyScope live(message.body.get());
     if (!ScriptHandlerBridge::callHandler(client->lua(), client->messageHandler(), args)) {
         engine::printLog("[LUA ERROR] function refid '%d' does not reference a Lua function",
                          client->messageHandler());
@@ -340,7 +348,7 @@ bool NetClient::processReadedData() {
             dropReceivedBytes();
             return false;
         }
-        if (length < 4 || length - 4 > kMaxBodyLength) {
+        if (length < 4 || length > kMaxFrameLength) {
             if (length == 0)
                 engine::printLog("zeor packageLen[%d/%d]", static_cast<int>(buffer.readable()), 0);
             else
@@ -369,10 +377,24 @@ bool NetClient::processReadedData() {
         S2CMsg message;
         message.code = m_msgCode;
         message.extra = m_extra;
+        size_t cost = body.capacity() + kMessageOverhead;
         message.body.reset(new NetStream(m_bodyBuffer, NetStream::kLittleEndian));
         m_bodyBuffer = nullptr;
-        Poco::Mutex::ScopedLock lock(m_receiveMutex);
-        m_received.push_back(std::move(message));
+        size_t pending;
+        {
+            Poco::Mutex::ScopedLock lock(m_receiveMutex);
+            pending = m_receivedBytes;
+            if (pending + cost <= kMaxPendingBytes) {
+                m_received.push_back(std::move(message));
+                m_receivedBytes += cost;
+                return true;
+            }
+        }
+        // The GL thread does not take the messages as fast as the server sends them.
+        engine::printLog("received messages waiting for the game pass %u bytes [%u]: closing",
+                         static_cast<unsigned>(kMaxPendingBytes), static_cast<unsigned>(pending));
+        close();
+        return false;
     }
     return true;
 }

@@ -40,8 +40,15 @@ public:
     static constexpr uint32_t kClientHeaderSize = 14;
     static constexpr uint32_t kServerHeaderSize = 12;
     static constexpr uint32_t kReceiveBufferSize = 1048576;
-    // Server bodies above this are refused like a wrong magic.
-    static constexpr uint32_t kMaxBodyLength = 16u * 1024 * 1024;
+    // A server header whose length field (body + 4) passes this is refused like a wrong
+    // magic.
+    static constexpr uint32_t kMaxFrameLength = 16u * 1024 * 1024;
+    // Received messages waiting for the GL thread may hold this much, each counted as its
+    // body plus kMessageOverhead; past it the client closes.
+    static constexpr size_t kMaxPendingBytes = 64u * 1024 * 1024;
+    // What a queued message costs besides its body: the list node, the stream objects,
+    // their shared counters and the allocator's headers.
+    static constexpr size_t kMessageOverhead = 128;
     static constexpr float kTimeoutSeconds = 5.0f;
 
     // One time-out stopwatch on the client's millisecond clock.
@@ -87,6 +94,8 @@ public:
     // Takes every pending message and hands each to the callback, in arrival order.
     void processMessage(MessageCallback callback, void* userData);
     bool hasPendingMessages();
+    // Bytes the waiting messages count for (see kMaxPendingBytes).
+    size_t pendingBytes();
     // Disables the time-outs and closes the connection.
     void shutdown();
     // Leaves the reactor, releases both handlers and stops the per-frame update.
@@ -151,6 +160,7 @@ private:
 
     Poco::Mutex m_receiveMutex;
     std::list<S2CMsg> m_received;
+    size_t m_receivedBytes = 0;
     Poco::Mutex m_sendMutex;
     std::list<MemoryDataStreamPtr> m_sendQueue;
 

@@ -15,10 +15,12 @@
 #include <exception>
 
 #include "Classes/tolua_fix.h"
+#include "net/LiveStreams.h"
 #include "net/NetClient.h"
 #include "net/NetSystem.h"
 #include "net/lua/GuardedCall.h"
 #include "net/lua/LuaHandlerBridge.h"
+#include "net/lua/LuaNetStream.h"
 #include "platform/script/LuaEngine.h"
 
 namespace {
@@ -117,6 +119,7 @@ void callUpdateFunction(S2CMsg& message, void* userData) {
     lua_pushinteger(L, message.code.sub);
     lua_pushinteger(L, message.extra);
     lua_pushlightuserdata(L, message.body.get());
+    LiveStreams::BodyScope live(message.body.get());
     engine::LuaStack::executeFunction(L, 4, true);
     lua_settop(L, function);
 }
@@ -139,8 +142,7 @@ int client_send(lua_State* L) {
     auto sub = static_cast<uint8_t>(checkInteger(L, -2));
     NetStream* stream = nullptr;
     if (!lua_isnil(L, -1)) {
-        stream = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? static_cast<NetStream*>(lua_touserdata(L, -1)) : nullptr;
-        if (!stream) return luaL_argerror(L, lua_gettop(L), "is not a NetStream");
+        stream = checkNetStream(L, -1, lua_gettop(L));
     }
     Failure failure;
     if (!guarded(failure, [&] { client->send(MsgCode(main, sub), stream); }))

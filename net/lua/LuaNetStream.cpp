@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 
+#include "net/LiveStreams.h"
 #include "net/NetStream.h"
 #include "net/lua/GuardedCall.h"
 #include "net/lua/XMLBinLoader.h"
@@ -43,12 +44,7 @@ enum ValueType {
 
 constexpr uint32_t kDefaultCapacity = 1024;
 
-// The stream at index, or the argument error on argument 1.
-NetStream* checkStream(lua_State* L, int index) {
-    void* p = lua_type(L, index) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, index) : nullptr;
-    if (!p) luaL_argerror(L, 1, "is not a NetStream");
-    return static_cast<NetStream*>(p);
-}
+NetStream* checkStream(lua_State* L, int index) { return checkNetStream(L, index, 1); }
 
 // Numbers to integers: truncated toward zero, kept in the 64-bit range, NaN as 0.
 int64_t toInt64(lua_State* L, int index) {
@@ -109,12 +105,19 @@ int stream_new(lua_State* L) {
         delete s;
         return raise(L, failure);
     }
+    LiveStreams::add(s, LiveStreams::kScript);
     lua_pushlightuserdata(L, s);
     return 1;
 }
 
 int stream_delete(lua_State* L) {
-    delete checkStream(L, -1);
+    NetStream* s = checkStream(L, -1);
+    LiveStreams::Owner owner = LiveStreams::kClient;
+    LiveStreams::find(s, &owner);
+    // A message body belongs to its client, which frees it after the handler call.
+    if (owner != LiveStreams::kScript) return luaL_error(L, "invalid NetStream");
+    LiveStreams::remove(s);
+    delete s;
     return 1;
 }
 
@@ -228,6 +231,7 @@ int stream_readValue(lua_State* L) {
             NetStream* sub = nullptr;
             if (!guarded(failure, [&] { sub = s->readStream(); })) break;
             if (!sub) return luaL_error(L, "_read_value PT_CompressStream : argument type[%d] is wrong", code);
+            LiveStreams::add(sub, LiveStreams::kScript);
             lua_pushlightuserdata(L, sub);
             return 1;
         }
@@ -386,6 +390,13 @@ const luaL_Reg kFunctions[] = {
 };
 
 }  // namespace
+
+NetStream* checkNetStream(lua_State* L, int index, int arg) {
+    void* p = lua_type(L, index) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, index) : nullptr;
+    if (!p) luaL_argerror(L, arg, "is not a NetStream");
+    if (!LiveStreams::find(p, nullptr)) luaL_error(L, "invalid NetStream");
+    return static_cast<NetStream*>(p);
+}
 
 int luaopen_netstream(lua_State* L) {
     luaL_newlib(L, kFunctions);

@@ -1,5 +1,6 @@
 #pragma once
-// Value types of the engine: points, sizes, rectangles, colours and the 4x4 transform.
+// Value types of the engine: points, sizes, rectangles, colours, blend functions and the
+// 4x4 transform.
 
 #include <cstdint>
 
@@ -61,6 +62,15 @@ struct Color4F {
     Color4F() = default;
     Color4F(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
     explicit Color4F(const Color4B& c) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f) {}
+};
+
+// GL blend factors of source and destination.
+struct BlendFunc {
+    uint32_t src = 1;           // GL_ONE
+    uint32_t dst = 0x0303;      // GL_ONE_MINUS_SRC_ALPHA
+    BlendFunc() = default;
+    BlendFunc(uint32_t src_, uint32_t dst_) : src(src_), dst(dst_) {}
+    bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
 };
 
 // Column-major 4x4 matrix, as GL takes it.

@@ -5,15 +5,6 @@
 
 namespace engine {
 
-namespace {
-void dropHandler(int& handler) {
-    if (handler == 0) return;
-    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
-        engine->removeScriptHandler(handler);
-    handler = 0;
-}
-}  // namespace
-
 Layer::Layer() {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint(Point(0.5f, 0.5f));
@@ -21,8 +12,8 @@ Layer::Layer() {
 }
 
 Layer::~Layer() {
-    dropHandler(m_scriptTouchHandler);
-    dropHandler(m_scriptKeypadHandler);
+    releaseScriptHandler(m_scriptTouchHandler);
+    releaseScriptHandler(m_scriptKeypadHandler);
 }
 
 Layer* Layer::create() {
@@ -85,7 +76,7 @@ void Layer::setKeypadEnabled(bool enabled) {
 }
 
 void Layer::registerScriptTouchHandler(int handler, bool multiTouches, int priority, bool swallows) {
-    dropHandler(m_scriptTouchHandler);
+    releaseScriptHandler(m_scriptTouchHandler);
     m_scriptTouchHandler = handler;
     m_touchMode = multiTouches ? TouchMode::AllAtOnce : TouchMode::OneByOne;
     m_touchPriority = priority;
@@ -93,14 +84,14 @@ void Layer::registerScriptTouchHandler(int handler, bool multiTouches, int prior
     reregister();
 }
 
-void Layer::unregisterScriptTouchHandler() { dropHandler(m_scriptTouchHandler); }
+void Layer::unregisterScriptTouchHandler() { releaseScriptHandler(m_scriptTouchHandler); }
 
 void Layer::registerScriptKeypadHandler(int handler) {
-    dropHandler(m_scriptKeypadHandler);
+    releaseScriptHandler(m_scriptKeypadHandler);
     m_scriptKeypadHandler = handler;
 }
 
-void Layer::unregisterScriptKeypadHandler() { dropHandler(m_scriptKeypadHandler); }
+void Layer::unregisterScriptKeypadHandler() { releaseScriptHandler(m_scriptKeypadHandler); }
 
 void Layer::onEnter() {
     if (m_touchEnabled) registerWithTouchDispatcher();

@@ -9,11 +9,6 @@ namespace engine {
 namespace {
 NotificationCenter* s_center = nullptr;
 
-void releaseHandler(int handler) {
-    if (handler == 0) return;
-    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
-        engine->removeScriptHandler(handler);
-}
 }  // namespace
 
 NotificationCenter* NotificationCenter::getInstance() {
@@ -47,7 +42,7 @@ int NotificationCenter::removeAllObservers(Ref* target) {
     for (Observer& o : m_observers)
         if (!o.removed && o.target == target) {
             o.removed = true;
-            releaseHandler(o.handler);
+            releaseScriptHandler(o.handler);
             ++n;
         }
     dropRemoved();
@@ -58,7 +53,7 @@ void NotificationCenter::removeAll() {
     for (Observer& o : m_observers)
         if (!o.removed) {
             o.removed = true;
-            releaseHandler(o.handler);
+            releaseScriptHandler(o.handler);
         }
     dropRemoved();
 }
@@ -73,7 +68,7 @@ void NotificationCenter::unregisterScriptObserver(Ref* target, const std::string
     for (Observer& o : m_observers)
         if (!o.removed && o.target == target && o.name == name && o.handler != 0) {
             o.removed = true;
-            releaseHandler(o.handler);
+            releaseScriptHandler(o.handler);
         }
     dropRemoved();
 }

@@ -7,4 +7,11 @@ ScriptEngineManager* ScriptEngineManager::getInstance() {
     return manager;
 }
 
+void releaseScriptHandler(int& handler) {
+    if (handler == 0) return;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->removeScriptHandler(handler);
+    handler = 0;
+}
+
 }  // namespace engine

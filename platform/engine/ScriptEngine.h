@@ -54,4 +54,8 @@ private:
     ScriptEngineProtocol* m_engine = nullptr;
 };
 
+// Drops a handler reference id through the active script engine (when there is one) and
+// sets it to 0; 0 does nothing.
+void releaseScriptHandler(int& handler);
+
 }  // namespace engine

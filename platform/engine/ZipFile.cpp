@@ -1,14 +1,26 @@
 #include "platform/engine/ZipFile.h"
 
+#include <sys/stat.h>
 #include <unzip.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/Log.h"
+
 namespace engine {
+
+namespace {
+
+// Deflate cannot expand one byte into more than about 1032.
+constexpr unsigned long long kMaxDeflateRatio = 1032;
+
+}  // namespace
 
 ZipFile::ZipFile(const std::string& zipFile, const std::string& filter) {
     m_zip = unzOpen64(zipFile.c_str());
+    struct stat info;
+    if (stat(zipFile.c_str(), &info) == 0) m_archiveSize = static_cast<unsigned long long>(info.st_size);
     if (m_zip) setFilter(filter);
 }
 
@@ -31,7 +43,8 @@ bool ZipFile::setFilter(const std::string& filter) {
         unz64_file_pos pos;
         if (unzGetFilePos64(zip, &pos) != UNZ_OK) continue;
         m_entries[entry] = Entry{pos.pos_in_zip_directory, pos.num_of_file,
-                                 static_cast<unsigned long>(info.uncompressed_size)};
+                                 static_cast<unsigned long>(info.uncompressed_size), info.compressed_size,
+                                 info.compression_method};
     }
     return true;
 }
@@ -46,6 +59,7 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, unsigned long* 
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_entries.find(fileName);
     if (!m_zip || it == m_entries.end()) return nullptr;
+    if (!plausible(fileName, it->second)) return nullptr;
     unzFile zip = static_cast<unzFile>(m_zip);
     unz64_file_pos pos{it->second.posInCentralDir, it->second.numFile};
     if (unzGoToFilePos64(zip, &pos) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) return nullptr;
@@ -64,6 +78,17 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, unsigned long* 
     }
     if (size) *size = length;
     return buffer;
+}
+
+bool ZipFile::plausible(const std::string& fileName, const Entry& entry) const {
+    unsigned long long declared = entry.uncompressedSize;
+    bool fits = entry.compressedSize <= m_archiveSize;
+    if (entry.method == 0) fits = fits && declared == entry.compressedSize;  // stored
+    else fits = fits && declared / kMaxDeflateRatio <= entry.compressedSize;
+    if (!fits)
+        printLog("zip entry %s declares %llu bytes from %llu compressed: more than the archive holds",
+                 fileName.c_str(), declared, entry.compressedSize);
+    return fits;
 }
 
 }  // namespace engine

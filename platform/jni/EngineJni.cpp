@@ -1,6 +1,6 @@
 // The engine's JNI entries on the shell's Java classes: the per-frame render, touches,
 // keys, text input, the platform paths and the frame grab of the headless shell. All of
-// them are called on the GL thread.
+// them are called on the GL thread; none lets an exception through to the Java VM.
 
 #include <jni.h>
 
@@ -13,6 +13,7 @@
 #include "platform/engine/KeypadDispatcher.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Utf.h"
+#include "platform/jni/JniEntry.h"
 #include "platform/jni/JniHelper.h"
 
 using namespace engine;
@@ -44,71 +45,95 @@ GLView* view() { return Director::getInstance()->getOpenGLView(); }
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameHelper_nativeSetApkPath(JNIEnv* env, jclass, jstring path) {
-    Platform::setApkPath(JniHelper::jstring2string(env, path));
+    jniEntry("nativeSetApkPath", [&] {
+        Platform::setApkPath(JniHelper::jstring2string(env, path));
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameHelper_nativeSetFilesDir(JNIEnv* env, jclass, jstring path) {
-    Platform::setFilesDir(JniHelper::jstring2string(env, path));
+    jniEntry("nativeSetFilesDir", [&] {
+        Platform::setFilesDir(JniHelper::jstring2string(env, path));
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeRender(JNIEnv*, jclass) {
-    Director::getInstance()->mainLoop();
+    jniEntry("nativeRender", [&] {
+        Director::getInstance()->mainLoop();
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id, jfloat x,
                                                                                jfloat y) {
-    if (GLView* v = view()) v->handleTouchesBegin(1, &id, &x, &y);
+    jniEntry("nativeTouchesBegin", [&] {
+        if (GLView* v = view()) v->handleTouchesBegin(1, &id, &x, &y);
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id, jfloat x,
                                                                              jfloat y) {
-    if (GLView* v = view()) v->handleTouchesEnd(1, &id, &x, &y);
+    jniEntry("nativeTouchesEnd", [&] {
+        if (GLView* v = view()) v->handleTouchesEnd(1, &id, &x, &y);
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeTouchesMove(JNIEnv* env, jclass, jintArray ids,
                                                                               jfloatArray xs, jfloatArray ys) {
-    std::vector<jint> i;
-    std::vector<jfloat> x, y;
-    GLView* v = view();
-    if (v && touchArrays(env, ids, xs, ys, i, x, y)) v->handleTouchesMove(static_cast<int>(i.size()), i.data(), x.data(), y.data());
+    jniEntry("nativeTouchesMove", [&] {
+        std::vector<jint> i;
+        std::vector<jfloat> x, y;
+        GLView* v = view();
+        if (v && touchArrays(env, ids, xs, ys, i, x, y)) v->handleTouchesMove(static_cast<int>(i.size()), i.data(), x.data(), y.data());
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeTouchesCancel(JNIEnv* env, jclass, jintArray ids,
                                                                                 jfloatArray xs, jfloatArray ys) {
-    std::vector<jint> i;
-    std::vector<jfloat> x, y;
-    GLView* v = view();
-    if (v && touchArrays(env, ids, xs, ys, i, x, y))
-        v->handleTouchesCancel(static_cast<int>(i.size()), i.data(), x.data(), y.data());
+    jniEntry("nativeTouchesCancel", [&] {
+        std::vector<jint> i;
+        std::vector<jfloat> x, y;
+        GLView* v = view();
+        if (v && touchArrays(env, ids, xs, ys, i, x, y))
+            v->handleTouchesCancel(static_cast<int>(i.size()), i.data(), x.data(), y.data());
+    });
 }
 
 JNIEXPORT jboolean JNICALL Java_com_gamecore_shell_GameRenderer_nativeKeyDown(JNIEnv*, jclass, jint keyCode) {
-    KeypadDispatcher* keypad = Director::getInstance()->getKeypadDispatcher();
-    switch (keyCode) {
-        case kKeyCodeBack: return keypad->dispatchKeypadMSG(KeypadKey::Back) ? JNI_TRUE : JNI_FALSE;
-        case kKeyCodeMenu: return keypad->dispatchKeypadMSG(KeypadKey::Menu) ? JNI_TRUE : JNI_FALSE;
-        default: return JNI_FALSE;
-    }
+    return jniEntry("nativeKeyDown", static_cast<jboolean>(JNI_FALSE), [&]() -> jboolean {
+        KeypadDispatcher* keypad = Director::getInstance()->getKeypadDispatcher();
+        switch (keyCode) {
+            case kKeyCodeBack: return keypad->dispatchKeypadMSG(KeypadKey::Back) ? JNI_TRUE : JNI_FALSE;
+            case kKeyCodeMenu: return keypad->dispatchKeypadMSG(KeypadKey::Menu) ? JNI_TRUE : JNI_FALSE;
+            default: return JNI_FALSE;
+        }
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeInsertText(JNIEnv* env, jclass, jstring text) {
-    std::string utf8 = JniHelper::jstring2string(env, text);
-    IMEDispatcher::sharedDispatcher()->dispatchInsertText(utf8.c_str(), static_cast<int>(utf8.size()));
+    jniEntry("nativeInsertText", [&] {
+        std::string utf8 = JniHelper::jstring2string(env, text);
+        IMEDispatcher::sharedDispatcher()->dispatchInsertText(utf8.c_str(), static_cast<int>(utf8.size()));
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_gamecore_shell_GameRenderer_nativeDeleteBackward(JNIEnv*, jclass) {
-    IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+    jniEntry("nativeDeleteBackward", [&] {
+        IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+    });
 }
 
 JNIEXPORT jstring JNICALL Java_com_gamecore_shell_GameRenderer_nativeGetContentText(JNIEnv* env, jclass) {
-    std::u16string units;
-    utf8ToUtf16(IMEDispatcher::sharedDispatcher()->getContentText(), units);
-    return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    return jniEntry("nativeGetContentText", static_cast<jstring>(nullptr), [&]() -> jstring {
+        std::u16string units;
+        utf8ToUtf16(IMEDispatcher::sharedDispatcher()->getContentText(), units);
+        return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    });
 }
 
 JNIEXPORT jboolean JNICALL Java_com_gamecore_shell_GameRenderer_nativeSaveFrame(JNIEnv* env, jclass, jstring path) {
-    GLView* v = view();
-    return v && v->saveToPng(JniHelper::jstring2string(env, path)) ? JNI_TRUE : JNI_FALSE;
+    return jniEntry("nativeSaveFrame", static_cast<jboolean>(JNI_FALSE), [&]() -> jboolean {
+        GLView* v = view();
+        return v && v->saveToPng(JniHelper::jstring2string(env, path)) ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 }  // extern "C"

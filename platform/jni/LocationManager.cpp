@@ -1,5 +1,6 @@
 #include "platform/jni/LocationManager.h"
 
+#include "platform/jni/JniEntry.h"
 #include "platform/jni/JniHelper.h"
 
 namespace engine {
@@ -49,10 +50,12 @@ void LocationManager::deliver(const Location& location) {
 
 extern "C" JNIEXPORT void JNICALL Java_com_gamecore_platform_LocationHelper_nativeUpdateLocation(
     JNIEnv*, jclass, jdouble longitude, jdouble latitude, jdouble horizontalAccuracy, jdouble timestamp) {
-    engine::Location location;
-    location.longitude = longitude;
-    location.latitude = latitude;
-    location.horizontalAccuracy = horizontalAccuracy;
-    location.timestamp = timestamp;
-    engine::LocationManager::sharedManager()->deliver(location);
+    engine::jniEntry("nativeUpdateLocation", [&] {
+        engine::Location location;
+        location.longitude = longitude;
+        location.latitude = latitude;
+        location.horizontalAccuracy = horizontalAccuracy;
+        location.timestamp = timestamp;
+        engine::LocationManager::sharedManager()->deliver(location);
+    });
 }

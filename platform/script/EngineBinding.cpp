@@ -5,7 +5,8 @@
 int tolua_Engine_open(lua_State* L) {
     tolua_open(L);
     for (const char* type : {"Point", "Size", "Rect", "Color3B", "Color4B", "Color4F", "Ref", "Node", "Layer",
-                             "Scene", "Scheduler", "Director", "Sprite", "LayerColor", "Action", "MoveTo", "MoveBy", "Application"})
+                             "Scene", "Scheduler", "Director", "Sprite", "LayerColor", "Action", "MoveTo", "MoveBy", "Application",
+                             "BlendFunc", "Texture2D", "SpriteFrame", "Animation"})
         tolua_usertype(L, type);
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);

@@ -1,8 +1,8 @@
 #pragma once
 // The binding of the engine's own classes for scripts: Ref, Node, Layer, Scene, Director
 // (with its running scene), Scheduler (script timers), Sprite, LayerColor, the move
-// actions and the value types Point, Size,
-// Rect, Color3B, Color4B and Color4F, all global. Engine objects are pushed through the
+// actions, Texture2D, SpriteFrame and Animation, and the value types Point, Size, Rect,
+// Color3B, Color4B, Color4F and BlendFunc, all global. Engine objects are pushed through the
 // runtime, which hands them to the handler-reference tables (one userdata per object for
 // its whole life); values returned by value are new objects that Lua owns.
 

@@ -1,4 +1,5 @@
-// Sprite, LayerColor and the move actions for scripts.
+// Sprite, LayerColor, the move actions, and the texture, sprite-frame and animation
+// classes for scripts.
 
 #include "platform/engine/Action.h"
 #include "platform/engine/Sprite.h"
@@ -145,6 +146,11 @@ void bindEngineSprites(lua_State* L) {
     tolua_function(L, "setColor", LayerColor_setColor);
     tolua_function(L, "setOpacity", LayerColor_setOpacity);
     tolua_endmodule(L);
+
+    // Handed to scripts by the scene-file loaders of script classes.
+    tolua_cclass(L, "Texture2D", "Texture2D", "Ref", nullptr);
+    tolua_cclass(L, "SpriteFrame", "SpriteFrame", "Ref", nullptr);
+    tolua_cclass(L, "Animation", "Animation", "Ref", nullptr);
 
     tolua_cclass(L, "Action", "Action", "Ref", nullptr);
     tolua_beginmodule(L, "Action");

@@ -66,6 +66,13 @@ struct ValueType<Color4F> {
     }
 };
 
+template <>
+struct ValueType<BlendFunc> {
+    static constexpr const char* name = "BlendFunc";
+    static constexpr int fields = 2;
+    static BlendFunc make(lua_State* L, int i) { return BlendFunc(tolua_touint(L, i, 0), tolua_touint(L, i + 1, 0)); }
+};
+
 // Class:new_local(...), also reached by calling the class.
 template <class T>
 int newValue(lua_State* L) {
@@ -92,6 +99,7 @@ void beginValueClass(lua_State* L) {
 
 inline void toField(lua_State* L, float& field) { field = tolua_tofloat(L, 2, 0); }
 inline void toField(lua_State* L, uint8_t& field) { field = tolua_tobyte(L, 2, 0); }
+inline void toField(lua_State* L, uint32_t& field) { field = tolua_touint(L, 2, 0); }
 
 // A number field as a variable; Name is the variable's name.
 template <class T, class V, V T::*Field, const char* Name>
@@ -117,6 +125,7 @@ void bindField(lua_State* L) {
 
 constexpr char kX[] = "x", kY[] = "y", kWidth[] = "width", kHeight[] = "height";
 constexpr char kR[] = "r", kG[] = "g", kB[] = "b", kA[] = "a";
+constexpr char kSrc[] = "src", kDst[] = "dst";
 
 // Rect: its edges and tests.
 int rectNumber(lua_State* L, const char* function, float (Rect::*edge)() const) {
@@ -184,6 +193,11 @@ void bindEngineValues(lua_State* L) {
     bindField<Color4F, float, &Color4F::g, kG>(L);
     bindField<Color4F, float, &Color4F::b, kB>(L);
     bindField<Color4F, float, &Color4F::a, kA>(L);
+    tolua_endmodule(L);
+
+    beginValueClass<BlendFunc>(L);
+    bindField<BlendFunc, uint32_t, &BlendFunc::src, kSrc>(L);
+    bindField<BlendFunc, uint32_t, &BlendFunc::dst, kDst>(L);
     tolua_endmodule(L);
 }
 

@@ -24,14 +24,23 @@ int searchModule(lua_State* L, const char* name) {
         printLog("can not get file data of %s", file.c_str());
         return 0;
     }
-    // Code downloaded into the writable directory runs only as the manifest describes it.
+    // Code downloaded into the writable directory runs only as the manifest describes it,
+    // and never falls through to Lua's own searchers (which would look in "./").
     FileUtilsPackage* store = FileUtilsPackage::getSingletonPtr();
     if (store && !store->matchesManifestMd5(file, data.get(), size)) {
         printLog("refused %s: its content does not match the manifest md5", file.c_str());
-        return 0;
+        data.reset();
+        lua_pushfstring(L, "module %s refused: its content does not match the manifest", name);
+        return kRaise;
+    }
+    // Lua does not verify binary chunks: only those shipped in the APK may be binary.
+    const char* mode = "bt";
+    if (store) {
+        const FileInfo* entry = file[0] == '/' ? nullptr : store->findEntry(file);
+        if (!entry || !entry->isRom) mode = "t";
     }
     std::string chunkName = "@" + files->fullPathForFilename(file.c_str());
-    int status = luaL_loadbuffer(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str());
+    int status = luaL_loadbufferx(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str(), mode);
     data.reset();
     if (status != LUA_OK) {
         lua_pushfstring(L, "error loading module %s from file %s :\n\t%s", name, file.c_str(), lua_tostring(L, -1));

@@ -10,6 +10,9 @@
 #include "Classes/LuaExpat.h"
 #include "Classes/LuaFilePackage.h"
 #include "Classes/LuaLocationManager.h"
+#include "Classes/LuaResultListenersBinding.h"
+#include "Classes/LuaSceneObject.h"
+#include "Classes/LuaTrackerManager.h"
 #include "Classes/LuaUtf8.h"
 #include "Classes/LuaXml.h"
 #include "Classes/tolua_fix.h"
@@ -43,6 +46,13 @@ int openStandardLibraries(lua_State* L) {
 int openEngineClasses(lua_State* L) {
     tolua_Engine_open(L);
     tolua_Downloader_open(L);
+    tolua_SceneObject_open(L);
+    tolua_ResultListeners_open(L);
+    return 0;
+}
+
+int openTrackerManager(lua_State* L) {
+    tolua_TrackerManager_open(L);
     return 0;
 }
 
@@ -116,7 +126,7 @@ const LuaModuleStep kSteps[] = {
     {"tolua_DBones_open", nullptr},                             //  3 module "DBones"
     {"tolua_Zun_open", nullptr},                                //  4 class ZunSoundMng
     {"tolua_Swf_open", nullptr},                                //  5 module "swf"
-    {"tolua_TrackerManager_open", nullptr},                     //  6 class TrackerManager
+    {"tolua_TrackerManager_open", openTrackerManager},          //  6 class TrackerManager
     {"toluafix_open", openHandlerReferences},                   //  7 handler references, Lua support
     {"socket.core and mime.core preloads", openSocketPreloads}, //  8
     {"luaopen_LuaXML_lib", openXml},                            //  9 module "xml"

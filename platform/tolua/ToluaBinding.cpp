@@ -1,5 +1,6 @@
 #include "platform/tolua/ToluaBinding.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -103,5 +104,9 @@ uint8_t tolua_tobyte(lua_State* L, int lo, uint8_t def) {
 
 float tolua_tofloat(lua_State* L, int lo, float def) {
     if (lua_type(L, lo) == LUA_TNONE) return def;
-    return static_cast<float>(lua_tonumber(L, lo));
+    double n = lua_tonumber(L, lo);
+    // Finite numbers beyond the float range would convert with undefined behaviour.
+    if (n > FLT_MAX && n <= DBL_MAX) return FLT_MAX;
+    if (n < -FLT_MAX && n >= -DBL_MAX) return -FLT_MAX;
+    return static_cast<float>(n);
 }

@@ -70,6 +70,7 @@ T* tolua_variableself(lua_State* L, const char* variable) {
 int tolua_toint(lua_State* L, int lo, int def);
 unsigned int tolua_touint(lua_State* L, int lo, unsigned int def);
 uint8_t tolua_tobyte(lua_State* L, int lo, uint8_t def);
+// Finite numbers beyond the float range give the largest float of their sign.
 float tolua_tofloat(lua_State* L, int lo, float def);
 
 // The collector of a class whose Lua-owned objects are deleted.

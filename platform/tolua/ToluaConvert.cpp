@@ -126,6 +126,35 @@ int tolua_register_gc(lua_State* L, int lo) {
     return 1;
 }
 
+void* tolua_release(lua_State* L, int lo) {
+    lo = lua_absindex(L, lo);
+    void** slot = objectSlot(L, lo);
+    if (!slot || !*slot) return nullptr;
+    void* object = *slot;
+    lua_getfield(L, LUA_REGISTRYINDEX, kGc);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, object);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    if (lua_getmetatable(L, lo)) {
+        pushUbox(L, -1);
+        lua_pushlightuserdata(L, object);
+        lua_rawget(L, -2);
+        bool cached = lua_rawequal(L, -1, lo);
+        lua_pop(L, 1);
+        if (cached) {
+            lua_pushlightuserdata(L, object);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+        lua_pop(L, 2);
+    }
+    *slot = nullptr;
+    return object;
+}
+
 void tolua_pushnumber(lua_State* L, lua_Number value) { lua_pushnumber(L, value); }
 
 void tolua_pushstring(lua_State* L, const char* value) {

@@ -106,6 +106,11 @@ void tolua_pushuserdata(lua_State* L, void* value);
 // Hands the object of the userdata at lo to Lua: its class collector frees it when the
 // userdata is collected. Returns 0 when the value is no typed userdata.
 int tolua_register_gc(lua_State* L, int lo);
+// Before native code deletes the object of the userdata at lo (a script's delete): Lua
+// stops owning it, it leaves the cache of userdata and the userdata holds null, so the
+// collector never runs for it and later calls see a dead object. Returns the object
+// (null when the userdata held none).
+void* tolua_release(lua_State* L, int lo);
 
 // Raises a Lua error. A message starting with "#f" reports the failed argument of err:
 // "<message>\n     argument #<index> is '<given>'; '<expected>' expected.\n"; "#v" the

@@ -6,6 +6,9 @@
 //
 // A fixed-buffer array works on caller memory (usually on the stack). Asked to hold more
 // than that memory, it moves its elements to a heap buffer instead of writing past it.
+//
+// Counts often come from a movie: growth that cannot be had (more than INT_MAX elements,
+// or more than the heap gives) is refused with false and leaves the array as it was.
 
 #include <climits>
 #include <cstring>
@@ -60,43 +63,48 @@ public:
 
     // Sets the capacity without constructing or destroying anything; 0 frees the buffer.
     // Does nothing on a fixed buffer.
-    void reserve(int count) {
-        if (m_fixedBuffer) return;
+    bool reserve(int count) {
+        if (m_fixedBuffer) return false;
         if (count <= 0) {
             free_internal(m_buffer, sizeof(T) * m_capacity);
             m_buffer = nullptr;
             m_capacity = 0;
-            return;
+            return true;
         }
-        m_buffer = static_cast<T*>(realloc_internal(m_buffer, sizeof(T) * size_t(count),
-                                                    sizeof(T) * size_t(m_capacity), MemHint_None));
+        void* block = try_realloc_internal(m_buffer, sizeof(T) * size_t(count), sizeof(T) * size_t(m_capacity));
+        if (!block) return false;
+        m_buffer = static_cast<T*>(block);
         m_capacity = count;
+        return true;
     }
 
     // Destroys the elements past `count` in increasing order, grows when needed and
     // default-constructs the new ones. Shrinking keeps the capacity.
-    void resize(int count) {
+    bool resize(int count) {
         if (count < 0) count = 0;
+        if (count > m_capacity && !grow(count)) return false;
         for (int i = count; i < m_size; ++i) m_buffer[i].~T();
-        if (count != 0 && count > m_capacity) grow(count);
         for (int i = m_size; i < count; ++i) new (&m_buffer[i]) T();
         m_size = count;
+        return true;
     }
 
-    void push_back(const T& value) {
+    bool push_back(const T& value) {
+        if (m_size == INT_MAX) return false;
         const int newSize = m_size + 1;
         if (newSize > m_capacity) {
             if (contains(&value)) {
                 T copy(value);
-                grow(newSize);
+                if (!grow(newSize)) return false;
                 new (&m_buffer[m_size]) T(copy);
                 m_size = newSize;
-                return;
+                return true;
             }
-            grow(newSize);
+            if (!grow(newSize)) return false;
         }
         new (&m_buffer[m_size]) T(value);
         m_size = newSize;
+        return true;
     }
 
     // Removes one element; the rest keep their order and the capacity stays.
@@ -112,13 +120,12 @@ public:
     }
 
     // Inserting at size() appends.
-    void insert(int index, const T& value) {
+    bool insert(int index, const T& value) {
         if (contains(&value)) {
             T copy(value);
-            insert(index, copy);
-            return;
+            return insert(index, copy);
         }
-        resize(m_size + 1);
+        if (m_size == INT_MAX || !resize(m_size + 1)) return false;
         const int last = m_size - 1;
         if (index < last) {
             // The freshly made last element is overwritten without being destroyed.
@@ -128,6 +135,7 @@ public:
             m_buffer[index].~T();
         }
         new (&m_buffer[index]) T(value);
+        return true;
     }
 
 private:
@@ -135,19 +143,22 @@ private:
         return m_size > 0 && element >= m_buffer && element < m_buffer + m_size;
     }
 
-    void grow(int needed) {
+    // False, with the array unchanged, when the memory cannot be had.
+    bool grow(int needed) {
         long long target = needed + (long long)(needed / 2);
         if (target > INT_MAX) target = INT_MAX;
         const int newCapacity = static_cast<int>(target);
         if (!m_fixedBuffer) {
-            reserve(newCapacity);
-            return;
+            // Half as much again is a wish; exactly what is needed may still be had.
+            return reserve(newCapacity) || (newCapacity > needed && reserve(needed));
         }
-        T* heap = static_cast<T*>(malloc_internal(sizeof(T) * size_t(newCapacity), MemHint_None));
+        T* heap = static_cast<T*>(try_malloc_internal(sizeof(T) * size_t(newCapacity)));
+        if (!heap) return false;
         if (m_size > 0) std::memcpy(static_cast<void*>(heap), m_buffer, sizeof(T) * size_t(m_size));
         m_buffer = heap;
         m_capacity = newCapacity;
         m_fixedBuffer = false;
+        return true;
     }
 
     T* m_buffer = nullptr;

@@ -1,5 +1,9 @@
 #pragma once
-// Growable byte buffer in 256-byte steps, or a read-only view of caller memory.
+// Growable byte buffer in 256-byte steps, or a read-only view of caller memory. Sizes
+// often come from a movie: growth that cannot be had (past INT_MAX, or more than the heap
+// gives) is refused with false and leaves the buffer as it was.
+
+#include <cstdint>
 
 #include "swf/core/String.h"
 
@@ -18,7 +22,7 @@ public:
     ~MemBuf();
 
     // The block size for n bytes: 256 for 0, otherwise n rounded up to 256.
-    static int capacity(int n);
+    static int64_t capacity(int64_t n);
 
     int size() const { return m_size; }
     int getCapacity() const { return m_capacity; }
@@ -27,13 +31,13 @@ public:
     const unsigned char* data() const { return m_data; }
 
     // Allocates or grows the block to n bytes (contents kept); never frees.
-    void reserve(int n);
+    bool reserve(int n);
     // Sets the size, growing the block in 256-byte steps when needed; new bytes are
     // left for the caller to fill.
-    void resize(int n);
-    void append(const void* bytes, int count);
+    bool resize(int n);
+    bool append(const void* bytes, int count);
     // The string's bytes without its terminator.
-    void append(const String& text);
+    bool append(const String& text);
 
 private:
     int m_size = 0;

@@ -44,6 +44,22 @@ void* malloc_internal(size_t size, MemHint) {
 
 void free_internal(void* block, size_t) { SwfFree(block); }
 
+void* try_malloc_internal(size_t size) {
+    if (size > 0xFFFFFFFFu) return nullptr;
+    return g_alloc ? g_alloc(size) : std::malloc(size);
+}
+
+void* try_realloc_internal(void* block, size_t newSize, size_t oldSize) {
+    void* fresh = try_malloc_internal(newSize);
+    if (!fresh) return nullptr;
+    if (block) {
+        size_t keep = newSize < oldSize ? newSize : oldSize;
+        if (keep > 0) std::memcpy(fresh, block, keep);
+        free_internal(block, oldSize);
+    }
+    return fresh;
+}
+
 void* realloc_internal(void* block, size_t newSize, size_t oldSize, MemHint hint) {
     void* fresh = malloc_internal(newSize, hint);
     if (block) {

@@ -30,6 +30,12 @@ void free_internal(void* block, size_t size);
 // moved by it is relocated bitwise.
 void* realloc_internal(void* block, size_t newSize, size_t oldSize, MemHint hint);
 
+// For sizes that come from a movie: null, never the end of the process, when the block
+// is too large or the heap cannot give it. The old block stays valid when the
+// reallocation fails.
+void* try_malloc_internal(size_t size);
+void* try_realloc_internal(void* block, size_t newSize, size_t oldSize);
+
 // Runs the destructor of a non-polymorphic object and frees its block.
 template <class T>
 void destruct(T* object) {

@@ -155,10 +155,9 @@ void Stream::readString(String* out) {
     for (;;) {
         char c;
         if (!readBytes(&c, 1) || c == 0) break;
-        m_stringBuffer.push_back(c);
+        if (!holdStringByte(c)) break;
     }
-    m_stringBuffer.push_back(0);
-    *out = m_stringBuffer.data();
+    finishString(out);
 }
 
 void Stream::readStringWithLength(String* out) {
@@ -170,12 +169,32 @@ void Stream::readStringWithLength(int length, String* out) {
     align();
     m_stringBuffer.resize(0);
     // The text ends at its first zero byte; the bytes are consumed all the same.
+    bool held = true;
     for (int i = 0; i < length; ++i) {
         char c;
         if (!readBytes(&c, 1)) break;
-        m_stringBuffer.push_back(c);
+        if (held) held = holdStringByte(c);  // what cannot be held is still consumed
     }
-    m_stringBuffer.push_back(0);
+    finishString(out);
+}
+
+bool Stream::holdStringByte(char c) {
+    if (m_stringBuffer.push_back(c)) return true;
+    logError("error: a string of %d bytes at offset %lld is more than memory holds; cut there\n",
+             m_stringBuffer.size(), static_cast<long long>(fileOffset(getPosition())));
+    return false;
+}
+
+void Stream::finishString(String* out) {
+    // A string that could not grow ends where it stopped; the terminator has its place
+    // once anything was held (the buffer starts with 256 bytes).
+    if (!m_stringBuffer.push_back(0)) {
+        if (m_stringBuffer.size() == 0) {
+            *out = "";
+            return;
+        }
+        m_stringBuffer.back() = 0;
+    }
     *out = m_stringBuffer.data();
 }
 

@@ -75,6 +75,11 @@ public:
     bool lastTagWasCut() const { return m_lastTagCut; }
 
 private:
+    // Appends to the string being read; false (logged) when memory cannot hold more.
+    bool holdStringByte(char c);
+    // Terminates the string being read and hands it out.
+    void finishString(String* out);
+
     // Reads `count` bytes; the missing ones of a short read are zero (and false is
     // returned).
     bool readBytes(void* destination, int count);

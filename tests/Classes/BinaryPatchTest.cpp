@@ -161,6 +161,13 @@ TEST_F(BinaryPatchTest, PatchesAgreeWithTheDebianTools) {
         {"empty new", small, {}},
         {"small edits", small, edited(small, random, 10)},
         {"1 MB with edits, inserts and deletes", big, edited(big, random, 300)},
+        // bsdiff starts such a patch with a triple that only moves the old position.
+        {"new starts with a later part of old", small,
+         [&] {
+             Bytes out(small.begin() + 3000, small.end());
+             out.insert(out.end(), small.begin(), small.begin() + 1000);
+             return out;
+         }()},
     };
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(pair.name);
@@ -244,6 +251,33 @@ TEST_F(BinaryPatchTest, CorruptPatchesFailAndLeaveTheOutputAlone) {
                   0);
     }
     EXPECT_EQ(filesIn(tmp.path()), (std::vector<std::string>{"bad.patch", "good.patch", "new", "old", "out"}));
+}
+
+TEST_F(BinaryPatchTest, EmptyTriplesOnlyGoAsFarAsTheWritingOnes) {
+    writeFile(path("old"), std::string("ABCDEFGH"));
+    // An empty triple first, then between writing ones: the shape bsdiff makes.
+    writeFile(path("jumps.patch"), handPatch({0, 0, 4, 2, 0, -6, 0, 0, 2, 2, 1, 0}, Bytes(4, 0), Bytes(1, 'z'), 5));
+    ASSERT_EQ(callPatch(path("old"), path("out"), path("jumps.patch")), 0);
+    EXPECT_EQ(testsupport::readText(path("out")), "EFCDz");
+    ASSERT_EQ(runCommand("bspatch " + path("old") + " " + path("debian") + " " + path("jumps.patch")), 0);
+    EXPECT_EQ(testsupport::readText(path("debian")), "EFCDz");
+
+    // Two in a row are more than bsdiff ever writes.
+    writeFile(path("twice.patch"), handPatch({0, 0, 5, 0, 0, 5, 1, 0, 0}, Bytes(1, 1), {}, 1));
+    std::string failure;
+    EXPECT_EQ(callPatch(path("old"), path("out"), path("twice.patch"), &failure), 1);
+    EXPECT_EQ(failure, "Corrupt patch");
+
+    // 269 bytes whose control block holds ten million triples of zeros for a 1-byte file.
+    LuaTestState lua;
+    luaopen_bsdiff(lua.L);
+    lua_settop(lua.L, 0);
+    std::string patch = testsupport::sourceDir() + "/tests/Classes/patches/zero-progress.patch";
+    ASSERT_EQ(testsupport::readFile(patch).size(), 269u);
+    ASSERT_EQ(lua.run("old, out, patch = '" + path("old") + "', '" + path("out") + "', '" + patch + "'"), "");
+    LogRecorder log;
+    EXPECT_EQ(lua.value("select(2, pcall(bspatch, old, out, patch))"), "Corrupt patch");
+    EXPECT_EQ(testsupport::readText(path("out")), "EFCDz");
 }
 
 TEST_F(BinaryPatchTest, OldPositionsOutsideTheOldFileKeepTheDifferenceBytes) {

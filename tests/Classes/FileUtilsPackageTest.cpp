@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -202,12 +205,32 @@ TEST_F(StoreTest, StorageNamesThatAreNotPlainFileNamesAreRefused) {
 }
 
 TEST_F(StoreTest, BrokenManifestKeepsWhatWasReadAndSaysSo) {
-    std::string manifest = "<p><file md5=\"" + pkg.md5Of("both.txt") + "\" origin=\"b\" name=\"first.txt\"/><broken";
-    testsupport::writeFile(pkg.filesDir() + "/preload.xml", scrambledCopy(manifest));
-    LogRecorder log;
     FileUtilsPackage& s = *open();
+    std::string manifest = "<p><file md5=\"" + pkg.md5Of("both.txt") + "\" origin=\"b\" name=\"first.txt\"/><broken";
+    auto* bytes = new unsigned char[manifest.size()];
+    std::memcpy(bytes, manifest.data(), manifest.size());
+    LogRecorder log;
+    EXPECT_FALSE(s.parsePackage(bytes, manifest.size()));
     EXPECT_NE(s.findEntry("first.txt"), nullptr);
     EXPECT_TRUE(log.containsPrefix("preload.xml did not parse completely"));
+}
+
+TEST_F(StoreTest, TruncatedWritableManifestIsSetAsideForTheApksOwn) {
+    std::string path = pkg.filesDir() + "/preload.xml";
+    std::string manifest = testsupport::readText(path);
+    FileUtilsPackage::decryptXor(&manifest[0], manifest.size());
+    ASSERT_NE(manifest.find("table.txt"), std::string::npos);
+    testsupport::writeFile(path, scrambledCopy(manifest.substr(0, manifest.size() / 2)));
+    LogRecorder log;
+    FileUtilsPackage& s = *open();
+    EXPECT_TRUE(log.contains("the writable preload.xml does not parse, set aside as preload.xml.bad; "
+                             "reading the APK's instead"));
+    // The shipped state: every entry from the APK, none from the broken update.
+    EXPECT_EQ(readWhole(s, "table.txt"), "shipped table");
+    EXPECT_EQ(readWhole(s, "main.lua"), "print('rom main')");
+    EXPECT_TRUE(s.findEntry("table.txt")->isRom);
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    EXPECT_EQ(access((path + ".bad").c_str(), F_OK), 0);
 }
 
 TEST(StoreWithoutPackageTest, NoManifestAnywhereIsLoggedAndEmpty) {

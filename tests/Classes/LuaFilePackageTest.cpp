@@ -143,6 +143,35 @@ TEST_F(FilePackageTest, BrokenContainers) {
     EXPECT_EQ(global("c2"), "2");
 }
 
+TEST_F(FilePackageTest, EndMarkedStreamShorterThanDeclaredGivesNilAndSix) {
+    testsupport::TempDir dir;
+    // python's "alone" streams carry an end mark; the container declares 100 bytes more.
+    std::string script =
+        "import lzma,sys\n"
+        "src=b'end-marked ' * 500\n"
+        "p=lzma.compress(src, format=lzma.FORMAT_ALONE)\n"
+        "open(sys.argv[1],'wb').write(b'\\x01'+(len(src)+100).to_bytes(8,'little')+p[0:5]+p[13:])\n"
+        "open(sys.argv[2],'wb').write(b'\\x01'+(256<<20).to_bytes(8,'little')+p[0:5])\n";
+    testsupport::writeFile(dir.file("peer.py"), script);
+    ASSERT_EQ(testsupport::runCommand("python3 " + dir.file("peer.py") + " " + dir.file("short.bin") + " " +
+                                      dir.file("header.bin")),
+              0);
+    setGlobal("short", testsupport::readText(dir.file("short.bin")));
+    setGlobal("header", testsupport::readText(dir.file("header.bin")));
+    LogRecorder log;
+    ASSERT_EQ(run("r1, c1 = FilePackage.uncompress(short)\n"
+                  "before = collectgarbage('count')\n"
+                  "r2, c2 = FilePackage.uncompress(header)\n"
+                  "grew = collectgarbage('count') - before\n"),
+              "");
+    EXPECT_EQ(global("r1"), "<nil>");
+    EXPECT_EQ(global("c1"), "6");
+    // 14 bytes declaring 256 MiB: nothing is held for them.
+    EXPECT_EQ(global("r2"), "<nil>");
+    EXPECT_EQ(global("c2"), "6");
+    EXPECT_LT(std::stod(global("grew")), 1024.0);
+}
+
 TEST_F(FilePackageTest, StoreFunctionsAndArgumentChecks) {
     std::string md5 = pkg.md5Of("cfg/settings.xml");
     setGlobal("md5", md5);
@@ -186,4 +215,32 @@ TEST_F(FilePackageTest, WithoutTheStoreTheQueriesRaiseLuaErrors) {
     lua_pop(L, 1);
     std::string error = run("FilePackage.isRomFileExist('x')");
     EXPECT_NE(error.find("ms_Singleton"), std::string::npos) << error;
+}
+
+TEST_F(FilePackageTest, NamesLeavingThePackageAreRefusedByEveryReader) {
+    // A file beside the writable directory, and one inside it.
+    testsupport::writeFile(pkg.filesDir() + "/../outside.txt", std::string("secret"));
+    testsupport::writeFile(pkg.filesDir() + "/inside..name", std::string("fine"));
+    const char* refused[] = {"../outside.txt", "sub/../../outside.txt", "..", "a/..", "..\\outside.txt",
+                             "/etc/hostname", "//etc/hostname"};
+    const char* readers[] = {"getRomFileData", "getWritableFileData", "isRomFileExist", "isWritableFileExist"};
+    for (const char* name : refused) {
+        for (const char* reader : readers) {
+            SCOPED_TRACE(std::string(reader) + " " + name);
+            setGlobal("name", name);
+            LogRecorder log;
+            ASSERT_EQ(run(std::string("result = tostring(FilePackage.") + reader + "(name))"), "");
+            std::string expected = std::string(reader).find("Exist") != std::string::npos ? "false" : "nil";
+            EXPECT_EQ(global("result"), expected);
+            EXPECT_TRUE(log.contains(std::string("FilePackage.") + reader + " refused " + name +
+                                     ": not a name inside the package"));
+        }
+    }
+    // Dots inside a name are no component of their own.
+    ASSERT_EQ(run("ok = FilePackage.getWritableFileData('inside..name') exists = FilePackage.isWritableFileExist('inside..name')"),
+              "");
+    EXPECT_EQ(global("ok"), "fine");
+    lua_getglobal(L, "exists");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_pop(L, 1);
 }

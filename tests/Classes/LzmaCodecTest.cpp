@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,4 +54,38 @@ TEST(LzmaCodecTest, OutputThatDoesNotFitFails) {
     int rc = LzmaCompress(out.data(), &outLen, reinterpret_cast<const unsigned char*>(noise.data()), noise.size(),
                           props, &propsSize, 5, 0, -1, -1, -1, -1, -1);
     EXPECT_NE(rc, 0);  // random bytes do not shrink
+}
+
+TEST(LzmaCodecTest, GrowingOutputFollowsTheDataNotTheDeclaredSize) {
+    std::string text;
+    std::mt19937 random(5);
+    for (int i = 0; i < 300000; ++i) text += static_cast<char>('a' + random() % 4);
+    unsigned char props[5];
+    std::vector<unsigned char> packed = compress(text, props);
+    struct Case {
+        const char* name;
+        size_t maxLen, srcLen;
+        int rc;
+        size_t produced;
+    } cases[] = {
+        {"exactly the data", text.size(), packed.size(), 0, text.size()},
+        {"a limit below the data stops there", 1000, packed.size(), 0, 1000},
+        // Without an end mark the decoder asks for more after the data.
+        {"256 MiB declared over 300 kB", 256u << 20, packed.size(), 6, text.size()},
+        {"cut short", text.size(), packed.size() / 2, 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned char* out = nullptr;
+        size_t produced = 0, srcLen = c.srcLen;
+        int rc = LzmaUncompressGrowing(&out, &produced, c.maxLen, packed.data(), &srcLen, props, 5);
+        EXPECT_EQ(rc, c.rc);
+        if (c.produced) {
+            EXPECT_EQ(produced, c.produced);
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(out), produced), text.substr(0, produced));
+        }
+        // Never more than twice what arrived, whatever was declared.
+        EXPECT_LE(malloc_usable_size(out), std::max<size_t>(2 * text.size(), 1 << 20));
+        std::free(out);
+    }
 }

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <lua.hpp>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "platform/script/LuaEngine.h"
 #include "tests/Classes/LogRecorder.h"
 #include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/package/TestPackage.h"
 
 extern "C" {
@@ -24,6 +29,7 @@ void Java_com_gamecore_shell_GameRenderer_nativeInit(JNIEnv*, jclass, jint, jint
 void Java_com_gamecore_shell_GameRenderer_nativeOnPause(JNIEnv*, jclass);
 void Java_com_gamecore_shell_GameRenderer_nativeOnResume(JNIEnv*, jclass);
 jint Java_com_gamecore_shell_GameRenderer_nativeRunLuaString(JNIEnv*, jclass, jstring);
+void Java_com_gamecore_shell_GameRenderer_nativeExit(JNIEnv*, jclass);
 }
 
 namespace {
@@ -66,6 +72,18 @@ protected:
     JNIEnv* env = nullptr;
     testsupport::TestPackage pkg;
 };
+
+std::string compiledChunk(const char* source) {
+    lua_State* L = luaL_newstate();
+    std::string out;
+    if (luaL_loadstring(L, source) == LUA_OK)
+        lua_dump(L, [](lua_State*, const void* p, size_t n, void* sink) {
+            static_cast<std::string*>(sink)->append(static_cast<const char*>(p), n);
+            return 0;
+        }, &out);
+    lua_close(L);
+    return out;
+}
 
 int countOf(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -114,6 +132,24 @@ TEST_F(StartupTest, RunsTheEntryScriptThenRecoversTheContextAndHandlesPauseAndRe
     engine::NotificationCenter::getInstance()->removeAllObservers(&observer);
 }
 
+TEST_F(StartupTest, TheLogRingReachesQmfLogInTheBackgroundAndAtExit) {
+    pkg.add("preload/main.lua", "print('started')\n"
+                                "function applicationDidEnterBackground() print('going to the background') end\n");
+    pkg.buildApk();
+    pkg.install();
+    init();
+    std::string log = pkg.filesDir() + "/qmf.log";
+    Java_com_gamecore_shell_GameRenderer_nativeOnPause(env, nullptr);
+    std::string written = testsupport::readText(log);
+    EXPECT_NE(written.find("[LUA-print] started\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("[LUA-print] going to the background\r\n"), std::string::npos) << written;
+    Java_com_gamecore_shell_GameRenderer_nativeOnResume(env, nullptr);
+    global("print('the last words')");
+    Java_com_gamecore_shell_GameRenderer_nativeExit(env, nullptr);
+    written = testsupport::readText(log);
+    EXPECT_NE(written.find("[LUA-print] the last words\r\n"), std::string::npos) << written;
+}
+
 TEST_F(StartupTest, ACompileErrorNamesTheModuleAndTheFile) {
     pkg.add("preload/main.lua", "require 'ui.broken'\n");
     pkg.add("ui/broken.lua", "local x = = 1\n");
@@ -138,20 +174,72 @@ TEST_F(StartupTest, AMissingModuleIsLoggedAndRequireFailsWithLuasMessage) {
     EXPECT_NE(global("message").find("module 'ui.nothere' not found"), std::string::npos);
 }
 
-TEST_F(StartupTest, ATamperedDownloadedScriptIsRefused) {
-    pkg.add("preload/main.lua", "ok = pcall(require, 'ui.menu')\n");
-    pkg.add("ui/menu.lua", "hacked = false\n");
+TEST_F(StartupTest, ATamperedDownloadedScriptIsRefusedAndNothingIsLoadedInItsPlace) {
+    pkg.add("preload/main.lua", "ok, message = pcall(require, 'tampered')\n");
+    pkg.add("tampered.lua", "hacked = false\n");
     pkg.buildApk();
     pkg.buildWritable();
     // The downloaded copy is changed after the manifest was written.
-    std::string storage = pkg.filesDir() + "/" + pkg.md5Of("ui/menu.lua");
+    std::string storage = pkg.filesDir() + "/" + pkg.md5Of("tampered.lua");
     std::string tampered = "hacked = true\n";
     FileUtilsPackage::encryptXor(&tampered[0], tampered.size());
     testsupport::writeFile(storage, tampered);
     pkg.install();
+    // Lua's own searchers would find this one in the working directory.
+    testsupport::TempDir workingDir;
+    testsupport::writeFile(workingDir.file("tampered.lua"), std::string("hacked = 'from the working directory'\n"));
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(workingDir.path().c_str()), 0);
     LogRecorder log;
     init();
+    ASSERT_EQ(chdir(saved), 0);
     EXPECT_EQ(global("ok"), "false");
     EXPECT_EQ(global("hacked"), "nil");
-    EXPECT_TRUE(log.contains("refused ui/menu.lua: its content does not match the manifest md5"));
+    EXPECT_NE(global("message").find("module tampered refused: its content does not match the manifest"),
+              std::string::npos)
+        << global("message");
+    EXPECT_TRUE(log.contains("refused tampered.lua: its content does not match the manifest md5"));
+}
+
+TEST_F(StartupTest, AMutatedBinaryChunkFromTheWritableDirectoryIsRefusedAndTheShellLivesOn) {
+    pkg.add("preload/main.lua", "started = 'apk'\n");
+    pkg.buildApk();
+    pkg.clearSources();
+    // A compiled chunk with its code bytes overwritten: Lua would run it unverified.
+    std::string chunk = compiledChunk("started = 'writable' for i = 1, 10 do started = started .. i end");
+    for (size_t i = chunk.size() / 3; i < chunk.size() * 2 / 3; ++i) chunk[i] = static_cast<char>(0xFF);
+    pkg.add("preload/main.lua", chunk);
+    pkg.buildWritable();
+    pkg.install();
+    LogRecorder log;
+    init();
+    bool refused = std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("error loading module preload/main from file preload/main.lua") != std::string::npos &&
+               line.find("attempt to load a binary chunk") != std::string::npos;
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(global("started"), "nil");
+    EXPECT_EQ(global("1 + 1"), "2");
+}
+
+TEST_F(StartupTest, ATruncatedWritableManifestFallsBackToTheApksAndTheEntryScriptRuns) {
+    pkg.add("preload/main.lua", "started = 'apk'\n");
+    pkg.buildApk();
+    pkg.clearSources();
+    pkg.add("preload/main.lua", "started = 'writable'\n");
+    pkg.buildWritable();
+    // The download of the manifest was cut short.
+    std::string path = pkg.filesDir() + "/preload.xml";
+    std::string manifest = testsupport::readText(path);
+    FileUtilsPackage::decryptXor(&manifest[0], manifest.size());
+    manifest.resize(manifest.size() / 2);
+    FileUtilsPackage::encryptXor(&manifest[0], manifest.size());
+    testsupport::writeFile(path, manifest);
+    pkg.install();
+    LogRecorder log;
+    init();
+    EXPECT_EQ(global("started"), "apk");
+    EXPECT_TRUE(log.contains("the writable preload.xml does not parse, set aside as preload.xml.bad; "
+                             "reading the APK's instead"));
 }

@@ -68,8 +68,9 @@ TEST(LogRedactionTest, SecretsBecomeRedacted) {
     } urls[] = {
         {"http://host/a/b", "http://host/a/b"},
         {"http://host/a?token=1&x=2", "http://host/a?<redacted>"},
-        {"https://user:pw@host:8080/p?q#frag", "https://user:<redacted>@host:8080/p?<redacted>#frag"},
-        {"http://user@host/p", "http://user@host/p"},
+        {"https://user:pw@host:8080/p?q#frag", "https://<redacted>@host:8080/p?<redacted>#frag"},
+        {"http://user@host/p", "http://<redacted>@host/p"},
+        {"https://TOKEN@host/", "https://<redacted>@host/"},
         {"/relative?key=v", "/relative?<redacted>"},
     };
     for (const Case& c : urls) EXPECT_EQ(redactUrl(c.in), c.out) << c.in;
@@ -84,6 +85,26 @@ TEST(LogRedactionTest, SecretsBecomeRedacted) {
     EXPECT_EQ(redactHeaderText("Proxy-Authorization: Basic x\r\n"), "Proxy-Authorization: <redacted>\r\n");
     EXPECT_EQ(redactHeaderText("Location: http://h/n?t=1\r\n"), "Location: http://h/n?<redacted>\r\n");
     EXPECT_EQ(redactHeaderText("HTTP/1.1 200 OK\r\n"), "HTTP/1.1 200 OK\r\n");
+    struct Header {
+        std::string in, out;
+    } headers[] = {
+        {"X-Auth-Token: abc\r\n", "X-Auth-Token: <redacted>\r\n"},
+        {"X-Api-Key: abc\r\n", "X-Api-Key: <redacted>\r\n"},
+        {"Cookie: a=b\r\n", "Cookie: <redacted>\r\n"},
+        {"WWW-Authenticate: Basic realm=x\r\n", "WWW-Authenticate: <redacted>\r\n"},
+        {"x-client-secret: s\r\n", "x-client-secret: <redacted>\r\n"},
+        {"Content-Type: text/plain\r\n", "Content-Type: text/plain\r\n"},
+        // Folded lines continue the header before them.
+        {"Set-Cookie: a=1;\r\n  b=2\r\n\tc=3\r\nAccept: */*\r\n  folded\r\n",
+         "Set-Cookie: <redacted>\r\n  <redacted>\r\n\t<redacted>\r\nAccept: */*\r\n  folded\r\n"},
+    };
+    for (const Header& h : headers) EXPECT_EQ(redactHeaderText(h.in), h.out) << h.in;
+    // The same a line at a time, as the transfer library traces received headers.
+    bool secret = false;
+    EXPECT_EQ(redactHeaderText("Set-Cookie: a=1;\r\n", &secret), "Set-Cookie: <redacted>\r\n");
+    EXPECT_EQ(redactHeaderText(" session=secret\r\n", &secret), " <redacted>\r\n");
+    EXPECT_EQ(redactHeaderText("Server: x\r\n", &secret), "Server: x\r\n");
+    EXPECT_EQ(redactHeaderText(" more\r\n", &secret), " more\r\n");
     EXPECT_EQ(redactFreeText("Issue another request to this URL: 'http://h/x?y=z'\n"),
               "Issue another request to this URL: 'http://h/x?<redacted>'\n");
 }
@@ -296,4 +317,53 @@ TEST_F(FaultDownloaderTest, SilentTransfersFailAfterTheReadTimeoutRetriesInclude
     EXPECT_EQ(outcome(1), "failed 0");
     EXPECT_EQ(log.count("E: Task ReadTimeout [2]/[1]"), 2u);
     EXPECT_EQ(peer.requestCount("GET /stall"), 2u);
+}
+
+TEST_F(FaultDownloaderTest, EndlessBodyFailsAtTheCapWithItsBufferBounded) {
+    EXPECT_EQ(downloader->maxBodySize(), 256ll * 1024 * 1024);
+    const int64_t cap = 4 << 20;
+    downloader->setMaxBodySize(cap);
+    downloader->setOption("MAXRETRYCOUNT", "1");
+    downloader->setOption("VERBOSE", "0");
+    int64_t id = downloader->createTask(peer.url("/endless"), 1, 0, 0, 0);
+    ASSERT_TRUE(waitCall(1, 30000)) << log.all();
+    EXPECT_EQ(outcome(1), "failed 0");
+    EXPECT_EQ(peer.requestCount("GET /endless"), 2u);  // retried as any failure is
+    std::vector<std::string> refusals = log.matching("passes the cap [" + std::to_string(cap) + "]");
+    ASSERT_EQ(refusals.size(), 2u) << log.all();
+    for (const std::string& line : refusals) {
+        EXPECT_NE(line.find("[" + std::to_string(id) + "]"), std::string::npos) << line;
+        size_t at = line.find("buffer[") + 7;
+        int64_t held = std::stoll(line.substr(at));
+        EXPECT_GT(held, 0) << line;
+        EXPECT_LE(held, cap) << line;
+    }
+}
+
+TEST_F(FaultDownloaderTest, OnlyHttpAndHttpsAreFetchedFirstOrAfterARedirect) {
+    downloader->setOption("MAXRETRYCOUNT", "0");
+    const std::string urls[] = {"file:///etc/hostname", peer.url("/redirectto/file"), peer.url("/redirectto/ftp")};
+    std::vector<int64_t> ids;
+    int h = 1;
+    for (const std::string& url : urls) ids.push_back(downloader->createTask(url, h++, 0, 0, 0));
+    ASSERT_TRUE(nettest::pumpUntil([&] { return bridge.calls.size() == 3; }, 10000, &bridge)) << log.all();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(urls[i]);
+        EXPECT_EQ(outcome(static_cast<int>(i + 1)), "failed 0");
+        // Refused before any transfer, not failed by one.
+        EXPECT_TRUE(log.contains("E: 1 - Unsupported protocol [" + std::to_string(ids[i]) + "]")) << log.all();
+    }
+    EXPECT_EQ(peer.requestCount("GET /redirectto"), 2u);
+}
+
+TEST_F(FaultDownloaderTest, StalledTransferFailsAtTheStallLimitWithoutAReadTimeout) {
+    EXPECT_EQ(downloader->stallLimit(), 60);
+    downloader->setOption("READTIMEOUT", "0");
+    downloader->setOption("MAXRETRYCOUNT", "0");
+    downloader->setStallLimit(1);
+    int64_t id = downloader->createTask(peer.url("/stall"), 1, 0, 0, 0);
+    ASSERT_TRUE(waitCall(1)) << log.all();
+    EXPECT_EQ(outcome(1), "failed 0");
+    EXPECT_TRUE(log.contains("E: Task stalled [1]/[1] [" + std::to_string(id) + "]")) << log.all();
+    EXPECT_EQ(log.count("ReadTimeout"), 0u);
 }

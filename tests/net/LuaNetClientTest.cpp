@@ -193,6 +193,33 @@ TEST_F(LuaNetClientTest, ModuleFunctionsAsScriptsUseThem) {
     EXPECT_NE(run("NetClient.state({})").find("is not a NetClient userdata"), std::string::npos);
 }
 
+TEST_F(LuaNetClientTest, BodiesLiveOnlyDuringTheirHandlerCall) {
+    ASSERT_EQ(run(R"(
+        kept = nil
+        deleteResult = nil
+        client = NetClient.new(function(main, sub, extra, body)
+            kept = body
+            local ok, e = pcall(NetStream.delete, body)
+            deleteResult = tostring(ok) .. ' ' .. tostring(e)
+            msgs[#msgs + 1] = NetStream.getReadData(body)  -- still whole after the refused delete
+        end, onState)
+        client:connect('127.0.0.1', PORT)
+    )"),
+              "");
+    ASSERT_TRUE(pumpUntil("client:state() == 2"));
+    ASSERT_EQ(run("sendText(client, 1, 1, 'kept body')"), "");
+    ASSERT_TRUE(pumpUntil("#msgs == 1")) << eval("statesText()");
+    EXPECT_EQ(eval("msgs[1]"), "kept body");
+    EXPECT_NE(eval("deleteResult").find("false"), std::string::npos);
+    EXPECT_NE(eval("deleteResult").find("invalid NetStream"), std::string::npos) << eval("deleteResult");
+    // The next frame: the body is gone, and every use of it is refused.
+    frame();
+    for (const char* use : {"NetStream.getReadData(kept)", "NetStream.readValue(kept, 6)",
+                            "NetStream.writeValue(kept, 6, 1)", "NetStream.getReadSize(kept)", "NetStream.reset(kept)",
+                            "NetStream.delete(kept)", "client:send(1, 2, kept)"})
+        EXPECT_NE(run(use).find("invalid NetStream"), std::string::npos) << use;
+}
+
 TEST_F(LuaNetClientTest, MissingMessageHandlerDropsMessagesWithALogLine) {
     ASSERT_EQ(run("client = NetClient.new(nil, onState) client:connect('127.0.0.1', PORT)"), "");
     ASSERT_TRUE(pumpUntil("client:state() == 2"));

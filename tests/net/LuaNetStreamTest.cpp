@@ -158,6 +158,23 @@ TEST_F(LuaNetStreamTest, ErrorTexts) {
     EXPECT_EQ(run("NetStream.delete(S)"), "");
 }
 
+TEST_F(LuaNetStreamTest, OnlyLiveStreamsAreUsed) {
+    // A deleted stream, a sub-stream after its delete and a light userdata that is no
+    // stream at all.
+    ASSERT_EQ(run("gone = NetStream.new('abc') NetStream.delete(gone) "
+                  "local s = NetStream.new('\\3\\0\\255\\255xyz') sub = NetStream.readValue(s, 12) "
+                  "NetStream.delete(s) NetStream.delete(sub)"),
+              "");
+    int notAStream = 0;
+    lua_pushlightuserdata(L, &notAStream);
+    lua_setglobal(L, "foreign");
+    for (const char* use : {"NetStream.getReadData(gone)", "NetStream.delete(gone)", "NetStream.getWriteSize(sub)",
+                            "NetStream.readValue(foreign, 6)", "NetStream.writeValue(foreign, 6, 1)",
+                            "NetStream.delete(foreign)"})
+        EXPECT_EQ(error(use), "invalid NetStream") << use;
+    EXPECT_EQ(notAStream, 0);
+}
+
 TEST_F(LuaNetStreamTest, LoadXMLBinReadsEveryColumnKind) {
     testsupport::TempDir dir;
     XMLBinWriter w;

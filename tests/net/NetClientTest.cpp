@@ -1,9 +1,18 @@
 // The message client against the python frame peer, which checks every frame it gets
 // (magic, length, code, checksum) and answers as each test asks.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/FrameChecksum.h"
@@ -242,6 +251,60 @@ TEST_F(NetClientTest, RefusedPortEndsInZeroAndNeverShowsConnected) {
     EXPECT_FALSE(log.contains("success connect to server"));
 }
 
+TEST_F(NetClientTest, WritableAfterARefusedConnectIsNoConnection) {
+    // The reactor is stopped: this test drives the client's socket callbacks itself, and
+    // only the write-ready one, as select reports a failed non-blocking connect.
+    system.onEnterBackground();
+    NetClient* c = newClient();
+    c->start("127.0.0.1", testsupport::freeLoopbackPort());
+    int fd = -1;
+    {
+        Poco::FastMutex::ScopedLock lock(c->reactor()->mutex());
+        c->connectNB();
+        fd = c->socket().impl()->sockfd();
+    }
+    pollfd ready{fd, POLLOUT, 0};
+    ASSERT_EQ(poll(&ready, 1, 5000), 1);
+    {
+        Poco::FastMutex::ScopedLock lock(c->reactor()->mutex());
+        c->onWritable();
+    }
+    EXPECT_EQ(c->state(), NetClient::kClosed);
+    EXPECT_TRUE(log.contains("NetClient::onWritable:connect failed [" + std::to_string(ECONNREFUSED) + "]")) << log.all();
+    EXPECT_FALSE(log.contains("success connect to server"));
+    nettest::runFrame(&bridge);
+    EXPECT_EQ(states(), std::vector<int64_t>{0});
+}
+
+TEST_F(NetClientTest, ConnectThatNeverCompletesTimesOut) {
+    // A listener whose backlog is full and that never accepts: the handshake of one more
+    // connect is never answered.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers.push_back(filler);
+    }
+    NetClient* c = newClient();
+    c->start("127.0.0.1", ntohs(address.sin_port));
+    // The time-out is 5 s on the client's monotonic clock; the wait allows for a slow machine.
+    ASSERT_TRUE(waitLastState(NetClient::kClosed, 30000)) << log.all();
+    EXPECT_TRUE(log.contains("NetClient::onTimeout:connect timeout(5.000000s)")) << log.all();
+    EXPECT_FALSE(log.contains("success connect to server"));
+    EXPECT_EQ(states(), std::vector<int64_t>{0});
+    for (int filler : fillers) ::close(filler);
+    ::close(listener);
+}
+
 TEST_F(NetClientTest, UnresolvableHostReportsZeroAtTheNextFrame) {
     NetClient* c = newClient();
     c->start("no.such.host.invalid", 80);
@@ -270,7 +333,8 @@ TEST_F(NetClientTest, ServerLengthsOutOfBoundsAreDroppedLikeABadMagic) {
         uint32_t length;
         const char* logged;
     } cases[] = {{0, "zeor packageLen"}, {3, "packageLen is error : 3"},
-                 {NetClient::kMaxBodyLength + 5, "packageLen is error"}};
+                 {NetClient::kMaxFrameLength + 1, "packageLen is error : 16777217"},
+                 {16u * 1024 * 1024 + 4, "packageLen is error : 16777220"}};
     for (const Case& k : cases) {
         std::string body(reinterpret_cast<const char*>(&k.length), 4);
         size_t before = log.count(k.logged);
@@ -352,6 +416,28 @@ TEST_F(NetClientTest, BackgroundHoldsFramesUntilForeground) {
     std::vector<HandlerCall> m = messages();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(m[i].integers[1], 20 + i);
     EXPECT_EQ(states(), std::vector<int64_t>{2});
+}
+
+TEST_F(NetClientTest, FloodWhileTheGameDoesNotPumpClosesAtTheBound) {
+    NetClient* c = newClient();
+    connect(c);
+    // 2 million 12-byte frames: 24 MB on the wire, far more than the bound once each
+    // message's own cost is counted.
+    send(c, FramePeer::kFlood, 20, "");
+    const char* closing = "received messages waiting for the game pass 67108864 bytes";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!log.contains(closing) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(log.contains(closing)) << c->pendingBytes();
+    EXPECT_EQ(c->state(), NetClient::kClosed);
+    size_t pending = c->pendingBytes();
+    EXPECT_LE(pending, NetClient::kMaxPendingBytes);
+    EXPECT_GT(pending, NetClient::kMaxPendingBytes - NetClient::kMessageOverhead - 1);
+    // Nothing more arrives on the closed connection.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(c->pendingBytes(), pending);
+    c->updateState();
+    EXPECT_EQ(states(), (std::vector<int64_t>{2, 0}));
 }
 
 class StalledPeerTest : public NetClientTest {

@@ -83,13 +83,14 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_lines;
     }
-    size_t count(const std::string& part) {
-        size_t n = 0;
-        for (const std::string& line : lines())
-            if (line.find(part) != std::string::npos) ++n;
-        return n;
-    }
+    size_t count(const std::string& part) { return matching(part).size(); }
     bool contains(const std::string& part) { return count(part) > 0; }
+    std::vector<std::string> matching(const std::string& part) {
+        std::vector<std::string> out;
+        for (const std::string& line : lines())
+            if (line.find(part) != std::string::npos) out.push_back(line);
+        return out;
+    }
     std::string all() {
         std::string out;
         for (const std::string& line : lines()) out += line + "\n";

@@ -22,6 +22,7 @@ public:
         kCut = 6,
         kStall = 7,
         kClose = 8,
+        kFlood = 9,
     };
 
     struct Options {

@@ -19,6 +19,8 @@ depends on its main code; the sub code is the parameter:
   6 cut        the first half of an echo, then close
   7 stall      stop reading for sub x 100 ms, then reply with an echo of this frame
   8 close      close the connection
+  9 flood      sub x 100000 frames with empty bodies, in writes of 10000, until the client
+               hangs up
 
 The checksum's shift constants come from net/FrameChecksum.h (path given by --header).
 """
@@ -117,7 +119,7 @@ class Connection:
                 if self.verify and checksum(body, self.shifts) != check:
                     report("BAD checksum %08x" % check)
                     return
-                if main < 1 or main > 8:
+                if main < 1 or main > 9:
                     report("BAD code %d" % main)
                     return
                 report("FRAME %d %d %d" % (main, sub, len(body)))
@@ -161,6 +163,10 @@ class Connection:
             s.sendall(echo(main, sub, body))
         elif main == 8:
             return False
+        elif main == 9:
+            batch = server_frame(main, sub, 0, b"") * 10000
+            for _ in range(sub * 10):
+                s.sendall(batch)
         return True
 
 

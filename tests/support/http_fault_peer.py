@@ -11,6 +11,8 @@ Prints "PORT <n>" first, then "REQUEST <method> <path>" for every request.
   GET /fail             always 500
   GET /stall            announces 100 bytes, sends 10, then waits 5 s before closing
   GET /slow/<ms>        waits ms milliseconds, then 200 "slow"
+  GET /endless          a chunked body that goes on until the client hangs up (1 GiB at most)
+  GET /redirectto/<s>   302 to a URL of scheme s ("file" or "ftp")
   POST /echo            200 with the request's header block, an empty line and its body
 """
 
@@ -87,6 +89,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(5)
             self.close_connection = True
+        elif name == "endless":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            chunk = b"%x\r\n" % 65536 + pattern(65536) + b"\r\n"
+            for _ in range(16384):
+                self.wfile.write(chunk)
+            self.wfile.write(b"0\r\n\r\n")
+            self.close_connection = True
+        elif name == "redirectto":
+            targets = {"file": "file:///etc/hostname", "ftp": "ftp://127.0.0.1:1/x"}
+            self.reply(302, b"", extra_headers=[("Location", targets[arg])])
         elif name == "slow":
             time.sleep(int(arg) / 1000.0)
             self.reply(200, b"slow")

@@ -6,6 +6,7 @@
 #include "zun/src/FileIOHooks.h"
 #include "zun/src/OggPacketReader.h"
 #include "zun/src/StbVorbisFile.h"
+#include "zun/src/VorbisSetupCheck.h"
 
 namespace zun {
 
@@ -42,7 +43,7 @@ bool CommentHeaderFits(StreamCursorInterface* stream) {
 
 DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder, StreamCursorInterface* stream)
     : DecoderCursorInterface(decoder, stream) {
-    if (!m_stream || !CommentHeaderFits(m_stream)) return;
+    if (!m_stream || !CommentHeaderFits(m_stream) || !VorbisSetupFits(m_stream)) return;
     int error = 0;
     m_handle = StbVorbisOpen(m_stream, &error);
     if (!m_handle) return;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/GLStateCache.h"
 #include "platform/engine/GLView.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -126,12 +127,62 @@ TEST(GLViewTest, RowsComeTopDownAndContextCanBeRecreated) {
     GLView::purgeSharedView();
 }
 
-TEST(GLViewTest, PngWriterRoundTripsThroughPython) {
+// A PNG decoder and encoder of its own (zlib and struct only), so that our writer and
+// reader are each checked against code that shares nothing with them.
+const char* const kPythonPng = R"(
+import struct, sys, zlib
+def decode(path):
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'signature'
+    at, idat, width = 8, b'', 0
+    while at < len(data):
+        n, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        assert struct.unpack('>I', data[at + 8 + n:at + 12 + n])[0] == zlib.crc32(kind + body), 'crc'
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+            assert (depth, colour) == (8, 6), 'not 8-bit RGBA'
+        if kind == b'IDAT': idat += body
+        at += 12 + n
+    raw, stride, rows, prev = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b, c = prev[i], (prev[i - 4] if i >= 4 else 0)
+            p = a + b - c
+            pred = [0, a, b, (a + b) // 2,
+                    a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else (b if abs(p - b) <= abs(p - c) else c)][kind]
+            line[i] = (line[i] + pred) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, b''.join(rows)
+def encode(path, width, height, pixels):
+    def chunk(kind, body): return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    raw = b''.join(b'\x00' + pixels[y * width * 4:(y + 1) * width * 4] for y in range(height))
+    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
+                           + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+if sys.argv[1] == 'decode':
+    w, h, pixels = decode(sys.argv[2])
+    print(w, h, pixels.hex())
+else:
+    encode(sys.argv[2], 3, 1, bytes(range(12)))
+)";
+
+TEST(GLViewTest, PngWriterAndReaderAgreeWithAnIndependentPythonCodec) {
     testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("png.py"), std::string(kPythonPng));
     std::vector<uint8_t> rgba = {1, 2, 3, 4, 250, 251, 252, 253, 10, 20, 30, 40, 0, 0, 0, 0};
     ASSERT_TRUE(writePng(dir.file("p.png"), rgba.data(), 2, 2));
+    std::string decoded = testsupport::commandOutput("python3 " + dir.file("png.py") + " decode " + dir.file("p.png"));
+    EXPECT_EQ(decoded, "2 2 01020304fafbfcfd0a141e2800000000\n");
+    ASSERT_EQ(testsupport::runCommand("python3 " + dir.file("png.py") + " encode " + dir.file("py.png")), 0);
     std::vector<uint8_t> back;
     int w = 0, h = 0;
+    ASSERT_TRUE(readPng(dir.file("py.png"), back, w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(back, (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     ASSERT_TRUE(readPng(dir.file("p.png"), back, w, h));
     EXPECT_EQ(back, rgba);
     EXPECT_FALSE(readPng(dir.file("missing.png"), back, w, h));

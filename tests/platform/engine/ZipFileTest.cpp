@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/engine/Log.h"
 #include "platform/engine/ZipFile.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
@@ -60,4 +62,46 @@ TEST(ZipFileTest, ANonZipFileOpensNothing) {
     EXPECT_EQ(apk.getFileData("assets/a.txt", &size), nullptr);
     ZipFile missing(dir.file("none.apk"));
     EXPECT_FALSE(missing.isOpen());
+}
+
+TEST(ZipFileTest, DeclaredSizesTheArchiveCannotBackAreRefused) {
+    testsupport::TempDir dir;
+    std::string zip = dir.file("lying.apk");
+    // Entries whose uncompressed size in both headers is rewritten to about 4 GiB.
+    std::string script = "import zipfile, struct\n"
+                         "z = zipfile.ZipFile('" + zip + "', 'w')\n"
+                         "z.writestr('assets/stored.bin', b'x' * 100)\n"
+                         "z.writestr(zipfile.ZipInfo('assets/deflated.bin'), b'y' * 5000, zipfile.ZIP_DEFLATED)\n"
+                         "z.writestr('assets/fine.txt', 'fine')\n"
+                         "z.close()\n"
+                         "d = bytearray(open('" + zip + "', 'rb').read())\n"
+                         "for sig, off in ((b'PK\\x03\\x04', 22), (b'PK\\x01\\x02', 24)):\n"
+                         "    i = d.find(sig)\n"
+                         "    while i >= 0:\n"
+                         "        n = struct.unpack_from('<H', d, i + (26 if sig == b'PK\\x03\\x04' else 28))[0]\n"
+                         "        name = d[i + (30 if sig == b'PK\\x03\\x04' else 46):][:n]\n"
+                         "        if name != b'assets/fine.txt': struct.pack_into('<I', d, i + off, 0xFFFFFFF0)\n"
+                         "        i = d.find(sig, i + 4)\n"
+                         "open('" + zip + "', 'wb').write(d)\n";
+    testsupport::writeFile(dir.file("make.py"), script);
+    ASSERT_EQ(testsupport::runCommand("python3 " + dir.file("make.py")), 0);
+
+    std::vector<std::string> lines;
+    int listener = addLogListener([&](const std::string& line) { lines.push_back(line); });
+    ZipFile apk(zip, "assets/");
+    for (const char* name : {"assets/stored.bin", "assets/deflated.bin"}) {
+        unsigned long size = 7;
+        EXPECT_EQ(apk.getFileData(name, &size), nullptr) << name;
+        EXPECT_EQ(size, 0u);
+    }
+    removeLogListener(listener);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("zip entry assets/stored.bin declares 4294967280 bytes from 100 compressed"),
+              std::string::npos)
+        << lines[0];
+    unsigned long size = 0;
+    unsigned char* data = apk.getFileData("assets/fine.txt", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), "fine");
+    delete[] data;
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "platform/engine/Log.h"
+#include "platform/jni/JniEntry.h"
 #include "platform/jni/JniHelper.h"
 #include "platform/jni/JvmLauncher.h"
 #include "tests/support/Files.h"
@@ -80,4 +84,20 @@ TEST(JniTest, AudioTrackStoresWrittenPcmAsWav) {
         "python3 -c \"import wave,sys; w=wave.open('" + wav +
         "'); print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.readframes(10).hex())\"");
     EXPECT_EQ(info, "1 2 22050 020003000400\n");
+}
+
+TEST(JniEntryTest, ExceptionsStopAtTheEntryWithOneLogLine) {
+    std::vector<std::string> lines;
+    int listener = engine::addLogListener([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(engine::jniEntry("nativeRender", 7, []() -> int { throw std::runtime_error("out of luck"); }), 7);
+    bool ran = false;
+    engine::jniEntry("nativeInit", [&] {
+        ran = true;
+        throw 42;
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(engine::jniEntry("nativeKeyDown", 0, [] { return 3; }), 3);
+    engine::removeLogListener(listener);
+    EXPECT_EQ(lines, (std::vector<std::string>{"JNI entry nativeRender: exception: out of luck",
+                                               "JNI entry nativeInit: unknown exception"}));
 }

@@ -20,6 +20,18 @@ TEST_F(LuaModulesTest, EveryBuiltStepIsOpen) {
     } cases[] = {
         {"type(string.format) .. type(table.concat) .. type(io.open) .. type(debug.getinfo)", "functionfunctionfunctionfunction"},
         {"type(tolua.cast) .. type(Node.create) .. type(Director.getInstance)", "functionfunctionfunction"},
+        // Step 2 also opens the scene-file classes, the plug-in result listeners and the
+        // protocols' set-listener calls; step 6 the tracker.
+        {"type(SceneObject.create) .. type(SceneObject.registerLuaClassEx) .. type(StructBuilderNodeReturn)",
+         "functionfunctiontable"},
+        {"type(LuaAdsListener.new) .. type(LuaShareResultListener.new_local) .. type(LuaSocialResultListener.delete)"
+         " .. type(LuaUserActionListener.new)",
+         "functionfunctionfunctionfunction"},
+        {"type(ProtocolAds.setAdsListener) .. type(ProtocolShare.setResultListener) .. type(ProtocolSocial.setListener)"
+         " .. type(ProtocolUser.setActionListener)",
+         "functionfunctionfunctionfunction"},
+        {"type(TrackerManager.getInstance) .. type(TrackerManager.TrackRevenue) .. type(CSingleton)",
+         "functionfunctiontable"},
         {"type(functionToString) .. type(executeString) .. type(simulateClick)", "functionfunctionfunction"},
         {"type(package.preload['socket.core']) .. type(package.preload['mime.core'])", "functionfunction"},
         {"type(require('socket.core').gettime)", "function"},

@@ -1,11 +1,15 @@
 // Byte buffers, the URL codec, random numbers and clocks.
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
+#include "swf/core/Array.h"
 #include "swf/core/CountedBuffer.h"
 #include "swf/core/MemBuf.h"
 #include "swf/core/Random.h"
@@ -75,6 +79,73 @@ TEST(MemBuf, GrowsIn256ByteSteps) {
     EXPECT_EQ(reinterpret_cast<const unsigned char*>(bytes), view.data());
 }
 
+namespace {
+
+// A heap that gives nothing above 1 MiB, as an exhausted one would.
+void* smallHeap(size_t size) { return size > (1u << 20) ? nullptr : std::malloc(size); }
+
+struct SmallHeap {
+    SmallHeap() { swf::setAllocHooks(smallHeap, std::free); }
+    ~SmallHeap() { swf::setAllocHooks(nullptr, nullptr); }
+};
+
+}  // namespace
+
+TEST(MemBuf, GrowthThatCannotBeHadIsRefusedAndLeavesTheBuffer) {
+    SmallHeap heap;
+    MemBuf buffer;
+    ASSERT_TRUE(buffer.append("abc", 3));
+    struct Case {
+        const char* name;
+        bool (*grow)(MemBuf&);
+    } cases[] = {
+        {"resize past the heap", [](MemBuf& b) { return b.resize(2 << 20); }},
+        {"resize to INT_MAX", [](MemBuf& b) { return b.resize(INT32_MAX); }},
+        {"reserve past the heap", [](MemBuf& b) { return b.reserve(4 << 20); }},
+        {"append past the heap", [](MemBuf& b) {
+             static std::string big(3 << 20, 'x');
+             return b.append(big.data(), static_cast<int>(big.size()));
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.grow(buffer)) << c.name;
+        EXPECT_EQ(3, buffer.size()) << c.name;
+        EXPECT_EQ(256, buffer.getCapacity()) << c.name;
+        EXPECT_EQ(0, std::memcmp(buffer.data(), "abc", 3)) << c.name;
+    }
+    EXPECT_EQ(int64_t(INT32_MAX) + 1, MemBuf::capacity(INT32_MAX));  // computed without overflow
+    EXPECT_TRUE(buffer.resize(1000));
+    EXPECT_EQ(1024, buffer.getCapacity());
+}
+
+TEST(Array, GrowthThatCannotBeHadIsRefusedAndLeavesTheArray) {
+    SmallHeap heap;
+    swf::array<int> numbers;
+    ASSERT_TRUE(numbers.push_back(7));
+    EXPECT_FALSE(numbers.resize(1 << 20));  // 4 MiB of ints
+    EXPECT_FALSE(numbers.resize(INT32_MAX));
+    EXPECT_EQ(1, numbers.size());
+    EXPECT_EQ(7, numbers[0]);
+    // Growth by half again is only a wish: exactly what is needed still fits.
+    swf::array<char> bytes;
+    EXPECT_TRUE(bytes.resize(900 * 1024));
+    EXPECT_TRUE(bytes.push_back('z'));  // 1.5 x would pass 1 MiB
+    EXPECT_EQ(900 * 1024 + 1, bytes.size());
+    EXPECT_EQ(900 * 1024 + 1, bytes.capacity());
+
+    int stack[4];
+    swf::array<int> fixed;
+    fixed.setFixedBuffer(stack, 4);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(fixed.push_back(i));
+    EXPECT_FALSE(fixed.resize(1 << 20));
+    EXPECT_TRUE(fixed.isFixedBuffer());
+    EXPECT_EQ(4, fixed.size());
+    EXPECT_TRUE(fixed.insert(0, 9));  // onto the heap
+    EXPECT_FALSE(fixed.isFixedBuffer());
+    EXPECT_EQ(9, fixed[0]);
+    EXPECT_EQ(3, fixed[4]);
+}
+
 TEST(CountedBuffer, SharedByItsCopiesAndFreedWithTheLast) {
     CountingAllocator counter;
     {
@@ -106,7 +177,7 @@ TEST(UrlCodec, Table) {
 }
 
 TEST(UrlCodec, AgreesWithPythonUrllib) {
-    if (!testsupport::haveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(testsupport::haveProgram("python3")) << "python3 is installed by scripts/setup";
     std::vector<std::string> texts = {"a b&c", "\xC3\xA9t\xC3\xA9", "-_.!*'()", "$&+,/:=?@ \"<>#%{}|\\^~[]`",
                                       "a+b%41", "%4", "%zz", "%%41", "%e2%82%ac", "plain", "\x01\x7f" "ctl"};
     std::srand(7);
@@ -139,7 +210,7 @@ TEST(UrlCodec, AgreesWithPythonUrllib) {
 }
 
 TEST(Random, MatchesAnIndependentModel) {
-    if (!testsupport::haveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(testsupport::haveProgram("python3")) << "python3 is installed by scripts/setup";
     const std::string script = testsupport::sourceDir() + "/tests/swf/core/random_oracle.py";
     std::istringstream output(testsupport::commandOutput("python3 '" + script + "' 50 987654321 0 12345 1 4294967295"));
     for (uint32_t seed : {987654321u, 0u, 12345u, 1u, 4294967295u}) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
@@ -11,6 +14,7 @@
 #include "zun/src/DecoderStbVorbis.h"
 #include "zun/src/DecoderStbVorbisCursor.h"
 #include "zun/src/StreamCFile.h"
+#include "zun/src/VorbisSetupCheck.h"
 
 namespace {
 
@@ -111,3 +115,62 @@ TEST(VorbisRefused, NotVorbisGivesNoChannels) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> SetupPacket(const std::vector<uint8_t>& file) {
+    // The third packet of the first pages, put together from their segments.
+    std::vector<std::vector<uint8_t>> packets(1);
+    size_t at = 0;
+    while (at + 27 <= file.size() && packets.size() < 4 && std::memcmp(&file[at], "OggS", 4) == 0) {
+        size_t segments = file[at + 26], body = at + 27 + segments;
+        for (size_t s = 0; s < segments && body <= file.size(); ++s) {
+            size_t n = file[at + 27 + s];
+            packets.back().insert(packets.back().end(), file.begin() + body, file.begin() + std::min(file.size(), body + n));
+            body += n;
+            if (n < 255) packets.emplace_back();
+        }
+        at = body;
+    }
+    return packets.size() > 2 ? packets[2] : std::vector<uint8_t>();
+}
+
+}  // namespace
+
+TEST(VorbisSetup, CodebooksAskingForMoreThanTheFileHoldsAreRefusedBeforeTheLibraryBuildsThem) {
+    // Two 2.4 KB files whose codebooks declare millions of entries.
+    for (const char* name : {"ogg-slow-codebook.ogg", "ogg-slow-2.ogg"}) {
+        SCOPED_TRACE(name);
+        std::string path = testsupport::sourceDir() + "/tests/zun/src/fuzz/vorbis_corpus/" + name;
+        std::vector<uint8_t> file = testsupport::readFile(path);
+        ASSERT_GT(file.size(), 2000u);
+        std::vector<uint8_t> setup = SetupPacket(file);
+        ASSERT_GT(setup.size(), 2000u);
+        EXPECT_FALSE(zun::VorbisSetupPacketFits(setup.data(), static_cast<uint32_t>(setup.size())));
+        zuntest::Decoded result = zuntest::DecodeFile(path, zun::DecoderStbVorbisFactory);
+        EXPECT_FALSE(result.opened);
+        EXPECT_EQ(result.track.m_channels, 0);
+    }
+}
+
+TEST(VorbisSetup, EncodedFilesOfEveryQualityPassTheCheck) {
+    testsupport::TempDir dir;
+    struct Case {
+        int channels, rate;
+        const char* quality;
+    } cases[] = {{1, 8000, "-1"}, {1, 22050, "3"}, {2, 44100, "0"}, {2, 44100, "10"}, {2, 48000, "6"}};
+    for (const Case& c : cases) {
+        std::string name = std::to_string(c.channels) + "_" + std::to_string(c.rate) + "_" + c.quality;
+        SCOPED_TRACE(name);
+        std::string wav = dir.file(name + ".wav"), ogg = dir.file(name + ".ogg");
+        ASSERT_TRUE(zuntest::MakeSignal(wav, c.channels, c.rate, 0.2));
+        ASSERT_TRUE(zuntest::Run("oggenc -Q -q " + std::string(c.quality) + " -o " + zuntest::Quote(ogg) + " " +
+                                 zuntest::Quote(wav)));
+        std::vector<uint8_t> setup = SetupPacket(testsupport::readFile(ogg));
+        ASSERT_FALSE(setup.empty());
+        EXPECT_TRUE(zun::VorbisSetupPacketFits(setup.data(), static_cast<uint32_t>(setup.size())));
+        zuntest::Decoded result = zuntest::DecodeFile(ogg, zun::DecoderStbVorbisFactory);
+        EXPECT_TRUE(result.opened);
+        EXPECT_EQ(result.track.m_channels, c.channels);
+    }
+}
