@@ -11,12 +11,33 @@
 #include "platform/dbones/NodeFactory.h"
 #include "platform/dbones/SkeletonData.h"
 #include "platform/engine/AutoreleasePool.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Platform.h"
+
+namespace {
+
+// The log keeps its lines until it writes them out; emptied after every input, what one
+// input allocates it also frees, and the leak check stays quiet and quick. The lines go
+// nowhere: no files directory can be made under /dev/null.
+void drainLog() {
+    static const bool nowhere = [] {
+        engine::Platform::setFilesDir("/dev/null");
+        return true;
+    }();
+    (void)nowhere;
+    engine::flushLogBuffer();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CBinDataParser::parseTextureAtlasData(data, size, 1);
     CBinDataParser::parseTextureAtlasData(data, size, 0.5f);
     std::unique_ptr<dbones::SkeletonData> skeleton = CBinDataParser::parseSkeletonData(data, size);
-    if (!skeleton) return 0;
+    if (!skeleton) {
+        drainLog();
+        return 0;
+    }
 
     dbones::NodeFactory* factory = dbones::NodeFactory::create();
     std::shared_ptr<dbones::SkeletonData> shared(std::move(skeleton));
@@ -35,5 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     engine::AutoreleasePool::getInstance()->clear();
+    drainLog();
     return 0;
 }
