@@ -19,11 +19,13 @@
 #include "platform/jni/JniEntry.h"
 #include "platform/jni/JniHelper.h"
 #include "platform/plugin/PluginJniHelper.h"
+#include "zun/src/ZunExports.h"
 
 extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     engine::JniHelper::setJavaVM(vm);
+    ZunSetJavaVM(vm);
     plugin::PluginJniHelper::setJavaVM(vm);
     return JNI_VERSION_1_4;
 }

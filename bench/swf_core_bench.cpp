@@ -13,8 +13,8 @@
 #include <zlib.h>
 
 #include "bench/support/Ratio.h"
-#include "swf/core/BufferedFile.h"
-#include "swf/core/File.h"
+#include "swf/runtime/BufferedFile.h"
+#include "swf/runtime/File.h"
 #include "swf/core/Hash.h"
 #include "swf/core/PermanentStringCache.h"
 #include "swf/core/Rect.h"

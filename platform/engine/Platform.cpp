@@ -8,6 +8,8 @@ namespace {
 std::mutex s_mutex;
 std::string s_apkPath;
 std::string s_filesDir;
+std::string s_systemFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+std::string s_fallbackFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }  // namespace
 
 void Platform::setApkPath(const std::string& path) {
@@ -29,6 +31,26 @@ void Platform::setFilesDir(const std::string& path) {
 std::string Platform::filesDir() {
     std::lock_guard<std::mutex> lock(s_mutex);
     return s_filesDir;
+}
+
+void Platform::setSystemFontPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_systemFontPath = path;
+}
+
+std::string Platform::systemFontPath() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_systemFontPath;
+}
+
+void Platform::setFallbackFontPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_fallbackFontPath = path;
+}
+
+std::string Platform::fallbackFontPath() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_fallbackFontPath;
 }
 
 }  // namespace engine

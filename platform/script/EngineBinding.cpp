@@ -4,7 +4,7 @@
 
 int tolua_Engine_open(lua_State* L) {
     tolua_open(L);
-    for (const char* type : {"Point", "Size", "Rect", "Color3B", "Color4B", "Color4F", "Ref", "Node", "Layer",
+    for (const char* type : {"Point", "Size", "Rect", "Color3B", "Color4B", "Color4F", "Ref", "Node", "NodeRGBA", "Layer",
                              "Scene", "Scheduler", "Director", "Sprite", "LayerColor", "Action", "MoveTo", "MoveBy", "Application",
                              "BlendFunc", "Texture2D", "SpriteFrame", "Animation"})
         tolua_usertype(L, type);
@@ -12,6 +12,7 @@ int tolua_Engine_open(lua_State* L) {
     tolua_beginmodule(L, nullptr);
     engine::bindEngineValues(L);
     engine::bindEngineNodes(L);
+    engine::bindEngineNodeRGBA(L);
     engine::bindEngineSprites(L);
     engine::bindEngineDirector(L);
     engine::bindEngineApplication(L);

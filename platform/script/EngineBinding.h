@@ -1,5 +1,5 @@
 #pragma once
-// The binding of the engine's own classes for scripts: Ref, Node, Layer, Scene, Director
+// The binding of the engine's own classes for scripts: Ref, Node, NodeRGBA, Layer, Scene, Director
 // (with its running scene), Scheduler (script timers), Sprite, LayerColor, the move
 // actions, Texture2D, SpriteFrame and Animation, and the value types Point, Size, Rect,
 // Color3B, Color4B, Color4F and BlendFunc, all global. Engine objects are pushed through the
@@ -16,6 +16,7 @@ namespace engine {
 // global module.
 void bindEngineValues(lua_State* L);
 void bindEngineNodes(lua_State* L);
+void bindEngineNodeRGBA(lua_State* L);
 void bindEngineSprites(lua_State* L);
 void bindEngineDirector(lua_State* L);
 void bindEngineApplication(lua_State* L);

@@ -4,6 +4,7 @@
 #include "net/Downloader.h"
 #include "net/NetSystem.h"
 #include "platform/engine/Touch.h"
+#include "ui/html/HtmlSystem.h"
 
 namespace engine {
 
@@ -36,8 +37,10 @@ LuaEngine* LuaEngine::currentEngine() { return s_engine; }
 void LuaEngine::init() {
     m_stack = LuaStack::create();
     m_stack->retain();
-    // The owned subsystems follow the stack, in this order, each when it is built:
-    // HtmlSystem (then its initialise), Downloader, NetSystem (then its start).
+    // The owned subsystems follow the stack, in this order: HtmlSystem (then its
+    // initialise), Downloader, NetSystem (then its start).
+    m_htmlSystem = new HtmlSystem;
+    m_htmlSystem->initialise();
     m_downloader = new Downloader;
     m_netSystem = new NetSystem;
     m_netSystem->start();
@@ -59,6 +62,11 @@ LuaEngine::~LuaEngine() {
         m_downloader->shutdown();
         m_downloader->release();
         m_downloader = nullptr;
+    }
+    if (m_htmlSystem) {
+        m_htmlSystem->deInitialise();
+        delete m_htmlSystem;
+        m_htmlSystem = nullptr;
     }
     safeRelease(m_stack);
     if (s_engine == this) s_engine = nullptr;

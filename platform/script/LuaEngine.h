@@ -12,6 +12,7 @@
 #include "platform/script/LuaStack.h"
 
 class Downloader;
+class HtmlSystem;
 class NetSystem;
 
 namespace engine {
@@ -28,6 +29,7 @@ public:
 
     LuaStack* getLuaStack() const { return m_stack; }
     // The owned subsystems.
+    ::HtmlSystem* getHtmlSystem() const { return m_htmlSystem; }
     ::Downloader* getDownloader() const { return m_downloader; }
     ::NetSystem* getNetSystem() const { return m_netSystem; }
     // Null while the state is closed.
@@ -56,6 +58,7 @@ private:
     void init();
 
     LuaStack* m_stack = nullptr;
+    ::HtmlSystem* m_htmlSystem = nullptr;
     ::Downloader* m_downloader = nullptr;
     ::NetSystem* m_netSystem = nullptr;
 };

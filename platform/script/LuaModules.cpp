@@ -23,6 +23,7 @@
 #include "platform/script/EngineBinding.h"
 #include "platform/script/LuaModuleSearcher.h"
 #include "platform/script/LuaPrint.h"
+#include "ui/lua/LuaHtmlCtrl.h"
 
 // Entry points of lua-md5 and LuaSocket (their headers are not usable from C++ as
 // installed: no C linkage, and a missing compat.h).
@@ -48,6 +49,7 @@ int openEngineClasses(lua_State* L) {
     tolua_Downloader_open(L);
     tolua_SceneObject_open(L);
     tolua_ResultListeners_open(L);
+    tolua_HtmlCtrl_open(L);
     return 0;
 }
 

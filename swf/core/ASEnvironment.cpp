@@ -4,13 +4,13 @@
 
 #include "swf/core/ASObject.h"
 #include "swf/core/Character.h"
-#include "swf/core/FileType.h"
-#include "swf/core/FullUrl.h"
+#include "swf/vm/FileType.h"
+#include "swf/vm/FullUrl.h"
 #include "swf/core/Log.h"
-#include "swf/core/Player.h"
-#include "swf/core/Root.h"
-#include "swf/core/StandardMember.h"
-#include "swf/core/StaticString.h"
+#include "swf/runtime/Player.h"
+#include "swf/runtime/Root.h"
+#include "swf/runtime/StandardMember.h"
+#include "swf/runtime/StaticString.h"
 #include "swf/core/TypeIds.h"
 
 namespace swf {

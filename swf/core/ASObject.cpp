@@ -3,23 +3,23 @@
 #include <cstdio>
 #include <cstring>
 
-#include "swf/core/ASClass.h"
-#include "swf/core/ASCppFunction.h"
+#include "swf/vm/ASClass.h"
+#include "swf/vm/ASCppFunction.h"
 #include "swf/core/ASEnvironment.h"
-#include "swf/core/ASFunction.h"
+#include "swf/vm/ASFunction.h"
 #include "swf/core/ASProperty.h"
 #include "swf/core/ASString.h"
-#include "swf/core/BuiltinMethods.h"
+#include "swf/runtime/BuiltinMethods.h"
 #include "swf/core/CallMethod.h"
 #include "swf/core/Character.h"
 #include "swf/core/ChainDepth.h"
-#include "swf/core/EventId.h"
+#include "swf/vm/EventId.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/Nan.h"
-#include "swf/core/ObjectInfo.h"
-#include "swf/core/Player.h"
-#include "swf/core/Root.h"
-#include "swf/core/StaticString.h"
+#include "swf/vm/ObjectInfo.h"
+#include "swf/runtime/Player.h"
+#include "swf/runtime/Root.h"
+#include "swf/runtime/StaticString.h"
 #include "swf/core/TypeIds.h"
 
 namespace swf {
@@ -517,41 +517,6 @@ ASObject* ASObject::createProto(const ASValue& constructor) {
     }
     setCtor(constructor);
     return prototype.get_ptr();
-}
-
-void ASObject::ctor(const FunctionCall& call) {
-    Player* player = call.env ? call.env->getPlayer() : nullptr;
-    call.result->setObject(new ASObject(player));
-}
-
-void ASObject::init(const FunctionCall&) {}
-
-ASObject* ASObject::newOp(Player* player) { return new ASObject(player); }
-
-void ASObject::addProperty(const FunctionCall& call) {
-    if (call.nargs != 3 || !call.thisPtr) {
-        call.result->setBool(false);
-        return;
-    }
-    const StringI& name = asStringI(call.arg(0).toString());
-    ASValue property(new ASProperty(call.arg(1), call.arg(2)));
-    call.thisPtr->builtinMember(name, property);
-    call.result->setBool(true);
-}
-
-void ASObject::hasOwnProperty(const FunctionCall& call) {
-    if (call.nargs != 1 || !call.thisPtr) {
-        call.result->setBool(false);
-        return;
-    }
-    const String& name = call.arg(0).toString();
-    ASObject* object = call.thisPtr;
-    bool found = object->findOwnMember(asStringI(name)) != nullptr;
-    if (!found) {
-        ASValue member;
-        found = object->getMemberAt(object->getMemberIndex(name), name, &member);
-    }
-    call.result->setBool(found);
 }
 
 }  // namespace swf

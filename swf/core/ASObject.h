@@ -16,7 +16,7 @@
 #include "swf/core/FixedArray.h"
 #include "swf/core/Hash.h"
 #include "swf/core/SmartPtr.h"
-#include "swf/core/StandardMember.h"
+#include "swf/runtime/StandardMember.h"
 #include "swf/core/StringHashFunctors.h"
 #include "swf/core/StringPointer.h"
 #include "swf/core/WeakPtr.h"

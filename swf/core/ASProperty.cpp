@@ -1,7 +1,7 @@
 #include "swf/core/ASProperty.h"
 
 #include "swf/core/ASEnvironment.h"
-#include "swf/core/ASFunction.h"
+#include "swf/vm/ASFunction.h"
 #include "swf/core/FunctionCall.h"
 
 namespace swf {

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "swf/core/ASBoolean.h"
-#include "swf/core/ASCppFunction.h"
-#include "swf/core/ASNumber.h"
+#include "swf/lib/ASBoolean.h"
+#include "swf/vm/ASCppFunction.h"
+#include "swf/lib/ASNumber.h"
 #include "swf/core/ASObject.h"
 #include "swf/core/ASProperty.h"
 #include "swf/core/ASString.h"
-#include "swf/core/BuiltinMethods.h"
+#include "swf/runtime/BuiltinMethods.h"
 #include "swf/core/Memory.h"
 #include "swf/core/Nan.h"
 #include "swf/core/SmartPtr.h"
-#include "swf/core/StaticString.h"
+#include "swf/runtime/StaticString.h"
 #include "swf/core/TypeIds.h"
 
 namespace swf {

@@ -1,11 +1,11 @@
 #include "swf/core/CallMethod.h"
 
 #include "swf/core/ASEnvironment.h"
-#include "swf/core/ASFunction.h"
+#include "swf/vm/ASFunction.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/Log.h"
-#include "swf/core/Player.h"
-#include "swf/core/StaticString.h"
+#include "swf/runtime/Player.h"
+#include "swf/runtime/StaticString.h"
 
 namespace swf {
 

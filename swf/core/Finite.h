@@ -8,3 +8,15 @@ namespace swf {
 inline float infinite_to_zero(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 }  // namespace swf
+
+namespace swf {
+
+// Truncated toward zero; NaN gives 0 and values past the 32-bit range the nearest limit.
+inline int truncate_to_int(double value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+}  // namespace swf

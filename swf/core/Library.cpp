@@ -1,13 +1,13 @@
 #include "swf/core/Library.h"
 
-#include "swf/core/BuiltinMethods.h"
-#include "swf/core/EventId.h"
+#include "swf/runtime/BuiltinMethods.h"
+#include "swf/vm/EventId.h"
 #include "swf/core/HostInterface.h"
 #include "swf/core/LibraryServices.h"
 #include "swf/core/Log.h"
 #include "swf/core/PlayerContext.h"
-#include "swf/core/RenderHandler.h"
-#include "swf/core/StandardMember.h"
+#include "swf/runtime/RenderHandler.h"
+#include "swf/runtime/StandardMember.h"
 
 namespace swf {
 
@@ -24,8 +24,6 @@ void logToHost(bool error, const char* text, void*) {
 }
 
 }  // namespace
-
-RenderHandler::~RenderHandler() = default;
 
 RenderHandler* getRenderHandler() { return g_renderHandler; }
 

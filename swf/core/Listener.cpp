@@ -4,11 +4,11 @@
 
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/CallMethod.h"
-#include "swf/core/EventId.h"
+#include "swf/vm/EventId.h"
 #include "swf/core/FunctionCall.h"
-#include "swf/core/Player.h"
+#include "swf/runtime/Player.h"
 #include "swf/core/StackArray.h"
-#include "swf/core/StaticString.h"
+#include "swf/runtime/StaticString.h"
 
 namespace swf {
 

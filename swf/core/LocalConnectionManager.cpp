@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "swf/core/ASEnvironment.h"
-#include "swf/core/ASLocalConnection.h"
+#include "swf/lib/ASLocalConnection.h"
 #include "swf/core/CallMethod.h"
-#include "swf/core/StaticString.h"
+#include "swf/runtime/StaticString.h"
 
 namespace swf {
 

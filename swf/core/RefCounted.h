@@ -38,6 +38,11 @@ public:
     // Earlier weak pointers read as null from now on; the next getWeakProxy makes a new one.
     void detachWeakProxy();
 
+protected:
+    // For dropRef overrides that dispose of the object in their own way: one count less,
+    // true when it reached exactly 0.
+    bool releaseReference() const { return --m_refCount == 0; }
+
 private:
     mutable int m_refCount = 0;
     mutable WeakProxy* m_weakProxy = nullptr;

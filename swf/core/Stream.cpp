@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "swf/core/File.h"
+#include "swf/runtime/File.h"
 #include "swf/core/Log.h"
 
 namespace swf {

@@ -1,5 +1,5 @@
 #pragma once
-// 3D vector and plane of the player's 3D transforms (no finiteness filtering).
+// 3D vector, line and plane of the player's 3D transforms (no finiteness filtering).
 
 #include <cmath>
 
@@ -22,6 +22,15 @@ struct vector3df {
         y /= length;
         z /= length;
     }
+};
+
+// A line (or ray) through two points.
+struct line3d {
+    vector3df start;
+    vector3df end;
+
+    line3d() = default;
+    line3d(const vector3df& from, const vector3df& to) : start(from), end(to) {}
 };
 
 // Points p on the plane satisfy normal . p + d = 0.

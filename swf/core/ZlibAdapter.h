@@ -3,7 +3,7 @@
 // telling, end of file, forward and backward seeking and closing. Compressed ("CWS")
 // movies are read through it.
 
-#include "swf/core/File.h"
+#include "swf/runtime/File.h"
 
 namespace swf {
 namespace zlib_adapter {

@@ -22,6 +22,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/package/TestPackage.h"
+#include "zun/src/DriverAndroid.h"
 
 extern "C" {
 jint JNI_OnLoad(JavaVM* vm, void* reserved);
@@ -148,6 +149,14 @@ TEST_F(StartupTest, TheLogRingReachesQmfLogInTheBackgroundAndAtExit) {
     Java_com_gamecore_shell_GameRenderer_nativeExit(env, nullptr);
     written = testsupport::readText(log);
     EXPECT_NE(written.find("[LUA-print] the last words\r\n"), std::string::npos) << written;
+}
+
+TEST_F(StartupTest, TheLoadHookHandsTheVmToTheAudioEngine) {
+    JavaVM* vm = engine::JvmLauncher::shared();
+    ZunSetJavaVM(nullptr);
+    ASSERT_EQ(JNI_OnLoad(vm, nullptr), 0x00010004);
+    EXPECT_EQ(zun::DriverAndroid::s_javaVM, vm);
+    EXPECT_EQ(engine::JniHelper::getJavaVM(), vm);
 }
 
 TEST_F(StartupTest, ACompileErrorNamesTheModuleAndTheFile) {

@@ -1,5 +1,6 @@
 // The headless Java shell loads libgamecore.so into a real JVM, drives the demo package
-// for a second of frames with its scripted input, and leaves the log and the last frame.
+// for a second of frames with its scripted input, and leaves the log, a picture of each
+// screen and the last frame.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
                              "[LUA-print] demo: touch\tended\t240\t480\r\n",
                              "[LUA-print] demo: restarting\r\n",
                              "[LUA-print] demo: entering the background\r\n",
+                             "[LUA-print] demo: rich text\t",
                              "[LUA-print] demo: back in the foreground\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 
@@ -61,7 +63,7 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
 
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    ASSERT_TRUE(engine::readPng(dir.file("out/frame.png"), rgba, w, h));
+    ASSERT_TRUE(engine::readPng(dir.file("out/menu.png"), rgba, w, h));
     ASSERT_EQ(w, 960);
     ASSERT_EQ(h, 640);
     EXPECT_EQ(pixel(rgba, w, 900, 100), (std::vector<uint8_t>{30, 60, 110}));  // the background layer
@@ -69,4 +71,19 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
     // The badge moved to where the touch ended (240, 160 from the top): its red centre.
     EXPECT_EQ(pixel(rgba, w, 240, 160), (std::vector<uint8_t>{240, 80, 40}));
     EXPECT_EQ(pixel(rgba, w, 480, 320), (std::vector<uint8_t>{30, 60, 110}));  // no longer in the middle
+
+    // The rich-text screen: text on the panel, in white and in the title's yellow.
+    ASSERT_TRUE(engine::readPng(dir.file("out/richtext.png"), rgba, w, h));
+    ASSERT_EQ(w, 960);
+    EXPECT_EQ(pixel(rgba, w, 10, 10), (std::vector<uint8_t>{20, 24, 40}));   // the background
+    EXPECT_EQ(pixel(rgba, w, 70, 590), (std::vector<uint8_t>{45, 55, 90}));  // the panel's corner
+    int white = 0, yellow = 0;
+    for (int y = 40; y < 600; ++y)
+        for (int x = 60; x < 900; ++x) {
+            std::vector<uint8_t> p = pixel(rgba, w, x, y);
+            if (p[0] > 230 && p[1] > 230 && p[2] > 230) ++white;
+            if (p[0] > 230 && p[1] > 190 && p[1] < 230 && p[2] < 120) ++yellow;
+        }
+    EXPECT_GT(white, 500);
+    EXPECT_GT(yellow, 500);
 }

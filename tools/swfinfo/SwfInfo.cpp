@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "swf/core/BufferedFile.h"
-#include "swf/core/File.h"
+#include "swf/runtime/BufferedFile.h"
+#include "swf/runtime/File.h"
 #include "swf/core/Log.h"
 #include "swf/core/Stream.h"
 #include "swf/core/ZlibAdapter.h"

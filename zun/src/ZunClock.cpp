@@ -15,6 +15,7 @@ public:
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) / 1e6;
     }
     void SleepMs(int ms) override { usleep(static_cast<useconds_t>(ms) * 1000); }
+    void SleepUs(unsigned us) override { usleep(static_cast<useconds_t>(us)); }
 };
 
 }  // namespace

@@ -1,26 +1,29 @@
-// Script objects: member rules, prototypes, paths, instance tests and the Object natives.
+// Script objects: member rules, prototypes, paths, instance tests and clip events.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "swf/core/ASClass.h"
-#include "swf/core/ASCppFunction.h"
+#include "swf/vm/ASClass.h"
+#include "swf/vm/ASCppFunction.h"
 #include "swf/core/ASProperty.h"
-#include "swf/core/BuiltinMethods.h"
+#include "swf/runtime/BuiltinMethods.h"
 #include "swf/core/CallMethod.h"
-#include "swf/core/EventId.h"
-#include "swf/core/ObjectInfo.h"
-#include "swf/core/PropertyNumbers.h"
-#include "swf/core/Root.h"
-#include "swf/core/StaticString.h"
+#include "swf/vm/EventId.h"
+#include "swf/vm/ObjectInfo.h"
+#include "swf/runtime/PropertyNumbers.h"
+#include "swf/runtime/Root.h"
+#include "swf/runtime/StaticString.h"
 #include "swf/core/TypeIds.h"
-#include "tests/swf/core/PlayerFixture.h"
+#include "tests/support/swf/PlayerFixture.h"
 
 using namespace swf;
+using swftest::enumerated;
 using swftest::get;
+using swftest::native;
 using swftest::set;
+using swftest::tagGetter;
 using swftest::text;
 
 namespace {
@@ -34,21 +37,6 @@ public:
 
 ASValue g_setterSaw;
 void storingSetter(const FunctionCall& call) { g_setterSaw = call.arg(0); }
-
-// Answers the "tag" member of its this object.
-void tagGetter(const FunctionCall& call) {
-    if (call.thisPtr) *call.result = get(call.thisPtr, "tag");
-}
-
-ASValue native(NativeFunction function, Player* player = nullptr) { return ASValue(new ASCppFunction(player, function)); }
-
-std::vector<std::string> enumerated(ASObject* object) {
-    ASEnvironment env(nullptr, 1000);
-    object->enumerate(&env);
-    std::vector<std::string> names;
-    for (int i = 0; i < env.getStackSize(); ++i) names.push_back(text(env.bottom(i)));
-    return names;
-}
 
 class ASObjectRules : public swftest::PlayerFixture {};
 
@@ -330,40 +318,6 @@ TEST_F(ASObjectRules, ClassBuiltinMethodsComeBeforeThePrototype) {
     EXPECT_EQ(1.0, get(object, "SPEAK").toNumber());   // the class table is exact
 }
 
-TEST_F(ASObjectRules, ObjectNatives) {
-    smart_ptr<ASObject> proto = new ASObject(player());
-    set(proto, "inherited", ASValue(1));
-    smart_ptr<ASObject> object = new ASObject(player());
-    object->set_proto(proto);
-    ASEnvironment env(player(), 1000);
-    const ASValue self(object.get_ptr());
-
-    auto callOn = [&](NativeFunction function, std::vector<ASValue> args) {
-        const int size = env.getStackSize();
-        for (int i = static_cast<int>(args.size()) - 1; i >= 0; --i) env.push(args[i]);
-        ASValue result;
-        function(FunctionCall(&result, object.get_ptr(), &self, &env, static_cast<int>(args.size()), env.getTopIndex()));
-        env.setStackSize(size);
-        return result;
-    };
-    EXPECT_TRUE(callOn(&ASObject::hasOwnProperty, {ASValue("inherited")}).toBool());
-    EXPECT_TRUE(callOn(&ASObject::hasOwnProperty, {ASValue("addProperty")}).toBool());
-    EXPECT_FALSE(callOn(&ASObject::hasOwnProperty, {ASValue("nothing")}).toBool());
-    EXPECT_FALSE(callOn(&ASObject::hasOwnProperty, {}).toBool());
-
-    EXPECT_FALSE(callOn(&ASObject::addProperty, {ASValue("p"), native(&tagGetter)}).toBool());
-    EXPECT_EQ(nullptr, object->findOwnMember(StringI("p")));
-    EXPECT_TRUE(callOn(&ASObject::addProperty, {ASValue("p"), native(&tagGetter), ASValue()}).toBool());
-    set(object, "tag", ASValue("seen"));
-    EXPECT_EQ("seen", text(get(object, "p")));
-    EXPECT_EQ(std::vector<std::string>{"tag"}, enumerated(object));  // added with DONT_ENUM
-
-    ASValue made;
-    ASObject::ctor(FunctionCall(&made, nullptr, &made, &env, 0, 0));
-    ASSERT_NE(nullptr, made.toObject());
-    EXPECT_EQ(player(), made.toObject()->getPlayer());
-}
-
 TEST_F(ASObjectRules, ClipEventsCallTheHandlerInActionScript2Only) {
     swftest::CallLog::reset();
     smart_ptr<ASObject> object = new ASObject(player());
@@ -388,53 +342,4 @@ TEST(ASObjectWithoutPlayer, InternsThroughTheLibraryCacheAndJoinsNoHeap) {
     EXPECT_EQ(&getStaticString(String("name")), entry.first.pointer);
     object = nullptr;
     clearStaticStrings();
-}
-
-TEST(EventNames, TableOf27WithUnderscoredSpellings) {
-    EXPECT_STREQ("onRelease_Outside", EventId(EventId::RELEASE_OUTSIDE).get_function_name().c_str());
-    EXPECT_STREQ("onLoad", EventId(EventId::LOAD).get_function_name().c_str());
-    EXPECT_STREQ("onLoadStart", EventId(26).get_function_name().c_str());
-    EXPECT_STREQ("", EventId(27).get_function_name().c_str());
-    clearStandardFNames();
-    EXPECT_STREQ("onKillFocus", EventId(21).get_function_name().c_str());
-    clearStandardFNames();
-}
-
-namespace {
-
-// Answers _x as a standard member.
-class Positioned : public ASObject {
-public:
-    explicit Positioned(Player* player) : ASObject(player) {}
-    bool getStandardMember(as_standard_member member, ASValue* result) override {
-        if (member != M_X) return ASObject::getStandardMember(member, result);
-        result->setDouble(x);
-        return true;
-    }
-    bool setStandardMember(as_standard_member member, const ASValue& value) override {
-        if (member != M_X) return ASObject::setStandardMember(member, value);
-        x = value.toNumber();
-        return true;
-    }
-    double x = 0;
-};
-
-}  // namespace
-
-TEST_F(ASObjectRules, PropertyNumbersNameStandardMembers) {
-    smart_ptr<Positioned> object = new Positioned(player());
-    setProperty(object, 0, ASValue(12));
-    EXPECT_EQ(12.0, object->x);
-    EXPECT_EQ(12.0, getProperty(object, 0).toNumber());
-    setProperty(object, 19, ASValue("odd"));  // "@@ mystery" is an ordinary member
-    EXPECT_EQ("odd", text(get(object, "@@ mystery")));
-
-    m_host.clearLines();
-    EXPECT_TRUE(getProperty(object, 22).isUndefined());
-    EXPECT_TRUE(getProperty(object, -1).isUndefined());
-    setProperty(object, 40, ASValue(1));
-    EXPECT_EQ((std::vector<std::string>{"error: invalid property query, property number 22\n",
-                                        "error: invalid property query, property number -1\n",
-                                        "error: invalid setProperty, property number 40\n"}),
-              m_host.texts());
 }

@@ -6,16 +6,16 @@
 #include <cstring>
 #include <limits>
 
-#include "swf/core/ASCppFunction.h"
-#include "swf/core/ASNumber.h"
-#include "swf/core/ASBoolean.h"
+#include "swf/vm/ASCppFunction.h"
+#include "swf/lib/ASNumber.h"
+#include "swf/lib/ASBoolean.h"
 #include "swf/core/ASObject.h"
 #include "swf/core/ASProperty.h"
 #include "swf/core/ASString.h"
 #include "swf/core/ASValue.h"
 #include "swf/core/PermanentStringCache.h"
 #include "tests/swf/core/CountingAllocator.h"
-#include "tests/swf/core/PlayerFixture.h"
+#include "tests/support/swf/PlayerFixture.h"
 
 using namespace swf;
 using swftest::text;
@@ -298,23 +298,6 @@ TEST(ASValueInstance, PrimitivesMatchTheirConstructorsAndObject) {
         EXPECT_FALSE(c.value.isInstanceOf(nullptr));
     }
     EXPECT_FALSE(ASValue().isInstanceOf(nullptr));
-}
-
-TEST(ASValueNatives, ConstructorsOfThePrimitives) {
-    ASEnvironment env(nullptr, 8);
-    env.push(ASValue("12"));
-    ASValue result;
-    ASNumber::ctor(FunctionCall(&result, nullptr, &result, &env, 1, 0));
-    EXPECT_EQ(12.0, result.toNumber());
-    ASNumber::ctor(FunctionCall(&result, nullptr, &result, &env, 0, 0));
-    EXPECT_EQ(0.0, result.toNumber());
-    ASBoolean::ctor(FunctionCall(&result, nullptr, &result, &env, 1, 0));
-    EXPECT_TRUE(result.toBool());
-    ASString::ctor(FunctionCall(&result, nullptr, &result, &env, 2, 0));
-    EXPECT_STREQ("", result.toCStr());
-    env.push(ASValue(3.5));
-    ASString::init(FunctionCall(&result, nullptr, &result, &env, 1, 1));
-    EXPECT_STREQ("3.5", result.toCStr());
 }
 
 TEST(ASValueWide, WideTextBecomesUtf8) {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "swf/core/ASCppFunction.h"
+#include "swf/vm/ASCppFunction.h"
 #include "swf/core/CallMethod.h"
-#include "swf/core/Root.h"
-#include "swf/core/StaticString.h"
+#include "swf/runtime/Root.h"
+#include "swf/runtime/StaticString.h"
 #include "tests/swf/core/CountingAllocator.h"
-#include "tests/swf/core/PlayerFixture.h"
+#include "tests/support/swf/PlayerFixture.h"
 
 using namespace swf;
 using swftest::CallLog;

@@ -16,7 +16,7 @@
 #include "swf/core/TransformStack.h"
 #include "swf/core/Vector3d.h"
 #include "tests/support/SwfRecordWriter.h"
-#include "tests/swf/core/SwfBytes.h"
+#include "tests/support/swf/SwfBytes.h"
 
 using namespace swf;
 using namespace testsupport;

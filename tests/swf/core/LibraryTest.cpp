@@ -1,5 +1,4 @@
-// The library's start and end, the host interface, the standard name tables and the
-// helpers that place files named by movies.
+// The library's start and end, the host interface and the loading of files into targets.
 
 #include <gtest/gtest.h>
 
@@ -8,22 +7,23 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Platform.h"
-#include "swf/core/ASCppFunction.h"
-#include "swf/core/BuiltinMethods.h"
-#include "swf/core/EventId.h"
-#include "swf/core/FileType.h"
-#include "swf/core/FullUrl.h"
+#include "swf/vm/ASCppFunction.h"
+#include "swf/runtime/BuiltinMethods.h"
+#include "swf/vm/EventId.h"
+#include "swf/vm/FileType.h"
+#include "swf/vm/FullUrl.h"
 #include "swf/core/HostInterface.h"
 #include "swf/core/Library.h"
 #include "swf/core/LibraryServices.h"
 #include "swf/core/Log.h"
-#include "swf/core/Player.h"
+#include "swf/runtime/Player.h"
 #include "swf/core/PlayerContext.h"
-#include "swf/core/RenderHandler.h"
-#include "swf/core/Root.h"
-#include "swf/core/StandardMember.h"
+#include "swf/runtime/RenderHandler.h"
+#include "swf/runtime/Root.h"
+#include "swf/runtime/StandardMember.h"
 #include "tests/support/TempDir.h"
-#include "tests/swf/core/PlayerFixture.h"
+#include "tests/support/swf/PlayerFixture.h"
+#include "tests/support/swf/RecordingRenderHandler.h"
 
 using namespace swf;
 
@@ -34,7 +34,7 @@ std::vector<std::string> g_events;
 
 bool tablesBuilt() { return getStandardMemberID(StringI("_x")) == M_X && get_builtin(BUILTIN_OBJECT_METHOD, StringI("addProperty"), nullptr); }
 
-class RecordingRenderer : public RenderHandler {
+class RecordingRenderer : public testsupport::RecordingRenderHandler {
 public:
     ~RecordingRenderer() override { g_events.push_back("renderer destroyed"); }
     void open() override { g_events.push_back(std::string("renderer opened, tables ") + (tablesBuilt() ? "built" : "empty")); }
@@ -200,107 +200,6 @@ TEST(SwfTestHostTextures, ServedFromFilesWithReferenceCounts) {
     host.removeTexture(second);
     EXPECT_EQ(0, host.cachedTextures());
     EXPECT_EQ(nullptr, host.getTexture("missing.ppm", infos));
-}
-
-TEST(StandardMembers, NamesMapToSharedIdsByteForByte) {
-    standardPropertyMapInit();
-    EXPECT_EQ(127, getStandardMemberNameCount());
-    struct Case {
-        const char* name;
-        int id;
-    };
-    const Case cases[] = {
-        {"_x", 0},          {"x", 0},           {"_X", -1},          {"rotation", 10}, {"rotationZ", 10},
-        {"_zrotation", 10}, {"_rotation", 10},  {"url", 15},         {"_url", 15},     {"this", 35},
-        {"_this", 34},      {"_root", 36},      {".", 37},           {"..", 38},       {"_level0", 39},
-        {"_global", 40},    {"stage", 41},      {"prototype", 49},   {"controllerID", 104}, {"nothing", -1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.id, getStandardMemberID(StringI(c.name))) << c.name;
-    clearStandardPropertyMap();
-    EXPECT_EQ(-1, getStandardMemberID(StringI("_x")));
-    EXPECT_EQ(0, getStandardMemberNameCount());
-}
-
-TEST(BuiltinTables, LookupsIgnoreCaseAndRegistrationReplaces) {
-    EXPECT_FALSE(get_builtin(BUILTIN_SPRITE_METHOD, StringI("gotoAndPlay"), nullptr));  // not built yet
-    const StandardMethod sprite[] = {{"gotoAndPlay", &swftest::recordingNative}};
-    addStandardMethods(BUILTIN_SPRITE_METHOD, sprite, 1);
-    standardMethodMapInit();
-    ASValue method;
-    EXPECT_TRUE(get_builtin(BUILTIN_SPRITE_METHOD, StringI("GOTOANDPLAY"), &method));
-    EXPECT_TRUE(method.isFunction());
-    EXPECT_TRUE(get_builtin(BUILTIN_CPP_FUNCTION_METHOD, StringI("call"), nullptr));
-    EXPECT_FALSE(get_builtin(BUILTIN_NUMBER_METHOD, StringI("call"), nullptr));
-
-    registerNativeFunction("hook", &ASObject::init);
-    registerNativeFunction("hook", &swftest::recordingNative);
-    ASSERT_TRUE(get_builtin(BUILTIN_OBJECT_METHOD, StringI("Hook"), &method));
-    EXPECT_EQ(&swftest::recordingNative, static_cast<ASCppFunction*>(method.toFunction())->getNative());
-    method = ASValue();
-    clearStandardMethodMap();
-    EXPECT_FALSE(get_builtin(BUILTIN_OBJECT_METHOD, StringI("hook"), nullptr));
-}
-
-TEST(FileNames, TypesByTheLastFourCharacters) {
-    struct Case {
-        const char* name;
-        int type;
-    };
-    const Case cases[] = {
-        {"menu.swf", 1},  {"MENU.SWF", 1},    {"photo.jpg", 2}, {"photo.JpG", 2}, {".swf", 0},
-        {"photo.jpeg", 0}, {"icon.png", 0},   {"", 0},          {"\xe4\xb8\xad\xe6\x96\x87.swf", 1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.type, get_file_type(c.name)) << c.name;
-    EXPECT_EQ(0, get_file_type(nullptr));
-}
-
-// Movie references resolve inside the resource package only.
-TEST(MovieUrls, ResolveAgainstTheWorkdirAndStayInsideThePackage) {
-    testsupport::SwfTestHost host;
-    InitializationParameters params;
-    params.m_hostInterface = &host;
-    initialize(params);
-    testsupport::TempDir files;
-    testsupport::TempDir assets;
-    engine::Platform::setFilesDir(files.path());
-    engine::FileUtils::getInstance()->setSearchPaths({assets.path() + "/", "assets/"});
-
-    struct Case {
-        std::string workdir;
-        std::string url;
-        std::string expected;  // empty: refused
-    };
-    const std::string writable = files.path() + "/";
-    const Case cases[] = {
-        {"data/", "ui/menu.swf", "data/ui/menu.swf"},
-        {"data/", "", "data/"},
-        {"data/", "../menu.swf", "data/../menu.swf"},
-        {"data/", "../../menu.swf", ""},
-        {"", "../x.swf", ""},
-        {"data/", "c:menu.swf", "c:menu.swf"},
-        {"data/", "c:/../../etc/passwd", ""},
-        {"data/", "/etc/passwd", ""},
-        {"data/", writable + "saved.swf", writable + "saved.swf"},
-        {"data/", writable + "../escape.swf", ""},
-        {"data/", assets.path() + "/a.jpg", assets.path() + "/a.jpg"},
-        {writable + "ui/", "menu.swf", writable + "ui/menu.swf"},
-        {"/outside/movies/", "menu.swf", "/outside/movies/menu.swf"},
-        {"/outside/movies/", "../../etc/passwd", ""},
-        {"a\\", "..\\..\\x.swf", ""},
-    };
-    for (const Case& c : cases) {
-        host.clearLines();
-        const String full = getFullURL(String(c.workdir.c_str()), c.url.c_str());
-        EXPECT_EQ(c.expected, full.c_str()) << c.workdir << " + " << c.url;
-        if (c.expected.empty() && !(c.workdir.empty() && c.url.empty())) {
-            ASSERT_EQ(1u, host.lines().size()) << c.url;
-            EXPECT_TRUE(host.lines()[0].error);
-            EXPECT_NE(std::string::npos, host.lines()[0].text.find("outside the resource package"));
-        }
-    }
-    engine::FileUtils::purgeFileUtils();
-    engine::Platform::setFilesDir("");
-    finalize();
 }
 
 TEST_F(LibraryLifecycle, LoadFileUnloadsAndRefusesWhatItCannotLoad) {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "swf/core/ASCppFunction.h"
-#include "swf/core/ASLocalConnection.h"
-#include "swf/core/EventId.h"
+#include "swf/vm/ASCppFunction.h"
+#include "swf/lib/ASLocalConnection.h"
+#include "swf/vm/EventId.h"
 #include "swf/core/Listener.h"
 #include "swf/core/LocalConnectionManager.h"
 #include "swf/core/Log.h"
-#include "swf/core/Root.h"
-#include "tests/swf/core/PlayerFixture.h"
+#include "swf/runtime/Root.h"
+#include "tests/support/swf/PlayerFixture.h"
 
 using namespace swf;
 using swftest::CallLog;

@@ -10,7 +10,7 @@
 #include "swf/core/Stream.h"
 #include "tests/support/SwfBitWriter.h"
 #include "tests/support/SwfWriter.h"
-#include "tests/swf/core/SwfBytes.h"
+#include "tests/support/swf/SwfBytes.h"
 
 using namespace swf;
 using swftest::MemoryFile;

@@ -6,7 +6,7 @@
 
 #include "swf/core/ZlibAdapter.h"
 #include "tests/support/SwfWriter.h"
-#include "tests/swf/core/SwfBytes.h"
+#include "tests/support/swf/SwfBytes.h"
 
 using namespace swf;
 using swftest::MemoryFile;

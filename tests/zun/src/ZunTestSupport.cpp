@@ -88,6 +88,36 @@ Decoded DecodeBytes(const std::vector<uint8_t>& bytes, zun::DecoderFactory facto
     return result;
 }
 
+double Goertzel(const std::vector<int16_t>& samples, int channels, int channel, double rate, double frequency) {
+    size_t frames = samples.size() / static_cast<size_t>(channels);
+    if (frames == 0) return 0.0;
+    double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / rate);
+    double previous = 0.0, beforePrevious = 0.0;
+    for (size_t i = 0; i < frames; ++i) {
+        double value = samples[i * channels + channel] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = value;
+    }
+    double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return 2.0 * std::sqrt(power > 0.0 ? power : 0.0) / static_cast<double>(frames);
+}
+
+std::vector<int16_t> TrimSilence(const std::vector<int16_t>& samples, int channels) {
+    size_t frames = samples.size() / static_cast<size_t>(channels);
+    auto silent = [&](size_t frame) {
+        for (int c = 0; c < channels; ++c) {
+            if (samples[frame * channels + c] != 0) return false;
+        }
+        return true;
+    };
+    size_t first = 0;
+    while (first < frames && silent(first)) ++first;
+    size_t end = frames;
+    while (end > first && silent(end - 1)) --end;
+    return std::vector<int16_t>(samples.begin() + static_cast<long>(first * channels),
+                                samples.begin() + static_cast<long>(end * channels));
+}
+
 double Correlation(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     if (n == 0) return 0.0;
@@ -160,6 +190,25 @@ std::vector<uint8_t> WavWriter::Bytes() const {
         for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(size >> (8 * i));
     }
     return out;
+}
+
+zun::TrackParams PcmTrack(int channels, int rate) {
+    zun::TrackParams track;
+    track.m_channels = channels;
+    track.m_sampleRate = rate;
+    track.m_bitsPerSample = 16;
+    return track;
+}
+
+bool PlayToEnd(zun::DriverInterface& driver, const std::vector<int16_t>& stereo) {
+    zun::TrackParams track = PcmTrack(2, 44100);
+    zun::DriverSourceInterface* voice = nullptr;
+    if (!WaitUntil([&] { return (voice = driver.CreateDriverSource(&track, nullptr, 0)) != nullptr; })) return false;
+    voice->UploadData(const_cast<int16_t*>(stereo.data()), static_cast<int>(stereo.size() * 2));
+    voice->Play();
+    bool ended = WaitUntil([&] { return voice->GetState() == 3; });
+    driver.DestroyDriverSource(voice);
+    return ended;
 }
 
 std::vector<uint8_t> ToBytes(const std::vector<int16_t>& samples) {

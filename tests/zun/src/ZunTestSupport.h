@@ -2,11 +2,14 @@
 // Helpers of the audio engine tests: peers (sox, oggenc, mpcenc, zip) making fixtures,
 // whole-file decoding through the engine, and a writer for WAV layouts sox never makes.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zun/src/DecoderInterface.h"
+#include "zun/src/DriverInterface.h"
 #include "zun/src/TrackParams.h"
 
 namespace zuntest {
@@ -44,6 +47,13 @@ Decoded DecodeFile(const std::string& path, zun::DecoderFactory factory, void* p
 Decoded DecodeBytes(const std::vector<uint8_t>& bytes, zun::DecoderFactory factory, void* params = nullptr,
                     int requestBytes = 4096, int maxCalls = 1 << 20);
 
+// The amplitude (in sample units) of one frequency in one channel of interleaved samples,
+// by the Goertzel recurrence over the whole run.
+double Goertzel(const std::vector<int16_t>& samples, int channels, int channel, double rate, double frequency);
+
+// Interleaved samples without their leading and trailing silent frames.
+std::vector<int16_t> TrimSilence(const std::vector<int16_t>& samples, int channels);
+
 // Pearson correlation of two equally long sample runs.
 double Correlation(const std::vector<int16_t>& a, const std::vector<int16_t>& b);
 
@@ -66,6 +76,24 @@ private:
     std::vector<uint8_t> m_bytes;
     bool m_riff;
 };
+
+// The track of 16-bit PCM of channels at rate.
+zun::TrackParams PcmTrack(int channels, int rate);
+
+// Polls every millisecond, up to a generous real-time limit, until done() holds.
+template <class Done>
+bool WaitUntil(Done done) {
+    for (int i = 0; i < 20000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// Plays interleaved stereo 44100 Hz samples through one voice of a running driver, as one
+// upload, until the voice has played them all; false when no voice could be had or it
+// did not finish.
+bool PlayToEnd(zun::DriverInterface& driver, const std::vector<int16_t>& stereo);
 
 // Interleaved 16-bit samples as little-endian bytes.
 std::vector<uint8_t> ToBytes(const std::vector<int16_t>& samples);

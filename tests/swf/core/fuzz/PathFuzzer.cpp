@@ -10,11 +10,11 @@
 #include "swf/core/ASObject.h"
 #include "swf/core/ASString.h"
 #include "swf/core/Character.h"
-#include "swf/core/FileType.h"
-#include "swf/core/FullUrl.h"
+#include "swf/vm/FileType.h"
+#include "swf/vm/FullUrl.h"
 #include "swf/core/Library.h"
-#include "swf/core/Player.h"
-#include "swf/core/Root.h"
+#include "swf/runtime/Player.h"
+#include "swf/runtime/Root.h"
 
 using namespace swf;
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "swf/core/BufferedFile.h"
+#include "swf/runtime/BufferedFile.h"
 #include "swf/core/Color.h"
 #include "swf/core/CxForm.h"
-#include "swf/core/File.h"
+#include "swf/runtime/File.h"
 #include "swf/core/Matrix.h"
 #include "swf/core/Rect.h"
 #include "swf/core/Stream.h"

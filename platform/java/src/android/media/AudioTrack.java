@@ -2,11 +2,17 @@ package android.media;
 
 import java.io.IOException;
 import java.io.RandomAccessFile;
+import java.util.concurrent.atomic.AtomicInteger;
 
 /**
  * Stand-in of the Android audio track: the PCM written to it is stored in a WAV file
- * named by the system property "gamecore.audiotrack.wav" (nothing is stored when the
- * property is unset). The header is completed whenever the track stops or is released.
+ * named by the system property "gamecore.audiotrack.wav", read by each new track (nothing
+ * is stored when the property is unset). The header is completed whenever the track stops
+ * or is released.
+ *
+ * Tests steer it through two more properties, read at every call: "gamecore.audiotrack.rate"
+ * is the native output rate (44100 when unset), and "gamecore.audiotrack.failConstructor"
+ * set to "true" makes the constructor throw. Static counters tell what was called.
  */
 public class AudioTrack {
     public static final int PLAYSTATE_STOPPED = 1;
@@ -21,7 +27,14 @@ public class AudioTrack {
     private static final int CHANNEL_OUT_STEREO = 12;
     private static final int ENCODING_PCM_16BIT = 2;
     private static final int ENCODING_PCM_8BIT = 3;
-    private static final int NATIVE_RATE = 44100;
+    private static final int DEFAULT_NATIVE_RATE = 44100;
+
+    private static final AtomicInteger tracksMade = new AtomicInteger();
+    private static final AtomicInteger tracksReleased = new AtomicInteger();
+    private static final AtomicInteger plays = new AtomicInteger();
+    private static final AtomicInteger pauses = new AtomicInteger();
+    private static final AtomicInteger stops = new AtomicInteger();
+    private static final AtomicInteger writes = new AtomicInteger();
 
     private final int sampleRate;
     private final int channels;
@@ -33,6 +46,9 @@ public class AudioTrack {
 
     public AudioTrack(int streamType, int sampleRateInHz, int channelConfig, int audioFormat,
                       int bufferSizeInBytes, int mode) {
+        if (Boolean.getBoolean("gamecore.audiotrack.failConstructor")) {
+            throw new IllegalStateException("gamecore.audiotrack.failConstructor is set");
+        }
         if (sampleRateInHz < 4000 || sampleRateInHz > 192000) {
             throw new IllegalArgumentException("bad sample rate " + sampleRateInHz);
         }
@@ -58,6 +74,7 @@ public class AudioTrack {
                 out = null;
             }
         }
+        tracksMade.incrementAndGet();
     }
 
     public static int getMinBufferSize(int sampleRateInHz, int channelConfig, int audioFormat) {
@@ -76,23 +93,27 @@ public class AudioTrack {
     }
 
     public static int getNativeOutputSampleRate(int streamType) {
-        return NATIVE_RATE;
+        return Integer.getInteger("gamecore.audiotrack.rate", DEFAULT_NATIVE_RATE);
     }
 
     public synchronized void play() {
+        plays.incrementAndGet();
         playState = PLAYSTATE_PLAYING;
     }
 
     public synchronized void pause() {
+        pauses.incrementAndGet();
         if (playState == PLAYSTATE_PLAYING) playState = PLAYSTATE_PAUSED;
     }
 
     public synchronized void stop() {
+        stops.incrementAndGet();
         playState = PLAYSTATE_STOPPED;
         finishHeader();
     }
 
     public synchronized void release() {
+        tracksReleased.incrementAndGet();
         playState = PLAYSTATE_STOPPED;
         finishHeader();
         if (out != null) {
@@ -110,6 +131,7 @@ public class AudioTrack {
                 || offsetInBytes + sizeInBytes > audioData.length) {
             return ERROR_BAD_VALUE;
         }
+        writes.incrementAndGet();
         writtenBytes += sizeInBytes;
         if (out == null) return sizeInBytes;
         try {
@@ -124,6 +146,33 @@ public class AudioTrack {
 
     public synchronized int getPlayState() {
         return playState;
+    }
+
+    /** Tracks constructed without an exception. */
+    public static int getTracksMade() {
+        return tracksMade.get();
+    }
+
+    /** Calls of release(). */
+    public static int getTracksReleased() {
+        return tracksReleased.get();
+    }
+
+    public static int getPlayCount() {
+        return plays.get();
+    }
+
+    public static int getPauseCount() {
+        return pauses.get();
+    }
+
+    public static int getStopCount() {
+        return stops.get();
+    }
+
+    /** Calls of write() with valid arguments. */
+    public static int getWriteCount() {
+        return writes.get();
     }
 
     /** Bytes handed to write() so far (for tests). */

@@ -1,0 +1,388 @@
+#include "swf/core/DisplayList.h"
+
+#include <cstdio>
+
+#include "swf/core/Character.h"
+#include "swf/core/Log.h"
+#include "swf/lib/ASEvent.h"
+#include "swf/runtime/Player.h"
+#include "swf/runtime/RenderHandler.h"
+#include "swf/vm/EventId.h"
+
+namespace swf {
+
+namespace {
+
+bool isAS3(const Character* character) {
+    Player* player = character->getPlayer();
+    return player && player->isAS3();
+}
+
+bool isInvisibleByAlpha(const CxForm& cxform) {
+    return cxform.m_[CxForm::ALPHA][CxForm::MULT] == 0 && cxform.m_[CxForm::ALPHA][CxForm::ADD] == 0;
+}
+
+void dispatchSharedEvent(Character* character, const char* type) {
+    Player* player = character->getPlayer();
+    if (!player) return;
+    if (ASEvent* event = player->getAS3Engine().getEvent(String(type))) character->dispatchEvent(event);
+}
+
+}  // namespace
+
+int DisplayObjectInfo::compare(const void* a, const void* b) {
+    const int da = static_cast<const DisplayObjectInfo*>(a)->m_character->getDepth();
+    const int db = static_cast<const DisplayObjectInfo*>(b)->m_character->getDepth();
+    return da < db ? -1 : (da > db ? 1 : 0);
+}
+
+DisplayList::~DisplayList() {
+    clearNameIndex();
+    m_entries.resize(0);
+}
+
+int DisplayList::find_display_index(int depth) const {
+    int low = 0;
+    int high = m_entries.size();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (m_entries[middle].m_character->getDepth() < depth)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+int DisplayList::get_display_index(int depth) const {
+    const int index = find_display_index(depth);
+    if (index >= m_entries.size() || m_entries[index].m_character->getDepth() != depth) return -1;
+    return index;
+}
+
+Character* DisplayList::getCharacterAtDepth(int depth) const {
+    const int index = get_display_index(depth);
+    return index < 0 ? nullptr : m_entries[index].m_character.get_ptr();
+}
+
+int DisplayList::getIndexOf(const Character* character) const {
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].m_character.get_ptr() == character) return i;
+    }
+    return -1;
+}
+
+Character* DisplayList::getCharacterByName(const String& name) const {
+    for (int i = 0; i < m_entries.size(); ++i) {
+        Character* child = m_entries[i].m_character.get_ptr();
+        if (child->getName() == name) return child;
+    }
+    return nullptr;
+}
+
+Character* DisplayList::getCharacterByNameI(const StringI& name) {
+    if (m_nameIndex.size() != m_entries.size()) {
+        m_nameIndex.clear();
+        m_nameIndex.set_raw_capacity(m_entries.size() * 3 / 2);
+        for (int i = 0; i < m_entries.size(); ++i) {
+            Character* child = m_entries[i].m_character.get_ptr();
+            const String* childName = &child->getName();
+            if (childName->length() == 0) continue;
+            if (m_nameIndex.find_index(StringIPointer(childName)) >= 0) continue;
+            m_nameIndex.add(StringIPointer(childName), child);
+        }
+    }
+    Character* found = nullptr;
+    m_nameIndex.get(StringIPointer(&name), &found);
+    return found;
+}
+
+int DisplayList::getHighestDepth() const {
+    int highest = 16383;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const int depth = m_entries[i].m_character->getDepth();
+        if (depth > highest) highest = depth;
+    }
+    return highest + 1;
+}
+
+void DisplayList::addDisplayObject(Character* character, int depth, bool replaceIfDepthIsOccupied,
+                                   const CxForm* cxform, const Matrix* matrix, const Effect* effect, float ratio,
+                                   uint16_t clipDepth) {
+    if (!character) return;
+    smart_ptr<Character> hold(character);
+    if (replaceIfDepthIsOccupied) {
+        const int occupied = get_display_index(depth);
+        if (occupied >= 0) remove(occupied);
+    }
+
+    character->setDepth(depth);
+    character->setCxFormPointer(cxform);
+    character->setMatrixPointer(matrix);
+    character->setEffectPointer(effect);
+    character->setRatio(ratio);
+    character->setClipDepth(clipDepth);
+
+    // Found again: the unload scripts of a replaced child may have changed the list.
+    DisplayObjectInfo info;
+    info.m_character = character;
+    m_entries.insert(find_display_index(depth), info);
+
+    if (isAS3(character)) {
+        if (Character* parent = character->getParent()) {
+            const int slot = parent->getMemberIndex(character->getName());
+            if (slot >= 0) parent->setMemberAt(slot, character->getName(), ASValue(static_cast<ASObject*>(character)));
+        }
+        dispatchSharedEvent(character, "added");
+    } else {
+        character->executeFrameTags(0, false);
+    }
+}
+
+void DisplayList::moveDisplayObject(int depth, const CxForm* cxform, const Matrix* matrix, const Effect* effect,
+                                    float ratio, uint16_t) {
+    if (m_entries.size() == 0) {
+        logError("error: moveDisplayObject() -- no objects on display list\n");
+        return;
+    }
+    const int index = find_display_index(depth);
+    if (index >= m_entries.size()) return;
+    Character* character = m_entries[index].m_character.get_ptr();
+    if (character->getDepth() != depth) {
+        logError("error: moveDisplayObject() -- no object at depth %d\n", depth);
+        return;
+    }
+    if (!character->getAcceptAnimMoves()) return;
+    if (cxform) character->setCxFormPointer(cxform);
+    if (matrix) character->setMatrixPointer(matrix);
+    if (effect) character->setEffectPointer(effect);
+    character->setRatio(ratio);
+}
+
+void DisplayList::replaceDisplayObject(Character* character, int depth, const CxForm* cxform, const Matrix* matrix,
+                                       const Effect* effect, float ratio, uint16_t clipDepth) {
+    if (!character) return;
+    const int index = find_display_index(depth);
+    if (index >= m_entries.size()) {
+        addDisplayObject(character, depth, true, cxform, matrix, effect, ratio, clipDepth);
+        return;
+    }
+
+    smart_ptr<Character> old(m_entries[index].m_character.get_ptr());
+    const Matrix oldMatrix = old->getMatrix();
+    const CxForm oldCxForm = old->getCxForm();
+    const Effect oldEffect = old->getEffect();
+    const Matrix* oldMatrixPointer = old->getMatrixPointer();
+    const CxForm* oldCxFormPointer = old->getCxFormPointer();
+    const Effect* oldEffectPointer = old->getEffectPointer();
+    const bool ownMatrix = old->ownsMatrix();
+    const bool ownCxForm = old->ownsCxForm();
+    const bool ownEffect = old->ownsEffect();
+
+    addDisplayObject(character, depth, true, cxform, matrix, effect, ratio, clipDepth);
+
+    if (!cxform) {
+        if (ownCxForm)
+            character->setCxForm(oldCxForm);
+        else
+            character->setCxFormPointer(oldCxFormPointer);
+    }
+    if (!matrix) {
+        if (ownMatrix)
+            character->setMatrix(oldMatrix);
+        else
+            character->setMatrixPointer(oldMatrixPointer);
+    }
+    if (!effect) {
+        if (ownEffect)
+            character->setEffect(oldEffect);
+        else
+            character->setEffectPointer(oldEffectPointer);
+    }
+}
+
+bool DisplayList::isBeingRemoved(const Character* character) const {
+    for (int i = 0; i < m_removing.size(); ++i) {
+        if (m_removing[i] == character) return true;
+    }
+    return false;
+}
+
+void DisplayList::remove(int index) {
+    if (index < 0 || index >= m_entries.size()) return;
+    smart_ptr<Character> character(m_entries[index].m_character.get_ptr());
+    // An unload script that removes its own clip again: the removal already under way
+    // finishes the job.
+    if (isBeingRemoved(character.get_ptr())) return;
+    m_removing.push_back(character.get_ptr());
+
+    if (!isAS3(character.get_ptr())) character->clearDisplayObjects();
+    character->onEvent(EventId(EventId::KILL_FOCUS));
+    character->onEvent(EventId(EventId::UNLOAD));
+    character->setDepth(0);
+
+    if (Character* parent = character->getParent()) {
+        const int slot = parent->getMemberIndex(character->getName());
+        if (slot >= 0) parent->setMemberAt(slot, character->getName(), ASValue());
+    }
+
+    m_removing.remove(m_removing.size() - 1);
+    // The scripts above may have moved or removed entries: the child is looked up again.
+    const int current = getIndexOf(character.get_ptr());
+    if (current < 0) return;
+    m_entries.remove(current);
+    character->setParent(nullptr);
+    clearNameIndex();
+
+    if (isAS3(character.get_ptr())) dispatchSharedEvent(character.get_ptr(), "removed");
+    if (character->getRefCount() <= 2) Player::unregisterObject(character.get_ptr());
+}
+
+void DisplayList::removeDisplayObject(int depth, int id) {
+    if (m_entries.size() == 0) return;
+    const int index = find_display_index(depth);
+    if (index >= m_entries.size() || m_entries[index].m_character->getDepth() != depth) return;
+    if (id == -1) {
+        remove(index);
+        return;
+    }
+    for (int i = index; i < m_entries.size() && m_entries[i].m_character->getDepth() == depth; ++i) {
+        if (m_entries[i].m_character->getId() == id) {
+            remove(i);
+            return;
+        }
+    }
+    logError("removeDisplayObject: no character at depth %d with id %d\n", depth, id);
+}
+
+void DisplayList::removeDisplayObject(Character* character) {
+    const int index = getIndexOf(character);
+    if (index >= 0) remove(index);
+}
+
+void DisplayList::clear() {
+    int index = 0;
+    while (index < m_entries.size()) {
+        if (isBeingRemoved(m_entries[index].m_character.get_ptr())) {
+            ++index;
+            continue;
+        }
+        remove(index);
+    }
+}
+
+void DisplayList::clear_unaffected(array<int>& depthsToKeep) {
+    int index = 0;
+    while (index < m_entries.size()) {
+        Character* child = m_entries[index].m_character.get_ptr();
+        bool keep = isBeingRemoved(child);
+        for (int k = 0; k < depthsToKeep.size() && !keep; ++k) keep = depthsToKeep[k] == child->getDepth();
+        if (keep) {
+            ++index;
+            continue;
+        }
+        remove(index);
+    }
+}
+
+void DisplayList::swap_characters(Character* a, Character* b) {
+    if (a == b) return;
+    const int ia = getIndexOf(a);
+    const int ib = getIndexOf(b);
+    if (ia < 0 || ib < 0) return;
+    smart_ptr<Character> first(a);
+    m_entries[ia].m_character = b;
+    m_entries[ib].m_character = first.get_ptr();
+}
+
+void DisplayList::change_character_depth(Character* character, int newDepth) {
+    const int index = getIndexOf(character);
+    if (index < 0) return;
+    DisplayObjectInfo info = m_entries[index];
+    m_entries.remove(index);
+    character->setDepth(newDepth);
+    m_entries.insert(find_display_index(newDepth), info);
+}
+
+void DisplayList::display(bool markWorldMatrices, bool markWorldColours) {
+    RenderHandler* handler = getRenderHandler();
+    bool maskActive = false;
+    int maskDepth = 0;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        smart_ptr<Character> child(m_entries[i].m_character.get_ptr());
+        if (markWorldMatrices) child->setWorldMatrixStale();
+        if (markWorldColours) child->setWorldCxFormStale();
+        if (!child->isVisible() || isInvisibleByAlpha(child->getCxForm())) continue;
+
+        if (maskActive && child->getDepth() > maskDepth) {
+            if (handler) handler->disableMask();
+            maskActive = false;
+        }
+        const int clipDepth = child->getClipDepth();
+        int savedBlendMode = 0;
+        if (clipDepth != 0) {
+            Player* player = child->getPlayer();
+            if (player && player->getBlendModes().size() > 0) savedBlendMode = player->getBlendModes().back();
+            if (handler) handler->beginSubmitMask();
+        }
+        child->display();
+        if (clipDepth != 0) {
+            if (handler) handler->endSubmitMask();
+            maskActive = true;
+            maskDepth = clipDepth;
+            if (savedBlendMode != 0 && handler) handler->setBlendMode(savedBlendMode);
+        }
+    }
+    if (maskActive && handler) handler->disableMask();
+}
+
+bool DisplayList::advance(float deltaSeconds) {
+    const int count = m_entries.size();
+    if (count == 0) return false;
+    Player* player = m_entries[0].m_character->getPlayer();
+    array<smart_ptr<Character>> ownStack;
+    array<smart_ptr<Character>>& stack = player ? player->getAdvanceStack() : ownStack;
+    for (int i = count - 1; i >= 0; --i) stack.push_back(m_entries[i].m_character);
+
+    bool stillNeeded = false;
+    for (int n = 0; n < count; ++n) {
+        // A copy: nested advances push onto the same stack and may move its buffer.
+        smart_ptr<Character> top(stack.back());
+        if (top && top->needsAdvance()) {
+            top->advance(deltaSeconds);
+            stillNeeded = stillNeeded || top->needsAdvance();
+        }
+        stack.resize(stack.size() - 1);
+    }
+    return stillNeeded;
+}
+
+void DisplayList::construct() {
+    const int count = m_entries.size();
+    if (count == 0) return;
+    Player* player = m_entries[0].m_character->getPlayer();
+    array<smart_ptr<Character>> ownStack;
+    array<smart_ptr<Character>>& stack = player ? player->getAdvanceStack() : ownStack;
+    for (int i = count - 1; i >= 0; --i) stack.push_back(m_entries[i].m_character);
+    for (int n = 0; n < count; ++n) {
+        smart_ptr<Character> top(stack.back());
+        if (top) top->construct();
+        stack.resize(stack.size() - 1);
+    }
+}
+
+void DisplayList::dump(String& indent) {
+    indent += "  ";
+    const char* pad = indent.c_str();
+    std::printf("%s*** displaylist ***\n", pad);
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const String& name = m_entries[i].m_character->getName();
+        if (name.length() > 0)
+            std::printf("%s%s\n", pad, name.c_str());
+        else
+            std::printf("%s<noname>\n", pad);
+    }
+    indent.resize(indent.length() - 2);
+}
+
+}  // namespace swf

@@ -1,0 +1,102 @@
+#pragma once
+// The children of a container display object, sorted by depth: the drawing order (lowest
+// depth first) and, from the top, the picking order. Several children may share a depth;
+// a new one goes before those already there. The list holds a strong reference on each
+// child; it does not set a child's parent link (the child is made with its parent) but
+// clears it on removal.
+//
+// Every removal runs one protocol: the child's kill-focus and unload events, its parent's
+// member of its name cleared, the "removed" event in ActionScript 3 movies, and the child
+// handed to the collector when nothing else holds it. Scripts run by those events may
+// change the list; the removal finds the child again afterwards.
+
+#include <cstdint>
+
+#include "swf/core/Array.h"
+#include "swf/core/Hash.h"
+#include "swf/core/SmartPtr.h"
+#include "swf/core/StringHashFunctors.h"
+#include "swf/core/StringPointer.h"
+
+namespace swf {
+
+class Character;
+class CxForm;
+class Matrix;
+class String;
+class StringI;
+struct Effect;
+
+struct DisplayObjectInfo {
+    smart_ptr<Character> m_character;
+
+    // By depth: -1, 0 or 1.
+    static int compare(const void* a, const void* b);
+};
+
+class DisplayList {
+public:
+    DisplayList() = default;
+    DisplayList(const DisplayList&) = delete;
+    DisplayList& operator=(const DisplayList&) = delete;
+    // Lets go of the children without events.
+    ~DisplayList();
+
+    int size() const { return m_entries.size(); }
+    Character* getCharacter(int index) const { return m_entries[index].m_character.get_ptr(); }
+
+    // The first index whose depth is not below `depth` (the insertion point).
+    int find_display_index(int depth) const;
+    // That index when its child has exactly `depth`, else -1.
+    int get_display_index(int depth) const;
+    Character* getCharacterAtDepth(int depth) const;
+    int getIndexOf(const Character* character) const;
+    // The first child in list order with exactly this name.
+    Character* getCharacterByName(const String& name) const;
+    // Without regard to case, through the name index.
+    Character* getCharacterByNameI(const StringI& name);
+    // One more than the largest depth, never below 16384.
+    int getHighestDepth() const;
+
+    // Placement: a null record stands for the identity. With replaceIfDepthIsOccupied the
+    // child at exactly that depth is removed first.
+    void addDisplayObject(Character* character, int depth, bool replaceIfDepthIsOccupied, const CxForm* cxform,
+                          const Matrix* matrix, const Effect* effect, float ratio, uint16_t clipDepth);
+    // A null record keeps the child's; the clip depth is not changed by a move.
+    void moveDisplayObject(int depth, const CxForm* cxform, const Matrix* matrix, const Effect* effect, float ratio,
+                           uint16_t clipDepth);
+    // The new child takes the old one's place and, where a record is null, its record
+    // (a copy of what the old one owned, the very record of what it shared).
+    void replaceDisplayObject(Character* character, int depth, const CxForm* cxform, const Matrix* matrix,
+                              const Effect* effect, float ratio, uint16_t clipDepth);
+    // id -1: whatever is at the depth.
+    void removeDisplayObject(int depth, int id);
+    void removeDisplayObject(Character* character);
+    // The removal protocol for one entry.
+    void remove(int index);
+    void clear();
+    // Removes every child whose depth is not listed (all of them for an empty list).
+    void clear_unaffected(array<int>& depthsToKeep);
+    // Exchanges the positions of two children; their depths stay.
+    void swap_characters(Character* a, Character* b);
+    void change_character_depth(Character* character, int newDepth);
+
+    // Draws the children with their clip-depth masks; the flags force every child to
+    // recompute its world matrix or colour transform.
+    void display(bool markWorldMatrices, bool markWorldColours);
+    // Advances the children that need it; true when one still does afterwards.
+    bool advance(float deltaSeconds);
+    void construct();
+    void dump(String& indent);
+
+private:
+    bool isBeingRemoved(const Character* character) const;
+    void clearNameIndex() { m_nameIndex.clear(); }
+
+    array<DisplayObjectInfo> m_entries;
+    hash<StringIPointer, Character*, string_pointer_hash_functor> m_nameIndex;
+    // The children whose removal runs now (their unload scripts may remove them again).
+    array<Character*> m_removing;
+};
+
+}  // namespace swf

@@ -1,0 +1,157 @@
+#include "swf/lib/ASDisplayObjectContainer.h"
+
+#include <cfloat>
+
+#include "swf/core/Quaternion.h"
+#include "swf/core/Transform.h"
+#include "swf/core/TypeIds.h"
+
+namespace swf {
+
+namespace {
+
+void postRotate(Transform& transform, float degrees, float x, float y, float z) {
+    Quaternion q;
+    q.setAngleAxis(degrees, x, y, z);
+    transform.postRotateQuat(q.x, q.y, q.z, q.w);
+}
+
+}  // namespace
+
+ASDisplayObjectContainer::ASDisplayObjectContainer(Player* player, Character* parent, int id, int classType)
+    : Character(player, parent, id, classType) {}
+
+ASDisplayObjectContainer::~ASDisplayObjectContainer() = default;
+
+bool ASDisplayObjectContainer::is(int typeId) const {
+    return typeId == AS_DISPLAY_OBJECT_CONTAINER || Character::is(typeId);
+}
+
+bool ASDisplayObjectContainer::getStandardMember(as_standard_member member, ASValue* result) {
+    switch (member) {
+        case M_NUMCHILDREN:
+            result->setDouble(m_list.size());
+            return true;
+        case M_MOUSECHILDREN:
+            result->setBool(m_mouseChildren);
+            return true;
+        default:
+            return Character::getStandardMember(member, result);
+    }
+}
+
+bool ASDisplayObjectContainer::setStandardMember(as_standard_member member, const ASValue& value) {
+    switch (member) {
+        case M_NUMCHILDREN:
+            return true;
+        case M_MOUSECHILDREN:
+            m_mouseChildren = value.toBool();
+            return true;
+        default:
+            return Character::setStandardMember(member, value);
+    }
+}
+
+void ASDisplayObjectContainer::clearRefs(int epoch) {
+    Character::clearRefs(epoch);
+    for (int i = 0; i < m_list.size(); ++i) m_list.getCharacter(i)->clearRefs(epoch);
+}
+
+void ASDisplayObjectContainer::thisAlive() {
+    if (!beginMark()) return;
+    markReferences();
+    markListeners();
+    markChildren();
+    endMark();
+}
+
+void ASDisplayObjectContainer::markChildren() {
+    for (int i = 0; i < m_list.size(); ++i) m_list.getCharacter(i)->thisAlive();
+}
+
+void ASDisplayObjectContainer::advance(float deltaSeconds) {
+    Character::advance(deltaSeconds);
+    if (m_list.advance(deltaSeconds)) setNeedsAdvance(true);
+}
+
+void ASDisplayObjectContainer::updateWorldMatrix() {
+    Character::updateWorldMatrix();
+    for (int i = 0; i < m_list.size(); ++i) m_list.getCharacter(i)->updateWorldMatrix();
+}
+
+void ASDisplayObjectContainer::updateWorldCxForm() {
+    Character::updateWorldCxForm();
+    for (int i = 0; i < m_list.size(); ++i) m_list.getCharacter(i)->updateWorldCxForm();
+}
+
+void ASDisplayObjectContainer::display() {
+    if (!isVisible()) return;
+    const bool matrixChanged = isWorldMatrixStale();
+    const bool cxformChanged = isWorldCxFormStale();
+    updateMatrices();
+    m_list.display(matrixChanged, cxformChanged);
+    if (hasDisplayCallback()) doDisplayCallback();
+}
+
+void ASDisplayObjectContainer::getBound(Rect* bound) {
+    if (!bound) return;
+    if (!isGeometryChanged()) {
+        *bound = m_cachedBound;
+        return;
+    }
+    Rect result(FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX);
+    if (m_list.size() == 0) {
+        *bound = result;
+        return;
+    }
+    for (int i = 0; i < m_list.size(); ++i) {
+        Rect child;
+        m_list.getCharacter(i)->getBound(&child);
+        if (!(child.width() > 0 && child.height() > 0)) continue;
+        getMatrix().transform(&child);
+        result.expand_to_rect(child);
+    }
+    m_cachedBound = result;
+    setGeometryChanged(false);
+    *bound = result;
+}
+
+void ASDisplayObjectContainer::removeDisplayObject(Character* child) { m_list.removeDisplayObject(child); }
+
+void ASDisplayObjectContainer::clearDisplayObjects() { m_list.clear(); }
+
+void ASDisplayObjectContainer::getTransform(Transform& transform) const {
+    transform = Transform(getMatrix());
+    const Custom* custom = getCustom();
+    if (!custom) return;
+    transform.at(2, 3) = custom->m_z;
+    if (custom->m_yRotation != 0) postRotate(transform, custom->m_yRotation, 0, 1, 0);
+    if (custom->m_xRotation != 0) postRotate(transform, custom->m_xRotation, 1, 0, 0);
+}
+
+int ASDisplayObjectContainer::addChild(Character* child) {
+    if (!child) return -1;
+    const int index = m_list.getIndexOf(child);
+    if (index >= 0) return index;
+    smart_ptr<Character> hold(child);
+    if (Character* oldParent = child->getParent()) oldParent->removeDisplayObject(child);
+    const Matrix matrix = child->getMatrix();
+    const CxForm cxform = child->getCxForm();
+    const Effect effect = child->getEffect();
+    child->setParent(this);
+    m_list.addDisplayObject(child, m_list.getHighestDepth(), true, nullptr, nullptr, nullptr, 1.0f, 0);
+    child->setMatrix(matrix);
+    child->setCxForm(cxform);
+    child->setEffect(effect);
+    child->invalidateRenderCache();
+    child->notifyNeedAdvance();
+    return m_list.getIndexOf(child);
+}
+
+void ASDisplayObjectContainer::removeChild(Character* child) { m_list.removeDisplayObject(child); }
+
+Character* ASDisplayObjectContainer::getChildByName(const char* name) const {
+    return m_list.getCharacterByName(String(name ? name : ""));
+}
+
+}  // namespace swf

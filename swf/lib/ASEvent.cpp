@@ -1,0 +1,68 @@
+#include "swf/lib/ASEvent.h"
+
+#include "swf/core/FunctionCall.h"
+#include "swf/core/TypeIds.h"
+
+namespace swf {
+
+namespace {
+
+ASEvent* thisEvent(const FunctionCall& call) {
+    if (!call.thisPtr || !call.thisPtr->is(AS_EVENT)) return nullptr;
+    return static_cast<ASEvent*>(call.thisPtr);
+}
+
+}  // namespace
+
+ASEvent::ASEvent(Player* player, const char* type) : ASObject(player), m_type(type ? type : "") {}
+
+ASEvent::~ASEvent() = default;
+
+bool ASEvent::is(int typeId) const { return typeId == AS_EVENT || ASObject::is(typeId); }
+
+bool ASEvent::getStandardMember(as_standard_member member, ASValue* result) {
+    switch (member) {
+        case M_TYPE:
+            result->setString(m_type);
+            return true;
+        case M_TARGET:
+            result->setObject(getTarget());
+            return true;
+        case M_CURRENT_TARGET:
+            result->setObject(getCurrentTarget());
+            return true;
+        case M_EVENT_PHASE:
+            result->setDouble(m_phase + 1);
+            return true;
+        default:
+            return ASObject::getStandardMember(member, result);
+    }
+}
+
+void ASEvent::reset(const String& type) {
+    m_type = type;
+    m_propagate = false;
+    m_stopImmediately = false;
+    m_phase = TARGET;
+    m_target = nullptr;
+    m_currentTarget = nullptr;
+}
+
+void ASEvent::init(const FunctionCall& call) {
+    ASEvent* event = thisEvent(call);
+    if (!event) return;
+    const ASValue& type = call.arg(0);
+    event->m_type = call.nargs > 0 && type.isString() ? type.toString() : String();
+    event->m_propagate = call.nargs > 1 && call.arg(1).toBool();
+    event->m_stopImmediately = false;
+}
+
+void ASEvent::stopPropagation(const FunctionCall& call) {
+    if (ASEvent* event = thisEvent(call)) event->stopPropagation();
+}
+
+void ASEvent::stopImmediatePropagation(const FunctionCall& call) {
+    if (ASEvent* event = thisEvent(call)) event->stopImmediatePropagation();
+}
+
+}  // namespace swf

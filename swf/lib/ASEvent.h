@@ -1,0 +1,61 @@
+#pragma once
+// The event object of ActionScript 3 (class Event): its type, whether it travels on to
+// the parents, whether the running dispatch is to stop, its phase and the objects it was
+// dispatched to. Targets are held weakly.
+
+#include "swf/core/ASObject.h"
+
+namespace swf {
+
+// The phases of a dispatch, as the script bridge exports them.
+enum ASEventPhase { CAPTURE = 0, TARGET = 1, BUBBLING = 2 };
+
+class ASEvent : public ASObject {
+public:
+    ASEvent(Player* player, const char* type);
+    ~ASEvent() override;
+
+    bool is(int typeId) const override;
+    // type, target, currentTarget and eventPhase (the phase + 1).
+    bool getStandardMember(as_standard_member member, ASValue* result) override;
+
+    // A fresh start for a shared event: the type, no propagation, no stop, phase TARGET,
+    // no targets.
+    void reset(const String& type);
+
+    const String& getType() const { return m_type; }
+    void setType(const String& type) { m_type = type; }
+    bool getPropagate() const { return m_propagate; }
+    void setPropagate(bool propagate) { m_propagate = propagate; }
+    bool isStoppedImmediately() const { return m_stopImmediately; }
+    int getPhase() const { return m_phase; }
+    void setPhase(int phase) { m_phase = phase; }
+    // Null once the object died.
+    ASObject* getTarget() const { return m_target.get_ptr(); }
+    void setTarget(ASObject* target) { m_target = target; }
+    ASObject* getCurrentTarget() const { return m_currentTarget.get_ptr(); }
+    void setCurrentTarget(ASObject* target) { m_currentTarget = target; }
+
+    // The event no longer travels to the parents.
+    void stopPropagation() { m_propagate = false; }
+    // Neither to the parents nor to the remaining listeners of the running dispatch.
+    void stopImmediatePropagation() {
+        m_propagate = false;
+        m_stopImmediately = true;
+    }
+
+    // The natives of the class Event.
+    static void init(const FunctionCall& call);
+    static void stopPropagation(const FunctionCall& call);
+    static void stopImmediatePropagation(const FunctionCall& call);
+
+private:
+    String m_type;
+    bool m_propagate = false;
+    bool m_stopImmediately = false;
+    int m_phase = TARGET;
+    weak_ptr<ASObject> m_target;
+    weak_ptr<ASObject> m_currentTarget;
+};
+
+}  // namespace swf

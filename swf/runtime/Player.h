@@ -1,0 +1,131 @@
+#pragma once
+// The virtual-machine context of one loaded root movie: the heap of registered script
+// objects and its epoch-based mark-and-sweep collector, the per-player string cache, the
+// embedded ActionScript 3 engine, the ActionScript 2 global object, the stage object, the
+// current root, the movie's working directory, the ActionScript 3 flag, the player façade
+// that owns it, and what the display passes share: the advance stack, the blend-mode list
+// and the culling switch.
+//
+// Collection: setAsGarbage opens an epoch, the caller marks the roots (thisAlive re-stamps
+// everything reachable), and clearGarbage sweeps in slices of 1,024 heap entries until a
+// deadline: each entry stamped before the epoch drops its references (clearRefs) and
+// leaves the heap. When a dead object was still held from outside, a clear-all pass then
+// cuts the references that live objects keep to dead ones.
+
+#include <cstdint>
+
+#include "swf/core/Array.h"
+#include "swf/core/PermanentStringCache.h"
+#include "swf/core/RefCounted.h"
+#include "swf/core/SmartPtr.h"
+#include "swf/core/String.h"
+#include "swf/core/WeakPtr.h"
+#include "swf/vm/AS3Engine.h"
+
+namespace swf {
+
+class ASObject;
+class Character;
+class CharacterDef;
+class GenericCharacter;
+class PlayerContext;
+class RenderFX;
+class Root;
+
+class Player : public RefCounted {
+public:
+    enum SweepState { SWEEP_IDLE = 0, SWEEP_RUNNING = 1, SWEEP_CLEAR_ALL = 2 };
+
+    // Without a context the library's default one is used (none before initialize).
+    explicit Player(PlayerContext* context = nullptr);
+    ~Player() override;
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Null when the context was destroyed first.
+    PlayerContext* getContext() const { return m_context.get_ptr(); }
+
+    // The object registry.
+    void registerObject(ASObject* object);
+    // Marks the object as garbage for the next sweep; accepts null.
+    static void unregisterObject(ASObject* object);
+    int getHeapSize() const { return m_heap.size(); }
+
+    // The collector.
+    int getEpoch() const { return m_epoch; }
+    SweepState getSweepState() const { return static_cast<SweepState>(m_sweepState); }
+    void setAsGarbage();
+    // Runs the current state's work until it is done or the clock (milliseconds of the
+    // player clock) passes the deadline; the clock is read once per 1,024 entries.
+    void clearGarbage(int64_t deadline);
+    void clearGarbageWait();
+    void clearHeap();
+
+    // Bounded marking: thisAlive overrides go through ASObject::beginMark/endMark, which
+    // call these. Beyond a fixed depth an object waits in a queue that the outermost mark
+    // works off, so a long chain of objects does not run off the stack.
+    bool enterMark(ASObject* object);
+    void leaveMark();
+
+    PermanentStringCache& getStringCache() { return m_stringCache; }
+
+    ASObject* getGlobal() const { return m_global.get_ptr(); }
+    ASObject* getStage() const { return m_stage.get_ptr(); }
+    void setStage(ASObject* stage);
+    // Null when there is none or it died.
+    Root* getRoot() const { return m_root.get_ptr(); }
+    void setRoot(Root* root);
+    const String& getWorkdir() const { return m_workdir; }
+    void setWorkdir(const char* workdir) { m_workdir = workdir ? workdir : ""; }
+    bool isAS3() const { return m_isAS3; }
+    void setAS3(bool as3) { m_isAS3 = as3; }
+
+    AS3Engine& getAS3Engine() { return m_as3Engine; }
+    // The façade that owns the player, or null.
+    RenderFX* getRenderFX() const { return m_renderFX; }
+    void setRenderFX(RenderFX* owner) { m_renderFX = owner; }
+
+    // A display object of a definition without behaviour of its own, from the process-wide
+    // pool (made on first use).
+    GenericCharacter* createGenericCharacter(CharacterDef* def, Character* parent, int id);
+
+    // Display lists push their children here while they advance or construct them, so
+    // that children removed by scripts stay alive until their turn is over.
+    array<smart_ptr<Character>>& getAdvanceStack() { return m_advanceStack; }
+    // The blend modes in force; the last one is restored after a mask is drawn.
+    array<int>& getBlendModes() { return m_blendModes; }
+    // Whether generic display objects skip drawing when they are off the display.
+    bool isCullingEnabled() const { return m_cullingEnabled; }
+    void setCullingEnabled(bool enabled) { m_cullingEnabled = enabled; }
+
+private:
+    static constexpr int kSweepBatch = 1024;
+    static constexpr int kMaxMarkDepth = 64;
+
+    void sweepBatches(int64_t deadline);
+    void clearAllBatches(int64_t deadline);
+
+    weak_ptr<PlayerContext> m_context;
+    array<smart_ptr<ASObject>> m_heap;
+    PermanentStringCache m_stringCache;
+    int m_epoch = 1;
+    int m_sweepState = SWEEP_IDLE;
+    int m_sweepCursor = 0;
+    bool m_survivor = false;
+    smart_ptr<ASObject> m_global;
+    smart_ptr<ASObject> m_stage;
+    weak_ptr<Root> m_root;
+    String m_workdir;
+    bool m_isAS3 = false;
+    AS3Engine m_as3Engine;
+    RenderFX* m_renderFX = nullptr;
+    array<smart_ptr<Character>> m_advanceStack;
+    array<int> m_blendModes;
+    bool m_cullingEnabled = false;
+
+    int m_markDepth = 0;
+    bool m_drainingMarks = false;
+    array<ASObject*> m_pendingMarks;
+};
+
+}  // namespace swf

@@ -1,0 +1,71 @@
+#include "swf/runtime/Root.h"
+
+#include <cmath>
+
+#include "swf/core/Character.h"
+#include "swf/core/Rect.h"
+#include "swf/runtime/Player.h"
+#include "swf/core/TypeIds.h"
+
+namespace swf {
+
+Root::Root(Player* player) : m_player(player) {
+    if (player) player->setRoot(this);
+}
+
+Root::~Root() = default;
+
+void Root::setRootMovie(Character* movie) { m_rootMovie = movie; }
+
+ASObject* Root::getStage() const {
+    Player* player = getPlayer();
+    if (!player || !player->isAS3()) return m_rootMovie.get_ptr();
+    ASObject* stage = player->getStage();
+    return stage && stage->is(AS_CHARACTER) ? stage : nullptr;
+}
+
+void Root::beginCollection() {
+    Player* player = getPlayer();
+    if (!player) return;
+    player->setAsGarbage();
+    m_listener.alive();
+    m_localConnections.alive();
+    player->getAS3Engine().alive();
+    if (ASObject* stage = getStage()) stage->thisAlive();
+    if (ASObject* global = player->getGlobal()) global->thisAlive();
+}
+
+void Root::setCameraFOV(float fov) {
+    const double angle = double(fov) * 3.14159265358979323846 / 360.0;
+    m_cameraDistance = static_cast<float>(double(m_movieWidth) / std::tan(angle));
+}
+
+void Root::notifyMouseState(int x, int y, int buttons) {
+    m_mouseX = x;
+    m_mouseY = y;
+    m_mouseButtons = buttons;
+}
+
+void Root::getMouseState(int* x, int* y, int* buttons) const {
+    if (x) *x = m_mouseX;
+    if (y) *y = m_mouseY;
+    if (buttons) *buttons = m_mouseButtons;
+}
+
+void Root::startDrag(Character* character, bool lockCenter, bool bounded, const Rect& bounds) {
+    stopDrag();
+    Character::DragState state;
+    state.m_character = character;
+    state.m_lockCenter = lockCenter;
+    state.m_bounded = bounded;
+    state.m_xMin = bounds.m_x_min;
+    state.m_yMin = bounds.m_y_min;
+    state.m_xMax = bounds.m_x_max;
+    state.m_yMax = bounds.m_y_max;
+    m_dragState = state;
+    if (character) character->notifyNeedAdvance();
+}
+
+void Root::stopDrag() { m_dragState = Character::DragState(); }
+
+}  // namespace swf

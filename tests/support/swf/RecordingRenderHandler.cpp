@@ -1,0 +1,91 @@
+#include "tests/support/swf/RecordingRenderHandler.h"
+
+#include <cstdio>
+
+#include "swf/core/CxForm.h"
+#include "swf/core/LibraryServices.h"
+#include "swf/core/Matrix.h"
+#include "swf/runtime/BitmapInfo.h"
+
+namespace testsupport {
+
+namespace {
+
+RecordingRenderHandler* g_current = nullptr;
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, a, b, c, d);
+    return text;
+}
+
+}  // namespace
+
+RecordingRenderHandler::RecordingRenderHandler() { g_current = this; }
+
+RecordingRenderHandler::~RecordingRenderHandler() {
+    if (g_current == this) g_current = nullptr;
+}
+
+void RecordingRenderHandler::install() {
+    swf::LibraryServices services = swf::getLibraryServices();
+    services.createRenderHandler = [](const swf::InitializationParameters&) -> swf::RenderHandler* {
+        return new RecordingRenderHandler();
+    };
+    swf::setLibraryServices(services);
+}
+
+void RecordingRenderHandler::uninstall() {
+    swf::LibraryServices services = swf::getLibraryServices();
+    services.createRenderHandler = nullptr;
+    swf::setLibraryServices(services);
+}
+
+RecordingRenderHandler* RecordingRenderHandler::current() { return g_current; }
+
+void RecordingRenderHandler::setBlendMode(int mode) { record(format("blend %g", mode)); }
+
+void RecordingRenderHandler::setMatrix(const swf::Matrix& matrix) {
+    record(format("matrix %g,%g", matrix.m02, matrix.m12));
+}
+
+void RecordingRenderHandler::setCxForm(const swf::CxForm& cxform) {
+    record(format("cxform %g", cxform.m_[swf::CxForm::ALPHA][swf::CxForm::MULT]));
+}
+
+void RecordingRenderHandler::drawTriangleList(const void* points, const swf::EdgeAA*, int count,
+                                              const uint16_t* indices, int indexCount) {
+    const float* xy = static_cast<const float*>(points);
+    lastPoints.assign(xy, xy + 2 * count);
+    std::string line = "triangles " + std::to_string(count) + "/" + std::to_string(indexCount);
+    if (count > 0) line += format(" (%g,%g)-(%g,%g)", xy[0], xy[1], xy[2 * count - 2], xy[2 * count - 1]);
+    for (int i = 0; i < indexCount; ++i) line += (i == 0 ? " " : ",") + std::to_string(indices[i]);
+    record(line);
+}
+
+void RecordingRenderHandler::fillStyleBitmap(int fill, swf::BitmapInfo* bitmap, const swf::Matrix&, int wrapMode) {
+    const int width = bitmap ? bitmap->getWidth() : 0;
+    const int height = bitmap ? bitmap->getHeight() : 0;
+    record("bitmap " + std::to_string(fill) + " " + std::to_string(width) + "x" + std::to_string(height) + " " +
+           std::to_string(wrapMode));
+}
+
+void RecordingRenderHandler::beginSubmitMask() { record("beginMask"); }
+
+void RecordingRenderHandler::endSubmitMask() { record("endMask"); }
+
+void RecordingRenderHandler::disableMask() { record("disableMask"); }
+
+bool RecordingRenderHandler::isVisible(const swf::Rect& bound) {
+    visibilityQueries.push_back(bound);
+    record(format("visible? (%g,%g,%g,%g)", bound.m_x_min, bound.m_x_max, bound.m_y_min, bound.m_y_max));
+    return visibleAnswer;
+}
+
+void RecordingRenderHandler::open() { record("open"); }
+
+void RecordingRenderHandler::beginDisplayCallback() { record("beginCallback"); }
+
+void RecordingRenderHandler::endDisplayCallback() { record("endCallback"); }
+
+}  // namespace testsupport

@@ -1,0 +1,53 @@
+#pragma once
+// A render back end that writes down every call it gets, one line each, so tests can
+// compare what the display code drew with an exact trace. install() makes the next
+// swf::initialize create one (through the library services); current() is that handler
+// until finalize deletes it.
+
+#include <string>
+#include <vector>
+
+#include "swf/core/Rect.h"
+#include "swf/runtime/RenderHandler.h"
+
+namespace testsupport {
+
+class RecordingRenderHandler : public swf::RenderHandler {
+public:
+    RecordingRenderHandler();
+    ~RecordingRenderHandler() override;
+
+    static void install();
+    static void uninstall();
+    // The handler made by the last initialize, or null once it was deleted.
+    static RecordingRenderHandler* current();
+
+    void setBlendMode(int mode) override;
+    void setMatrix(const swf::Matrix& matrix) override;
+    void setCxForm(const swf::CxForm& cxform) override;
+    void drawTriangleList(const void* points, const swf::EdgeAA* edges, int count, const uint16_t* indices,
+                          int indexCount) override;
+    void fillStyleBitmap(int fill, swf::BitmapInfo* bitmap, const swf::Matrix& matrix, int wrapMode) override;
+    void beginSubmitMask() override;
+    void endSubmitMask() override;
+    void disableMask() override;
+    bool isVisible(const swf::Rect& bound) override;
+    void open() override;
+    void beginDisplayCallback() override;
+    void endDisplayCallback() override;
+
+    // "matrix 4,0", "cxform 1", "bitmap 0 8x8 1", "triangles 4/6 (0,0)-(8,8)", "beginMask",
+    // "endMask", "disableMask", "blend 3", "visible? (0,10,0,10)", "open", "beginCallback",
+    // "endCallback".
+    std::vector<std::string> calls;
+    // What isVisible answers.
+    bool visibleAnswer = true;
+    std::vector<swf::Rect> visibilityQueries;
+    // The vertices of the last triangle list.
+    std::vector<float> lastPoints;
+
+private:
+    void record(const std::string& line) { calls.push_back(line); }
+};
+
+}  // namespace testsupport

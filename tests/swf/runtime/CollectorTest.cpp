@@ -1,0 +1,214 @@
+// The player's heap and its epoch-based mark-and-sweep collector.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "swf/vm/ASCppFunction.h"
+#include "swf/runtime/Root.h"
+#include "swf/core/Timer.h"
+#include "tests/swf/core/CountingAllocator.h"
+#include "tests/support/swf/PlayerFixture.h"
+
+using namespace swf;
+using swftest::set;
+
+namespace {
+
+void fixedClock(int64_t* seconds, int32_t* microseconds) {
+    *seconds = 100;
+    *microseconds = 0;
+}
+
+class Collector : public swftest::PlayerFixture {
+protected:
+    void TearDown() override {
+        timer::setTimeSource(nullptr);
+        swftest::PlayerFixture::TearDown();
+    }
+
+    // One collection: a new epoch, the global object marked, a full sweep.
+    void collect() {
+        player()->setAsGarbage();
+        player()->getGlobal()->thisAlive();
+        player()->clearGarbageWait();
+    }
+
+    // An object of the player that only the heap holds; the weak pointer tells whether it
+    // still lives.
+    weak_ptr<ASObject> heapOnly() { return weak_ptr<ASObject>(new ASObject(player())); }
+};
+
+}  // namespace
+
+TEST_F(Collector, TwoEpochsFreeWhatBecameUnreachable) {
+    ASObject* global = player()->getGlobal();
+    weak_ptr<ASObject> a = heapOnly();
+    weak_ptr<ASObject> b = heapOnly();
+    weak_ptr<ASObject> c = heapOnly();
+    weak_ptr<ASObject> d = heapOnly();
+    set(global, "a", ASValue(a.get_ptr()));
+    set(a, "b", ASValue(b.get_ptr()));
+    set(c, "d", ASValue(d.get_ptr()));  // an unreachable cycle
+    set(d, "c", ASValue(c.get_ptr()));
+    const int before = player()->getHeapSize();
+
+    collect();
+    EXPECT_NE(nullptr, a.get_ptr());
+    EXPECT_NE(nullptr, b.get_ptr());
+    EXPECT_EQ(nullptr, c.get_ptr());
+    EXPECT_EQ(nullptr, d.get_ptr());
+    EXPECT_EQ(before - 2, player()->getHeapSize());
+    // d was still held by c when it was swept, so a clear-all pass follows.
+    EXPECT_EQ(Player::SWEEP_CLEAR_ALL, player()->getSweepState());
+    player()->clearGarbageWait();
+    player()->clearGarbageWait();
+    EXPECT_EQ(Player::SWEEP_IDLE, player()->getSweepState());
+
+    set(a, "b", ASValue());
+    collect();
+    EXPECT_NE(nullptr, a.get_ptr());
+    EXPECT_EQ(nullptr, b.get_ptr());
+    EXPECT_EQ(before - 3, player()->getHeapSize());
+}
+
+TEST_F(Collector, FunctionPrototypesAreMarkedAndObjectsWithoutPlayerNeverSwept) {
+    ASObject* global = player()->getGlobal();
+    ASCppFunction* function = new ASCppFunction(player(), &ASObject::init);
+    set(global, "f", ASValue(function));
+    weak_ptr<ASObject> prototype(function->getPrototype());
+    weak_ptr<ASObject> onPrototype = heapOnly();
+    set(function->getPrototype(), "member", ASValue(onPrototype.get_ptr()));
+
+    smart_ptr<ASObject> loose = new ASObject(nullptr);
+    EXPECT_EQ(1, loose->getRefCount());  // in no heap
+    set(global, "loose", ASValue(loose.get_ptr()));
+
+    collect();
+    collect();
+    EXPECT_NE(nullptr, prototype.get_ptr());
+    EXPECT_NE(nullptr, onPrototype.get_ptr());
+    EXPECT_EQ(INT_MAX, loose->getEpoch());  // marked once: it has no player to be swept by
+    EXPECT_EQ(2, loose->getRefCount());
+}
+
+TEST_F(Collector, ObjectsMadeDuringASweepWaitForTheNextEpoch) {
+    player()->setAsGarbage();
+    weak_ptr<ASObject> late = heapOnly();
+    player()->clearGarbageWait();
+    EXPECT_NE(nullptr, late.get_ptr());
+    collect();
+    EXPECT_EQ(nullptr, late.get_ptr());
+}
+
+TEST_F(Collector, UnregisteredObjectsAreTakenUnlessMarkedAgain) {
+    ASObject* global = player()->getGlobal();
+    weak_ptr<ASObject> kept = heapOnly();
+    set(global, "kept", ASValue(kept.get_ptr()));
+    Player::unregisterObject(kept.get_ptr());
+    EXPECT_EQ(-1, kept->getEpoch());
+    collect();  // the marking re-stamps it
+    EXPECT_NE(nullptr, kept.get_ptr());
+    Player::unregisterObject(nullptr);
+}
+
+TEST_F(Collector, DeadObjectHeldOutsideSurvivesAndAClearAllPassCutsLinks) {
+    ASObject* global = player()->getGlobal();
+    smart_ptr<ASObject> native = new ASObject(player());  // held by native code
+    weak_ptr<ASObject> inner = heapOnly();
+    set(native, "inner", ASValue(inner.get_ptr()));
+    weak_ptr<ASObject> live = heapOnly();
+    set(global, "live", ASValue(live.get_ptr()));
+
+    player()->setAsGarbage();
+    global->thisAlive();
+    // A reference to the unmarked object is made behind the collector's back.
+    set(live, "stale", ASValue(native.get_ptr()));
+    live->setEpoch(player()->getEpoch());
+    player()->clearGarbage(INT64_MAX);
+    EXPECT_EQ(Player::SWEEP_CLEAR_ALL, player()->getSweepState());
+    EXPECT_EQ(nullptr, inner.get_ptr());           // the survivor dropped its references
+    EXPECT_EQ(nullptr, native->findOwnMember(StringI("inner"))->toObject());
+    player()->clearGarbageWait();
+    EXPECT_TRUE(live->findOwnMember(StringI("stale"))->isUndefined());
+    player()->clearGarbageWait();
+    EXPECT_EQ(Player::SWEEP_IDLE, player()->getSweepState());
+    EXPECT_EQ(1, native->getRefCount());
+}
+
+TEST_F(Collector, SweepsInSlicesOfTheBatchSize) {
+    timer::setTimeSource(&fixedClock);
+    for (int i = 0; i < 5000; ++i) new ASObject(player());
+    const int before = player()->getHeapSize();
+    player()->setAsGarbage();
+    player()->getGlobal()->thisAlive();
+    player()->clearGarbage(0);  // the deadline has passed: one batch
+    EXPECT_EQ(before - 1024, player()->getHeapSize());
+    EXPECT_EQ(Player::SWEEP_RUNNING, player()->getSweepState());
+    player()->clearGarbage(0);
+    EXPECT_EQ(before - 2048, player()->getHeapSize());
+    // A new epoch finishes the running sweep first.
+    player()->setAsGarbage();
+    EXPECT_EQ(before - 5000, player()->getHeapSize());
+    player()->getGlobal()->thisAlive();
+    player()->clearGarbageWait();
+    EXPECT_EQ(Player::SWEEP_IDLE, player()->getSweepState());
+}
+
+TEST_F(Collector, LongChainsAreMarkedWithoutRecursingThroughThem) {
+    ASObject* global = player()->getGlobal();
+    ASObject* previous = global;
+    weak_ptr<ASObject> last;
+    for (int i = 0; i < 30000; ++i) {
+        ASObject* next = new ASObject(player());
+        set(previous, "next", ASValue(next));
+        previous = next;
+        last = next;
+    }
+    collect();
+    EXPECT_NE(nullptr, last.get_ptr());
+    EXPECT_EQ(30000 + 1, player()->getHeapSize());
+    set(global, "next", ASValue());
+    collect();
+    EXPECT_EQ(nullptr, last.get_ptr());
+}
+
+TEST_F(Collector, RootMarksItsListenersConnectionsStageAndGlobal) {
+    smart_ptr<Root> root = new Root(player());
+    smart_ptr<swftest::TestClip> movie = new swftest::TestClip(player(), nullptr);
+    root->setRootMovie(movie);
+    weak_ptr<ASObject> listener = heapOnly();
+    root->getListener().add(listener.get_ptr());
+    weak_ptr<ASObject> onMovie = heapOnly();
+    set(movie, "child", ASValue(onMovie.get_ptr()));
+    weak_ptr<ASObject> stray = heapOnly();
+
+    root->beginCollection();
+    player()->clearGarbageWait();
+    EXPECT_NE(nullptr, listener.get_ptr());
+    EXPECT_NE(nullptr, onMovie.get_ptr());
+    EXPECT_EQ(nullptr, stray.get_ptr());
+}
+
+TEST(CollectorTeardown, DestroyingThePlayerFreesItsWholeHeap) {
+    testsupport::SwfTestHost host;
+    InitializationParameters params;
+    params.m_hostInterface = &host;
+    initialize(params);
+    { smart_ptr<Player> warmUp = new Player(); }  // the context's player list takes its buffer
+    {
+        swftest::CountingAllocator counter;
+        {
+            smart_ptr<Player> player = new Player();
+            ASObject* global = player->getGlobal();
+            ASObject* a = new ASObject(player);
+            ASObject* b = new ASObject(player);
+            set(global, "a", ASValue(a));
+            set(a, "b", ASValue(b));
+            set(b, "a", ASValue(a));  // a cycle reachable from _global
+            set(b, "f", ASValue(new ASCppFunction(player, &ASObject::init)));
+        }
+        EXPECT_EQ(0, counter.live());
+    }
+    finalize();
+}

@@ -1,0 +1,98 @@
+// The standard member names, the built-in method tables and the property numbers of the
+// GetProperty and SetProperty actions.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "swf/runtime/BuiltinMethods.h"
+#include "swf/runtime/PropertyNumbers.h"
+#include "swf/runtime/StandardMember.h"
+#include "swf/vm/ASCppFunction.h"
+#include "tests/support/swf/PlayerFixture.h"
+
+using namespace swf;
+using swftest::get;
+using swftest::text;
+
+TEST(StandardMembers, NamesMapToSharedIdsByteForByte) {
+    standardPropertyMapInit();
+    EXPECT_EQ(127, getStandardMemberNameCount());
+    struct Case {
+        const char* name;
+        int id;
+    };
+    const Case cases[] = {
+        {"_x", 0},          {"x", 0},           {"_X", -1},          {"rotation", 10}, {"rotationZ", 10},
+        {"_zrotation", 10}, {"_rotation", 10},  {"url", 15},         {"_url", 15},     {"this", 35},
+        {"_this", 34},      {"_root", 36},      {".", 37},           {"..", 38},       {"_level0", 39},
+        {"_global", 40},    {"stage", 41},      {"prototype", 49},   {"controllerID", 104}, {"nothing", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.id, getStandardMemberID(StringI(c.name))) << c.name;
+    clearStandardPropertyMap();
+    EXPECT_EQ(-1, getStandardMemberID(StringI("_x")));
+    EXPECT_EQ(0, getStandardMemberNameCount());
+}
+
+TEST(BuiltinTables, LookupsIgnoreCaseAndRegistrationReplaces) {
+    EXPECT_FALSE(get_builtin(BUILTIN_SPRITE_METHOD, StringI("gotoAndPlay"), nullptr));  // not built yet
+    const StandardMethod sprite[] = {{"gotoAndPlay", &swftest::recordingNative}};
+    addStandardMethods(BUILTIN_SPRITE_METHOD, sprite, 1);
+    standardMethodMapInit();
+    ASValue method;
+    EXPECT_TRUE(get_builtin(BUILTIN_SPRITE_METHOD, StringI("GOTOANDPLAY"), &method));
+    EXPECT_TRUE(method.isFunction());
+    EXPECT_TRUE(get_builtin(BUILTIN_CPP_FUNCTION_METHOD, StringI("call"), nullptr));
+    EXPECT_FALSE(get_builtin(BUILTIN_NUMBER_METHOD, StringI("call"), nullptr));
+
+    registerNativeFunction("hook", &ASObject::init);
+    registerNativeFunction("hook", &swftest::recordingNative);
+    ASSERT_TRUE(get_builtin(BUILTIN_OBJECT_METHOD, StringI("Hook"), &method));
+    EXPECT_EQ(&swftest::recordingNative, static_cast<ASCppFunction*>(method.toFunction())->getNative());
+    method = ASValue();
+    clearStandardMethodMap();
+    EXPECT_FALSE(get_builtin(BUILTIN_OBJECT_METHOD, StringI("hook"), nullptr));
+}
+
+namespace {
+
+// Answers _x as a standard member.
+class Positioned : public ASObject {
+public:
+    explicit Positioned(Player* player) : ASObject(player) {}
+    bool getStandardMember(as_standard_member member, ASValue* result) override {
+        if (member != M_X) return ASObject::getStandardMember(member, result);
+        result->setDouble(x);
+        return true;
+    }
+    bool setStandardMember(as_standard_member member, const ASValue& value) override {
+        if (member != M_X) return ASObject::setStandardMember(member, value);
+        x = value.toNumber();
+        return true;
+    }
+    double x = 0;
+};
+
+}  // namespace
+
+
+class PropertyNumbers : public swftest::PlayerFixture {};
+
+TEST_F(PropertyNumbers, PropertyNumbersNameStandardMembers) {
+    smart_ptr<Positioned> object = new Positioned(player());
+    setProperty(object, 0, ASValue(12));
+    EXPECT_EQ(12.0, object->x);
+    EXPECT_EQ(12.0, getProperty(object, 0).toNumber());
+    setProperty(object, 19, ASValue("odd"));  // "@@ mystery" is an ordinary member
+    EXPECT_EQ("odd", text(get(object, "@@ mystery")));
+
+    m_host.clearLines();
+    EXPECT_TRUE(getProperty(object, 22).isUndefined());
+    EXPECT_TRUE(getProperty(object, -1).isUndefined());
+    setProperty(object, 40, ASValue(1));
+    EXPECT_EQ((std::vector<std::string>{"error: invalid property query, property number 22\n",
+                                        "error: invalid property query, property number -1\n",
+                                        "error: invalid setProperty, property number 40\n"}),
+              m_host.texts());
+}
