@@ -26,6 +26,8 @@ Armature::Armature(std::shared_ptr<SkeletonData> skeleton, const ArmatureData* d
         m_animation->setAnimationData(m_data);
     }
     m_display = DisplayNode::create(this, false);
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
 }
 
 Armature::~Armature() {
@@ -177,13 +179,13 @@ void Armature::advanceTime(float passedTime) {
 }
 
 void Armature::onEnter() {
-    engine::Node::onEnter();
+    engine::NodeRGBA::onEnter();
     scheduleUpdate();
 }
 
 void Armature::onExit() {
     unscheduleUpdate();
-    engine::Node::onExit();
+    engine::NodeRGBA::onExit();
 }
 
 }  // namespace dbones

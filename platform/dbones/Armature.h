@@ -1,6 +1,6 @@
 #pragma once
-// An armature: a scene node holding bones (parent before child), slots (in z order) and an
-// animation controller. While on stage it advances every frame: the animation blends the
+// An armature: a colour-and-opacity scene node (both cascade to its displays) holding
+// bones (parent before child), slots (in z order) and an animation controller. While on stage it advances every frame: the animation blends the
 // bones' poses, bones and slots follow, the slots are sorted again when their z orders
 // changed (dispatching event 200 at once), and the events the animation queued are
 // dispatched in order to the Lua handlers of its event dispatcher. The armature stays
@@ -12,7 +12,7 @@
 #include "Classes/DBonesEvent.h"
 #include "Classes/DBonesLuaEventDispatcher.h"
 #include "Classes/StringFindKey.h"
-#include "platform/engine/Node.h"
+#include "platform/engine/NodeRGBA.h"
 
 namespace dbones {
 
@@ -25,7 +25,7 @@ class Slot;
 struct ArmatureData;
 struct SkeletonData;
 
-class Armature : public engine::Node {
+class Armature : public engine::NodeRGBA {
 public:
     // An autoreleased armature; the skeleton data is kept alive while it lives.
     static Armature* create(std::shared_ptr<SkeletonData> skeleton, const ArmatureData* data);
@@ -49,7 +49,7 @@ public:
     void removeSlotByName(const StringFindKey& name);
     void removeBoneByName(const StringFindKey& name);
     // Adds a bone or slot under the bone named parent (the root for the empty key).
-    using engine::Node::addChild;
+    using engine::NodeRGBA::addChild;
     void addChild(DBObject* object, const StringFindKey& parent = StringFindKey());
     void addBone(Bone* bone, const StringFindKey& parent = StringFindKey());
     // The armature's lists: a bone or slot joins (retained) or leaves (released).

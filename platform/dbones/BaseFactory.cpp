@@ -99,7 +99,6 @@ Armature* BaseFactory::build(const std::shared_ptr<SkeletonData>& skeleton, cons
             slot->setData(*slotData);
             std::vector<Object*> displays;
             std::vector<DBTransform> poses;
-            std::vector<Point> pivots;
             for (const auto& displayData : slotData->displays) {
                 Object* display = nullptr;
                 if (displayData->type == DisplayData::IMAGE) {
@@ -112,10 +111,9 @@ Armature* BaseFactory::build(const std::shared_ptr<SkeletonData>& skeleton, cons
                 }
                 displays.push_back(display);
                 poses.push_back(displayData->transform);
-                pivots.push_back(displayData->pivot);
             }
             slot->setDisplayList(displays, std::vector<bool>(displays.size(), true));
-            slot->setDisplayPoses(poses, pivots);
+            slot->setDisplayPoses(poses);
             bone->addChild(slot);
             slot->changeDisplay(0);
             slot->release();

@@ -17,8 +17,8 @@ public:
     virtual void setDisplay(Object* display) = 0;
     virtual bool getVisible() const = 0;
     virtual void setVisible(bool visible) = 0;
-    // Pose in the armature's space; pivot in the display's pixels from its top left.
-    virtual void updateTransform(const Matrix& matrix, const DBTransform& transform, const Point& pivot) = 0;
+    // Pose in the armature's space.
+    virtual void updateTransform(const Matrix& matrix, const DBTransform& transform) = 0;
     virtual void updateColor(const ColorTransform& color) = 0;
     // Into the container's display at a drawing index (-1: on top).
     virtual void addDisplay(Object* container, int index = -1) = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The display bridge over scene nodes: the display is a DisplayNode whose node goes into
-// the armature's node. The data's y axis points down, the scene's up: positions and
-// angles are mirrored on the way. Built in an object pool; releaseObj() ends it.
+// the armature's node, placed at its anchor (an image's pivot). The data's y axis points
+// down, the scene's up: positions and angles are mirrored on the way. Built in an object
+// pool; releaseObj() ends it.
 
 #include "platform/dbones/IDisplayBridge.h"
 
@@ -19,7 +20,8 @@ public:
     void setDisplay(Object* display) override;
     bool getVisible() const override { return m_visible; }
     void setVisible(bool visible) override;
-    void updateTransform(const Matrix& matrix, const DBTransform& transform, const Point& pivot) override;
+    void updateTransform(const Matrix& matrix, const DBTransform& transform) override;
+    // Colour and opacity of an RGBA node: multipliers times 255 plus the offsets.
     void updateColor(const ColorTransform& color) override;
     void addDisplay(Object* container, int index = -1) override;
     void removeDisplay() override;

@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "Classes/BinDataParser.h"
+#include "Classes/BonesAtlasNode.h"
 #include "Classes/DBonesXmlConverter.h"
 #include "Classes/PatchFiles.h"
+#include "platform/dbones/DisplayNode.h"
 #include "platform/dbones/NodeDisplayBridge.h"
+#include "platform/dbones/NodeTextureAtlas.h"
 #include "platform/dbones/Slot.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TextureCache.h"
 
 namespace dbones {
 
@@ -77,13 +81,27 @@ bool NodeFactory::addTextureAtlasBin(const std::string& path, const std::string&
     if (bytes.empty()) return false;
     std::unique_ptr<TextureAtlasData> data = CBinDataParser::parseTextureAtlasData(bytes.data(), bytes.size(), 1);
     if (!data) return false;
-    const std::string& key = name.empty() ? data->name : name;
+    const std::string key = name.empty() ? data->name : name;
     if (key.empty()) {
         engine::printLog("Unnamed data!");
         return false;
     }
-    (void)key;
-    return false;
+    // The image lies next to the atlas file, or is found by its own name.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string nextToAtlas = files->fullPathFromRelativeFile(data->imagePath.c_str(), path.c_str());
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    engine::Texture2D* texture = nullptr;
+    if (!nextToAtlas.empty() && nextToAtlas != data->imagePath && files->isFileExist(nextToAtlas))
+        texture = textures->addImage(nextToAtlas);
+    if (!texture) texture = textures->addImage(data->imagePath);
+    if (!texture) {
+        engine::printLog("addTextureAtlasBin: can not load image %s of %s", data->imagePath.c_str(), path.c_str());
+        return false;
+    }
+    NodeTextureAtlas* atlas = NodeTextureAtlas::create(std::move(data), texture);
+    if (!atlas) return false;
+    addTextureAtlas(atlas, StringFindKey(key));
+    return true;
 }
 
 bool NodeFactory::skeletonData2Bin(const std::string& xmlPath, const std::string& outPath) {
@@ -96,6 +114,22 @@ bool NodeFactory::textureAtlas2Bin(const std::string& xmlPath, const std::string
 
 Slot* NodeFactory::generateSlot() { return Slot::create(NodeDisplayBridge::create()); }
 
-Object* NodeFactory::generateDisplay(ITextureAtlas*, const StringFindKey&, float, float) { return nullptr; }
+Object* NodeFactory::generateDisplay(ITextureAtlas* atlas, const StringFindKey& textureName, float pivotX,
+                                     float pivotY) {
+    auto* nodeAtlas = dynamic_cast<NodeTextureAtlas*>(atlas);
+    unsigned index = 0;
+    if (!nodeAtlas || !nodeAtlas->getQuadIndex(textureName, &index)) return nullptr;
+    BonesAtlasNode* node = BonesAtlasNode::create(nodeAtlas->getTextureAtlas(), index);
+    if (!node) return nullptr;
+    Rectangle region = nodeAtlas->getRegion(textureName);
+    float w = static_cast<float>(region.width), h = static_cast<float>(region.height);
+    node->setContentSize(engine::Size(w, h));
+    // Its colour and opacity combine with the armature's.
+    node->setCascadeColorEnabled(true);
+    node->setCascadeOpacityEnabled(true);
+    // The pivot, in the image's pixels from its top left, is where the node is placed.
+    if (w > 0 && h > 0) node->setAnchorPoint(engine::Point(pivotX / w, 1 - pivotY / h));
+    return DisplayNode::create(node);
+}
 
 }  // namespace dbones

@@ -4,7 +4,8 @@
 //
 // Loading reads the whole file through the shared file utility. A file that cannot be
 // read, data that does not parse, and data without a name of its own loaded with an empty
-// name ("Unnamed data!") are refused with a log line and nothing is registered. The
+// name ("Unnamed data!") are refused with a log line and nothing is registered; so is an
+// atlas whose image (next to the atlas file, or by its own path) does not load. The
 // converters write the output file only when the conversion succeeds, replacing any file
 // there; otherwise they log why and write nothing.
 

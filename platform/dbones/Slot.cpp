@@ -117,10 +117,7 @@ void Slot::holdArmature(Armature* armature) {
     m_heldArmatures.push_back(armature);
 }
 
-void Slot::setDisplayPoses(const std::vector<DBTransform>& poses, const std::vector<Point>& pivots) {
-    m_poses = poses;
-    m_pivots = pivots;
-}
+void Slot::setDisplayPoses(const std::vector<DBTransform>& poses) { m_poses = poses; }
 
 void Slot::releaseList() {
     for (size_t i = 0; i < m_displayList.size(); ++i)
@@ -168,9 +165,8 @@ void Slot::update() {
     m_bridge->setVisible(shownVisible());
     size_t index = m_displayIndex < 0 ? 0 : static_cast<size_t>(m_displayIndex);
     DBTransform pose = index < m_poses.size() ? m_poses[index] : DBTransform();
-    Point pivot = index < m_pivots.size() ? m_pivots[index] : Point();
     composeGlobal(pose, false, true);
-    m_bridge->updateTransform(m_globalMatrix, m_global, pivot);
+    m_bridge->updateTransform(m_globalMatrix, m_global);
     if (m_parent->hasTweenColor()) {
         m_bridge->updateColor(m_parent->getTweenColor());
         m_colorApplied = true;

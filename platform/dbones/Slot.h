@@ -44,9 +44,10 @@ public:
     int getDisplayIndex() const { return m_displayIndex; }
 
     // Replaces the list (owned: which entries end with the slot); shows nothing until the
-    // next changeDisplay. Pose and pivot of entries come from their display data.
+    // next changeDisplay.
     void setDisplayList(const std::vector<Object*>& displays, const std::vector<bool>& owned);
-    void setDisplayPoses(const std::vector<DBTransform>& poses, const std::vector<Point>& pivots);
+    // The pose of each display relative to the bone (from the display data).
+    void setDisplayPoses(const std::vector<DBTransform>& poses);
     const std::vector<Object*>& getDisplayList() const { return m_displayList; }
     // Retains armature until the slot ends or its list is replaced.
     void holdArmature(Armature* armature);
@@ -74,7 +75,6 @@ private:
     std::vector<Object*> m_displayList;
     std::vector<bool> m_owned;
     std::vector<DBTransform> m_poses;
-    std::vector<Point> m_pivots;
     std::vector<Armature*> m_heldArmatures;
     Armature* m_childArmature = nullptr;
     int m_displayIndex = -1;
