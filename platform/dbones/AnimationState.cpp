@@ -164,6 +164,11 @@ void AnimationState::forgetBone(const Bone* bone) {
     m_timelines.erase(it);
 }
 
+TimelineState* AnimationState::getTimelineState(const StringFindKey& bone) const {
+    TimelineState* const* state = m_timelineByBone.find(bone);
+    return state ? *state : nullptr;
+}
+
 void AnimationState::setCurrentTime(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
     m_currentTime = seconds;

@@ -42,6 +42,8 @@ public:
     // Blends the samples into the bones at the fade weight.
     void blend() const;
     void forgetBone(const Bone* bone);
+    // The timeline state of a bone the animation moves, or null.
+    TimelineState* getTimelineState(const StringFindKey& bone) const;
 
     const AnimationData* getClip() const { return m_clip; }
     const StringFindKey& getName() const;

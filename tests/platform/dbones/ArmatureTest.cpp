@@ -270,9 +270,11 @@ TEST_F(ArmatureTest, RemovedBonesAndSlotsLeaveTheAnimationAlone) {
     size_t liveBones = bones.liveCount(), liveSlots = slots.liveCount();
     Armature* a = hero();
     EXPECT_EQ(bones.liveCount(), liveBones + 3);
-    a->getAnimation()->gotoAndPlay(StringFindKey("walk"));
+    AnimationState* walk = a->getAnimation()->gotoAndPlay(StringFindKey("walk"));
     advance(a, 1);
+    EXPECT_NE(walk->getTimelineState(StringFindKey("arm")), nullptr);
     a->removeBoneByName(StringFindKey("arm"));  // with its slot
+    EXPECT_EQ(walk->getTimelineState(StringFindKey("arm")), nullptr);
     EXPECT_EQ(a->getBone(StringFindKey("arm")), nullptr);
     EXPECT_EQ(a->getSlot(StringFindKey("arm")), nullptr);
     EXPECT_EQ(bones.liveCount(), liveBones + 2);
