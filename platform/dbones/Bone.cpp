@@ -10,6 +10,18 @@
 
 namespace dbones {
 
+namespace {
+
+// Between a colour transform and its difference to no change.
+void shiftMultipliers(ColorTransform& c, float by) {
+    c.alphaMultiplier += by;
+    c.redMultiplier += by;
+    c.greenMultiplier += by;
+    c.blueMultiplier += by;
+}
+
+}  // namespace
+
 Bone* Bone::create() { return CObjectPool<Bone>::shardeInstance().acquireObject(); }
 
 Bone::~Bone() {
@@ -136,10 +148,7 @@ void Bone::blendTransform(const DBTransform& delta, float zOrder, const ColorTra
     if (color) {
         sample.hasColor = true;
         sample.color = *color;
-        sample.color.alphaMultiplier -= 1;
-        sample.color.redMultiplier -= 1;
-        sample.color.greenMultiplier -= 1;
-        sample.color.blueMultiplier -= 1;
+        shiftMultipliers(sample.color, -1);
     }
     m_layer.add(sample, weight);
 }
@@ -166,10 +175,7 @@ void Bone::endLayer() {
     m_hasTweenColor = m_sum.hasColor;
     if (m_sum.hasColor) {
         m_tweenColor = m_sum.color;
-        m_tweenColor.alphaMultiplier += 1;
-        m_tweenColor.redMultiplier += 1;
-        m_tweenColor.greenMultiplier += 1;
-        m_tweenColor.blueMultiplier += 1;
+        shiftMultipliers(m_tweenColor, 1);
     }
 }
 
