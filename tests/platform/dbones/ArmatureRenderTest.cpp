@@ -146,6 +146,14 @@ TEST_F(ArmatureRenderTest, ImagesDrawAtTheirBonesInZOrderAndFollowTheArmaturesOp
     frame();
     EXPECT_TRUE(near(pixel(100, 20), {255, 0, 0}));
     EXPECT_TRUE(near(pixel(122, 50), {0, 0, 0}));
+    // The arm's frame also carries a colour transform: alpha times 0.5, red plus 10.
+    auto* armDisplay = dynamic_cast<dbones::DisplayNode*>(armature->getSlot(StringFindKey("arm"))->getDisplay());
+    ASSERT_NE(armDisplay, nullptr);
+    auto* arm = dynamic_cast<BonesAtlasNode*>(armDisplay->getNode());
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(arm->getOpacity(), 127);
+    EXPECT_EQ(arm->getColor(), engine::Color3B(255, 255, 255));
+    EXPECT_EQ(arm->getQuadColor(), engine::Color3B(127, 127, 127));
     // The body now spans x 88..120.
     EXPECT_TRUE(near(pixel(89, 50), {255, 0, 0}));
     EXPECT_TRUE(near(pixel(87, 50), {0, 0, 0}));
