@@ -111,7 +111,7 @@ TEST_F(DBonesFiles, ConversionsThatProduceNothingWriteNoFile) {
          "<display> without \"name\""},
         {"animation without name", replaced(xml, "<animation name=\"turn\"", "<animation"),
          "<animation> without \"name\""},
-        {"not XML", "<dragonBones", ""},
+        {"not XML", "<skeleton", ""},
         {"no element", "<!-- nothing -->", "no element to convert"},
     };
     for (const Case& c : cases) {

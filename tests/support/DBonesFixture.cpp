@@ -6,7 +6,7 @@
 namespace testsupport {
 
 const char kDBonesSkeletonXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<dragonBones name="Hero" frameRate="24" version="2.3">
+<skeleton name="Hero" frameRate="24" version="2.3">
   <armature name="hero">
     <bone name="body">
       <transform x="100" y="50" skX="0" skY="0" scX="1" scY="1"/>
@@ -63,7 +63,7 @@ const char kDBonesSkeletonXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
       </timeline>
     </animation>
   </armature>
-</dragonBones>
+</skeleton>
 )";
 
 const char kDBonesAtlasXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
