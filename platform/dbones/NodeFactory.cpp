@@ -19,29 +19,35 @@ namespace dbones {
 
 namespace {
 
-// The whole file through the shared file utility; empty (with a log line) when it cannot
-// be read.
-std::vector<uint8_t> readWhole(const char* what, const std::string& path) {
+// A whole file as the shared file utility reads it.
+struct FileBytes {
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size = 0;
+    bool empty() const { return size == 0; }
+};
+
+// Empty (with a log line) when the file cannot be read or holds nothing.
+FileBytes readWhole(const char* what, const std::string& path) {
     unsigned long size = 0;
-    unsigned char* bytes = engine::FileUtils::getInstance()->getFileData(path.c_str(), "rb", &size);
-    if (!bytes) {
+    FileBytes file;
+    file.bytes.reset(engine::FileUtils::getInstance()->getFileData(path.c_str(), "rb", &size));
+    if (!file.bytes) {
         engine::printLog("%s: can not read file %s", what, path.c_str());
-        return {};
+        return file;
     }
-    std::vector<uint8_t> data(bytes, bytes + size);
-    delete[] bytes;
-    if (data.empty()) engine::printLog("%s: file %s is empty", what, path.c_str());
-    return data;
+    file.size = size;
+    if (file.empty()) engine::printLog("%s: file %s is empty", what, path.c_str());
+    return file;
 }
 
 using Converter = bool (*)(const char*, size_t, std::vector<uint8_t>&, std::string&);
 
 bool convertFile(const char* what, Converter convert, const std::string& xmlPath, const std::string& outPath) {
-    std::vector<uint8_t> xml = readWhole(what, xmlPath);
+    FileBytes xml = readWhole(what, xmlPath);
     if (xml.empty()) return false;
     std::vector<uint8_t> out;
     std::string failure;
-    if (!convert(reinterpret_cast<const char*>(xml.data()), xml.size(), out, failure)) {
+    if (!convert(reinterpret_cast<const char*>(xml.bytes.get()), xml.size, out, failure)) {
         engine::printLog("%s: %s converts to nothing: %s", what, xmlPath.c_str(), failure.c_str());
         return false;
     }
@@ -63,9 +69,10 @@ NodeFactory* NodeFactory::create() {
 }
 
 bool NodeFactory::addSkeletonDataBin(const std::string& path, const std::string& name) {
-    std::vector<uint8_t> bytes = readWhole("addSkeletonDataBin", path);
-    if (bytes.empty()) return false;
-    std::unique_ptr<SkeletonData> data = CBinDataParser::parseSkeletonData(bytes.data(), bytes.size());
+    FileBytes file = readWhole("addSkeletonDataBin", path);
+    if (file.empty()) return false;
+    std::unique_ptr<SkeletonData> data = CBinDataParser::parseSkeletonData(file.bytes.get(), file.size);
+    file.bytes.reset();
     if (!data) return false;
     const std::string& key = name.empty() ? data->name : name;
     if (key.empty()) {
@@ -77,9 +84,10 @@ bool NodeFactory::addSkeletonDataBin(const std::string& path, const std::string&
 }
 
 bool NodeFactory::addTextureAtlasBin(const std::string& path, const std::string& name) {
-    std::vector<uint8_t> bytes = readWhole("addTextureAtlasBin", path);
-    if (bytes.empty()) return false;
-    std::unique_ptr<TextureAtlasData> data = CBinDataParser::parseTextureAtlasData(bytes.data(), bytes.size(), 1);
+    FileBytes file = readWhole("addTextureAtlasBin", path);
+    if (file.empty()) return false;
+    std::unique_ptr<TextureAtlasData> data = CBinDataParser::parseTextureAtlasData(file.bytes.get(), file.size, 1);
+    file.bytes.reset();
     if (!data) return false;
     const std::string key = name.empty() ? data->name : name;
     if (key.empty()) {
