@@ -7,6 +7,7 @@
 #include <lfs.h>
 
 #include "Classes/LuaBinaryPatch.h"
+#include "Classes/LuaDBones.h"
 #include "Classes/LuaExpat.h"
 #include "Classes/LuaFilePackage.h"
 #include "Classes/LuaLocationManager.h"
@@ -50,6 +51,11 @@ int openEngineClasses(lua_State* L) {
     tolua_SceneObject_open(L);
     tolua_ResultListeners_open(L);
     tolua_HtmlCtrl_open(L);
+    return 0;
+}
+
+int openDBones(lua_State* L) {
+    tolua_DBones_open(L);
     return 0;
 }
 
@@ -125,7 +131,7 @@ int openLocationManager(lua_State* L) {
 const LuaModuleStep kSteps[] = {
     {"standard libraries", openStandardLibraries},              //  1
     {"engine classes", openEngineClasses},                      //  2
-    {"tolua_DBones_open", nullptr},                             //  3 module "DBones"
+    {"tolua_DBones_open", openDBones},                          //  3 module "DBones"
     {"tolua_Zun_open", nullptr},                                //  4 class ZunSoundMng
     {"tolua_Swf_open", nullptr},                                //  5 module "swf"
     {"tolua_TrackerManager_open", openTrackerManager},          //  6 class TrackerManager
