@@ -204,6 +204,13 @@ TEST_F(LuaDBonesTest, FactoryLookupsAndBuilding) {
               "");
     EXPECT_EQ(eval("tolua.type(node)"), "engine::Node");
     EXPECT_EQ(eval("tolua.cast(node, 'Node'):getContentSize().width"), "16");
+    // A slot given the display only shows it: the display outlives the armature.
+    ASSERT_EQ(run("local b = factory:buildArmature('hero', '', 'Hero')\n"
+                  "b:getSlot('hat'):setDisplayValue(display)\n"
+                  "shown = rawequal(b:getSlot('hat'):getDisplay(), display)\n"),
+              "");
+    EXPECT_EQ(eval("shown"), "true");
+    engine::AutoreleasePool::getInstance()->clear();
     global<dbones::Object>("display")->releaseObj();
     ASSERT_EQ(run("display, node = nil, nil"), "");
 
