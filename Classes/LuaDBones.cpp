@@ -7,13 +7,10 @@
 #include "Classes/LuaDBonesSupport.h"
 #include "platform/dbones/Animation.h"
 #include "platform/dbones/Armature.h"
-#include "platform/dbones/Object.h"
 
 namespace luadbones {
 
 void pushArmature(lua_State* L, dbones::Armature* armature) { tolua_pushusertype(L, armature, kArmature); }
-
-void pushDisplay(lua_State* L, dbones::Object* display) { tolua_pushusertype(L, display, kObject); }
 
 short toEventType(lua_State* L, int lo) {
     int type = tolua_toint(L, lo, 0);

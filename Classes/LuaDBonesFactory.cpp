@@ -129,8 +129,9 @@ int DBNodeFactory_getTextureDisplay(lua_State* L) {
         .check();
     NodeFactory* self = tolua_self<NodeFactory>(L, "getTextureDisplay");
     const float unset = std::numeric_limits<float>::quiet_NaN();
-    pushDisplay(L, self->getTextureDisplay(nameKey(L, 2), nameKey(L, 3), tolua_tofloat(L, 4, unset),
-                                           tolua_tofloat(L, 5, unset)));
+    dbones::Object* display =
+        self->getTextureDisplay(nameKey(L, 2), nameKey(L, 3), tolua_tofloat(L, 4, unset), tolua_tofloat(L, 5, unset));
+    tolua_pushusertype(L, display, kObject);
     return 1;
 }
 

@@ -8,7 +8,6 @@
 
 namespace dbones {
 class Armature;
-class Object;
 }  // namespace dbones
 
 namespace luadbones {
@@ -46,8 +45,6 @@ T* argument(lua_State* L, int lo) {
 // An armature goes through the engine objects' pusher (toluafix_pushusertype_object):
 // one userdata for its whole life, null once it is destroyed.
 void pushArmature(lua_State* L, dbones::Armature* armature);
-// Any display object, as the common display type.
-void pushDisplay(lua_State* L, dbones::Object* display);
 
 // An event type: an integer kept inside the range of a short.
 short toEventType(lua_State* L, int lo);
