@@ -33,6 +33,8 @@ bool Animation::hasAnimation(const StringFindKey& name) const {
 AnimationState* Animation::gotoAndPlay(const StringFindKey& name, float fadeInTime, float duration, float loop,
                                        unsigned layer, const std::string& group, int fadeOutMode, bool displayControl,
                                        bool pauseFadeOut, bool pauseFadeIn) {
+    m_lastRequest = PlayRequest{name,  fadeInTime,  duration,       loop,         layer,
+                                group, fadeOutMode, displayControl, pauseFadeOut, pauseFadeIn};
     auto it = std::find_if(m_animations.begin(), m_animations.end(),
                            [&](const AnimationData* a) { return a->name == name; });
     if (it == m_animations.end()) return nullptr;

@@ -33,6 +33,21 @@ public:
         FOM_SAME_LAYER_AND_GROUP = 8,
     };
 
+    // The arguments of a gotoAndPlay as the caller gave them, before any default is
+    // taken from the animation data.
+    struct PlayRequest {
+        StringFindKey name;
+        float fadeInTime = -1;
+        float duration = -1;
+        float loop = std::numeric_limits<float>::quiet_NaN();
+        unsigned layer = 0;
+        std::string group;
+        int fadeOutMode = FOM_SAME_LAYER_AND_GROUP;
+        bool displayControl = true;
+        bool pauseFadeOut = true;
+        bool pauseFadeIn = true;
+    };
+
     explicit Animation(Armature* armature);
     ~Animation();
 
@@ -59,6 +74,8 @@ public:
     void setTimeScale(float scale) { m_timeScale = scale; }
 
     AnimationState* getLastAnimationState() const { return m_lastState; }
+    // The last play request, played or not (nothing asked yet: the defaults, no name).
+    const PlayRequest& getLastPlayRequest() const { return m_lastRequest; }
     // The name of the last animation played; the empty key while nothing plays.
     StringFindKey getLastAnimationName() const;
     AnimationState* getState(const StringFindKey& name, unsigned layer = 0) const;
@@ -86,6 +103,7 @@ private:
     std::vector<AnimationState*> m_retired;
     std::vector<StringFindKey> m_pendingActions;
     AnimationState* m_lastState = nullptr;
+    PlayRequest m_lastRequest;
     bool m_isPlaying = false;
     float m_timeScale = 1;
 };

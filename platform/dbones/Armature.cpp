@@ -100,10 +100,9 @@ void Armature::addChild(DBObject* object, const StringFindKey& parent) {
         bone->addChild(object);
         return;
     }
-    object->retain();  // leaving its parent may take it out of this armature for a moment
+    Bone::SubtreeHold hold(object);  // leaving its parent takes it out of this armature for a moment
     if (Bone* old = object->getParent()) old->removeChild(object);
     object->setArmature(this);
-    object->release();
 }
 
 void Armature::addBone(Bone* bone, const StringFindKey& parent) { addChild(bone, parent); }

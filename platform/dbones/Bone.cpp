@@ -49,18 +49,29 @@ bool Bone::contains(const DBObject* object) const {
     return false;
 }
 
+Bone::SubtreeHold::SubtreeHold(DBObject* root) {
+    m_held.push_back(root);
+    for (size_t i = 0; i < m_held.size(); ++i)
+        if (m_held[i]->isBone())
+            for (DBObject* child : static_cast<Bone*>(m_held[i])->m_children) m_held.push_back(child);
+    for (DBObject* object : m_held) object->retain();
+}
+
+Bone::SubtreeHold::~SubtreeHold() {
+    for (auto it = m_held.rbegin(); it != m_held.rend(); ++it) (*it)->release();
+}
+
 void Bone::addChild(DBObject* child) {
     if (!child || child == this || (child->isBone() && static_cast<Bone*>(child)->contains(this))) {
         engine::printLog("Bone::addChild: a bone cannot take itself or an ancestor");
         return;
     }
     if (child->getParent() == this) return;
-    child->retain();  // leaving the old parent may take the child out of its armature
+    SubtreeHold hold(child);  // leaving the old parent takes the child out of its armature
     if (Bone* old = child->getParent()) old->removeChild(child);
     m_children.push_back(child);
     child->setParent(this);
     child->setArmature(m_armature);
-    child->release();
 }
 
 void Bone::removeChild(DBObject* child) {

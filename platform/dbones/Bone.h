@@ -33,6 +33,19 @@ public:
     void addChild(DBObject* child);
     void removeChild(DBObject* child);
     const std::vector<DBObject*>& getChildren() const { return m_children; }
+    // Holds object and everything that hangs on it while it moves: the armature's lists
+    // own bones and slots, and leaving them on the way to another parent would end them.
+    class SubtreeHold {
+    public:
+        explicit SubtreeHold(DBObject* root);
+        ~SubtreeHold();
+        SubtreeHold(const SubtreeHold&) = delete;
+        SubtreeHold& operator=(const SubtreeHold&) = delete;
+
+    private:
+        std::vector<DBObject*> m_held;
+    };
+
     // Drops a child that is going away, without touching it further.
     void forgetChild(DBObject* child);
     // The first slot among the children.

@@ -7,6 +7,7 @@
 #include <lfs.h>
 
 #include "Classes/LuaBinaryPatch.h"
+#include "Classes/LuaDBones.h"
 #include "Classes/LuaExpat.h"
 #include "Classes/LuaFilePackage.h"
 #include "Classes/LuaLocationManager.h"
@@ -55,6 +56,11 @@ int openEngineClasses(lua_State* L) {
     tolua_ContainerLayer_open(L);
     tolua_EditBoxLayer_open(L);
     tolua_TextFieldWithCursor_open(L);
+    return 0;
+}
+
+int openDBones(lua_State* L) {
+    tolua_DBones_open(L);
     return 0;
 }
 
@@ -136,7 +142,7 @@ int openLocationManager(lua_State* L) {
 const LuaModuleStep kSteps[] = {
     {"standard libraries", openStandardLibraries},              //  1
     {"engine classes", openEngineClasses},                      //  2
-    {"tolua_DBones_open", nullptr},                             //  3 module "DBones"
+    {"tolua_DBones_open", openDBones},                          //  3 module "DBones"
     {"tolua_Zun_open", nullptr},                                //  4 class ZunSoundMng
     {"tolua_Swf_open", nullptr},                                //  5 module "swf"
     {"tolua_TrackerManager_open", openTrackerManager},          //  6 class TrackerManager

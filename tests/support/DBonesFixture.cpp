@@ -249,6 +249,21 @@ std::vector<uint8_t> expectedDBonesSkeletonBytes() {
     return w.bytes;
 }
 
+std::vector<uint8_t> dbonesAtlasImage(uint8_t bodyR, uint8_t bodyG, uint8_t bodyB) {
+    std::vector<uint8_t> rgba(64 * 64 * 4, 0);
+    auto fill = [&](int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                uint8_t* p = &rgba[(static_cast<size_t>(y) * 64 + x) * 4];
+                p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+            }
+    };
+    fill(0, 0, 32, 64, bodyR, bodyG, bodyB);
+    fill(32, 0, 8, 24, 0, 255, 0);
+    fill(40, 0, 16, 16, 0, 0, 255);
+    return rgba;
+}
+
 std::vector<uint8_t> expectedDBonesAtlasBytes() {
     DBonesBytes w;
     w.u16(0x1985);

@@ -41,6 +41,10 @@ public:
     std::vector<uint8_t> bytes;
 };
 
+// The fixture atlas's 64 x 64 RGBA image: the body's region in the given colour, the arm
+// green, the hat blue, the rest transparent.
+std::vector<uint8_t> dbonesAtlasImage(uint8_t bodyR, uint8_t bodyG, uint8_t bodyB);
+
 // The converted forms of the fixture, written value by value.
 std::vector<uint8_t> expectedDBonesSkeletonBytes();
 std::vector<uint8_t> expectedDBonesAtlasBytes();

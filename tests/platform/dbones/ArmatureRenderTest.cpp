@@ -14,12 +14,10 @@
 #include "platform/dbones/DisplayNode.h"
 #include "platform/dbones/ITextureAtlas.h"
 #include "platform/dbones/Slot.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/GLView.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Sprite.h"
-#include "platform/engine/TextureCache.h"
 #include "tests/platform/dbones/HeroArmature.h"
+#include "tests/support/ArmatureStage.h"
 
 using dbones::Armature;
 
@@ -27,46 +25,16 @@ namespace {
 
 using Pixel = std::vector<int>;
 
-// The fixture atlas's image: body red, arm green, hat blue, the rest transparent.
-std::vector<uint8_t> heroImage() {
-    std::vector<uint8_t> rgba(64 * 64 * 4, 0);
-    auto fill = [&](int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) {
-                uint8_t* p = &rgba[(static_cast<size_t>(y) * 64 + x) * 4];
-                p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-            }
-    };
-    fill(0, 0, 32, 64, 255, 0, 0);
-    fill(32, 0, 8, 24, 0, 255, 0);
-    fill(40, 0, 16, 16, 0, 0, 255);
-    return rgba;
-}
-
 class ArmatureRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(engine::writePng(dir.file("hero.png"), heroImage().data(), 64, 64));
+        ASSERT_TRUE(stage.ready());
+        ASSERT_TRUE(engine::writePng(dir.file("hero.png"), testsupport::dbonesAtlasImage(255, 0, 0).data(), 64, 64));
         std::string xml = testsupport::kDBonesAtlasXml;
         std::vector<uint8_t> bytes;
         std::string failure;
         ASSERT_TRUE(dbonesxml::convertTextureAtlas(xml.data(), xml.size(), bytes, failure)) << failure;
         testsupport::writeFile(dir.file("hero_tex.bin"), bytes);
-
-        view = engine::GLView::sharedView();
-        ASSERT_TRUE(view->isReady());
-        view->setFrameSize(200, 200);
-        view->setDesignResolutionSize(200, 200, engine::ResolutionPolicy::ExactFit);
-        director = engine::Director::getInstance();
-        director->setOpenGLView(view);
-        // Every frame is one frame of the data's 24 per second.
-        director->setClock([this] { return m_frames / 24.0; });
-    }
-    void TearDown() override {
-        director->setClock(nullptr);
-        director->removeAllScenes();
-        engine::AutoreleasePool::getInstance()->clear();
-        engine::TextureCache::purgeSharedTextureCache();
     }
 
     // The armature on a black scene, its origin at the top left of the frame.
@@ -75,21 +43,12 @@ protected:
         scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255)));
         armature->setPosition(engine::Point(0, 200));
         scene->addChild(armature, 1);
-        director->runWithScene(scene);
+        stage.director->runWithScene(scene);
     }
 
-    // Draws the next frame (the armature on stage advances by 1/24 s, from the second on).
-    void frame() {
-        ++m_frames;
-        director->mainLoop();
-    }
-
+    void frame() { stage.frames(1); }
     // A frame's pixel, x from the left and y from the top (the data's axes).
-    Pixel pixel(int x, int y) {
-        std::vector<uint8_t> rgba = view->readPixels();
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * 200 + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    Pixel pixel(int x, int y) { return stage.pixel(x, y); }
 
     static bool near(const Pixel& a, const Pixel& b) {
         for (size_t i = 0; i < 3; ++i)
@@ -99,11 +58,7 @@ protected:
 
     testsupport::TempDir dir;
     testsupport::HeroArmature fixture;
-    engine::GLView* view = nullptr;
-    engine::Director* director = nullptr;
-
-private:
-    int m_frames = 0;
+    testsupport::ArmatureStage stage;
 };
 
 TEST_F(ArmatureRenderTest, ImagesDrawAtTheirBonesInZOrderAndFollowTheArmaturesOpacity) {

@@ -288,6 +288,27 @@ TEST_F(ArmatureTest, RemovedBonesAndSlotsLeaveTheAnimationAlone) {
     EXPECT_EQ(slots.liveCount(), liveSlots);
 }
 
+TEST_F(ArmatureTest, ABoneMovesToAnotherParentWithWhatHangsOnIt) {
+    CObjectPool<Slot>& slots = CObjectPool<Slot>::shardeInstance();
+    Armature* a = hero();
+    size_t liveSlots = slots.liveCount();
+    Slot* hatSlot = slot(a, "hat");
+    bone(a, "arm")->addChild(bone(a, "hat"));
+    EXPECT_EQ(bone(a, "hat")->getParent(), bone(a, "arm"));
+    EXPECT_EQ(slot(a, "hat"), hatSlot);
+    EXPECT_EQ(hatSlot->getParent(), bone(a, "hat"));
+    EXPECT_EQ(slots.liveCount(), liveSlots);
+    // To the root of the armature, and from there under another bone by name.
+    a->addChild(bone(a, "hat"));
+    EXPECT_EQ(bone(a, "hat")->getParent(), nullptr);
+    a->addChild(bone(a, "hat"), StringFindKey("body"));
+    EXPECT_EQ(bone(a, "hat")->getParent(), bone(a, "body"));
+    EXPECT_EQ(slot(a, "hat"), hatSlot);
+    EXPECT_EQ(slots.liveCount(), liveSlots);
+    advance(a, 1);
+    EXPECT_NEAR(bone(a, "hat")->getGlobal().y, 20, 1e-3);
+}
+
 TEST_F(ArmatureTest, AnArmatureOnStageAdvancesEveryFrame) {
     Armature* a = hero();
     AnimationState* walk = a->getAnimation()->gotoAndPlay(StringFindKey("walk"));
