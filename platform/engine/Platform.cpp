@@ -1,5 +1,6 @@
 #include "platform/engine/Platform.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace engine {
@@ -10,6 +11,7 @@ std::string s_apkPath;
 std::string s_filesDir;
 std::string s_systemFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 std::string s_fallbackFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+std::atomic<int> s_dpi{160};
 }  // namespace
 
 void Platform::setApkPath(const std::string& path) {
@@ -52,5 +54,11 @@ std::string Platform::fallbackFontPath() {
     std::lock_guard<std::mutex> lock(s_mutex);
     return s_fallbackFontPath;
 }
+
+void Platform::setDpi(int dpi) {
+    if (dpi > 0) s_dpi = dpi;
+}
+
+int Platform::dpi() { return s_dpi; }
 
 }  // namespace engine

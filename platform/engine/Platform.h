@@ -1,7 +1,7 @@
 #pragma once
 // Settings of the platform layer that the shell provides before the engine starts: where
-// the APK lies, which directory is the app's own (the writable directory) and which font
-// face draws device text.
+// the APK lies, which directory is the app's own (the writable directory), which font
+// face draws device text, and the screen's density.
 
 #include <string>
 
@@ -24,6 +24,11 @@ public:
     // no Latin letters). Defaults to Debian's DejaVu Sans.
     static void setFallbackFontPath(const std::string& path);
     static std::string fallbackFontPath();
+
+    // The screen's dots per inch; 160 (Android's baseline density) unless set. Values
+    // that are not positive are ignored.
+    static void setDpi(int dpi);
+    static int dpi();
 };
 
 }  // namespace engine

@@ -48,6 +48,9 @@ public:
     int executeSchedule(int handler, float dt, Node* node) override;
     int executeNotification(int handler, const std::string& name, Ref* object) override;
     int executeLayerTouchEvent(int handler, TouchPhase phase, Touch* touch) override;
+    int executeLayerPreTouchEvent(int handler, TouchPhase phase, Touch* touch) override;
+    int executeTextFieldCharEvent(int handler, Ref* field, const char* typeName, const std::string& text,
+                                  int count) override;
     int executeNodeEvent(int handler, const std::string& event, Node* node) override;
     int executeKeypadEvent(int handler, const std::string& event) override;
     int executeEvent(int handler, const char* name, Ref* object, const char* typeName) override;
