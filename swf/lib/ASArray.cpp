@@ -1,6 +1,8 @@
 #include "swf/lib/ASArray.h"
 
 #include "swf/core/TypeIds.h"
+#include "swf/vm/ASClass.h"
+#include "swf/vm/ASCppFunction.h"
 
 namespace swf {
 
@@ -28,5 +30,11 @@ void ASArray::clearRefs(int epoch) {
 }
 
 void ASArray::push(const ASValue& value) { m_values.push_back(value); }
+
+ASObject* ASArray::newOp(Player* player) { return new ASArray(player); }
+
+ASClass* ASArray::createClass(Player* player) {
+    return new ASClass(player, String("Array"), &newOp, nativeFunctionValue(player, &ASObject::init));
+}
 
 }  // namespace swf

@@ -23,6 +23,10 @@ public:
     const ASValue& operator[](int index) const { return m_values[index]; }
     array<ASValue>& getValues() { return m_values; }
 
+    // The ActionScript 3 class "Array": empty arrays, made by its allocator.
+    static ASObject* newOp(Player* player);
+    static ASClass* createClass(Player* player);
+
 private:
     array<ASValue> m_values;
 };
