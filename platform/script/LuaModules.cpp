@@ -23,6 +23,7 @@
 #include "platform/script/EngineBinding.h"
 #include "platform/script/LuaModuleSearcher.h"
 #include "platform/script/LuaPrint.h"
+#include "zun/soundmng/LuaZunSoundMng.h"
 
 // Entry points of lua-md5 and LuaSocket (their headers are not usable from C++ as
 // installed: no C linkage, and a missing compat.h).
@@ -48,6 +49,11 @@ int openEngineClasses(lua_State* L) {
     tolua_Downloader_open(L);
     tolua_SceneObject_open(L);
     tolua_ResultListeners_open(L);
+    return 0;
+}
+
+int openSoundManager(lua_State* L) {
+    tolua_Zun_open(L);
     return 0;
 }
 
@@ -124,7 +130,7 @@ const LuaModuleStep kSteps[] = {
     {"standard libraries", openStandardLibraries},              //  1
     {"engine classes", openEngineClasses},                      //  2
     {"tolua_DBones_open", nullptr},                             //  3 module "DBones"
-    {"tolua_Zun_open", nullptr},                                //  4 class ZunSoundMng
+    {"tolua_Zun_open", openSoundManager},                       //  4 class ZunSoundMng
     {"tolua_Swf_open", nullptr},                                //  5 module "swf"
     {"tolua_TrackerManager_open", openTrackerManager},          //  6 class TrackerManager
     {"toluafix_open", openHandlerReferences},                   //  7 handler references, Lua support
