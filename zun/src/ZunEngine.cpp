@@ -46,20 +46,23 @@ void ZunEngine::Initialize() {
     if (m_initialized || !m_internal) return;
     m_initialized = true;
     m_internal->Initialize();
-
-    m_internal->RegisterStreamType(StreamMemoryBufferFactory);
-    m_internal->RegisterStreamType(StreamCFileFactory);
-    m_internal->RegisterDecoderType(DecoderRawFactory);
-    m_internal->RegisterDecoderType(DecoderMSWavFactory);
-    m_internal->RegisterDecoderType(DecoderStbVorbisFactory);
-    m_internal->RegisterDecoderType(DecoderMPC8Factory);
-    m_internal->RegisterDecoderType(DecoderNativeFactory);
-    // Type 5: an empty entry, so loading with it fails.
-    m_internal->RegisterDecoderType(nullptr);
+    RegisterDefaultTypes(*m_internal);
 
     // The clock is read before the thread can run its first pass.
     m_lastUpdateTime = m_clock->Now();
     m_updateThread = new ZunThread(&ZunEngine::UpdateThreaded, this, nullptr, "ZunEngine::Update");
+}
+
+void ZunEngine::RegisterDefaultTypes(ZunEngineInternal& engine) {
+    engine.RegisterStreamType(StreamMemoryBufferFactory);
+    engine.RegisterStreamType(StreamCFileFactory);
+    engine.RegisterDecoderType(DecoderRawFactory);
+    engine.RegisterDecoderType(DecoderMSWavFactory);
+    engine.RegisterDecoderType(DecoderStbVorbisFactory);
+    engine.RegisterDecoderType(DecoderMPC8Factory);
+    engine.RegisterDecoderType(DecoderNativeFactory);
+    // Type 5: an empty entry, so loading with it fails.
+    engine.RegisterDecoderType(nullptr);
 }
 
 void ZunEngine::Shutdown() {

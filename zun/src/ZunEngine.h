@@ -61,6 +61,8 @@ public:
     virtual bool IsEngineSuspended();
 
     bool IsInitialized() const { return m_initialized; }
+    // The stream and decoder types Initialize registers, in type-id order.
+    static void RegisterDefaultTypes(ZunEngineInternal& engine);
     ZunThread* GetUpdateThread() const { return m_updateThread; }
     // The clock the emitter pass measures its time step with (the system clock unless a
     // test gives another; only before Initialize).
