@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,8 @@ std::string shellCommand(const testsupport::TempDir& dir) {
     command += "LD_PRELOAD=" GC_ASAN_RUNTIME " ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0 ";
 #endif
     std::string java = GC_JAVA_DIR;
-    command += std::string(GC_JAVA) + " -Xcheck:jni -Djava.library.path=" GC_LIBRARY_DIR " -cp " + java +
+    command += std::string(GC_JAVA) + " -Xcheck:jni -Djava.library.path=" GC_LIBRARY_DIR " -Dgamecore.audiotrack.wav=" +
+               dir.file("audio.wav") + " -cp " + java +
                "/gc_shell.jar:" + java + "/gc_standins.jar com.gamecore.shell.Shell --apk " + dir.file("demo.apk") +
                " --files " + dir.file("files") + " --size 960x640 --frames 60 --events " + testsupport::sourceDir() +
                "/examples/demo.events --out " + dir.file("out") + " > " + dir.file("shell.txt") + " 2>&1";
@@ -51,7 +54,9 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
                              "[LUA-print] demo: touch\tended\t240\t480\r\n",
                              "[LUA-print] demo: restarting\r\n",
                              "[LUA-print] demo: entering the background\r\n",
-                             "[LUA-print] demo: back in the foreground\r\n"})
+                             "[LUA-print] demo: back in the foreground\r\n",
+                             "[LUA-print] demo: music\ttrue\r\n",
+                             "[LUA-print] demo: click\ttrue\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 
     // The touch in the corner restarted the game: the entry script ran a second time.
@@ -69,4 +74,14 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
     // The badge moved to where the touch ended (240, 160 from the top): its red centre.
     EXPECT_EQ(pixel(rgba, w, 240, 160), (std::vector<uint8_t>{240, 80, 40}));
     EXPECT_EQ(pixel(rgba, w, 480, 320), (std::vector<uint8_t>{30, 60, 110}));  // no longer in the middle
+
+    // The music was heard: the audio track got more than silence.
+    std::vector<uint8_t> wav = testsupport::readFile(dir.file("audio.wav"));
+    ASSERT_GT(wav.size(), 44u + 4 * 22050);
+    int loudest = 0;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2) {
+        int sample = static_cast<int16_t>(wav[i] | (wav[i + 1] << 8));
+        loudest = std::max(loudest, sample < 0 ? -sample : sample);
+    }
+    EXPECT_GT(loudest, 4000);
 }

@@ -21,8 +21,11 @@ constexpr float kMusicChangeFade = 0.0f;
 }  // namespace
 
 ZunSoundMng* ZunSoundMng::sharedMng() {
-    static ZunSoundMng manager;
-    return &manager;
+    // Made once and kept for the whole process, never destroyed at exit: by then the Java
+    // VM has stopped its threads, and the output writer, blocked in its next track call,
+    // could never be joined by the engine's teardown.
+    static ZunSoundMng* manager = new ZunSoundMng();
+    return manager;
 }
 
 ZunSoundMng::ZunSoundMng() {

@@ -27,8 +27,9 @@ public:
     // What a sound's operations reach of its instances.
     static constexpr int kMaxInstances = 10;
 
-    // The manager, made on the first call: the engine file system with the resource
-    // package hooks, the engine started, the tick scheduled.
+    // The manager, made on the first call (the engine file system with the resource
+    // package hooks, the engine started, the tick scheduled) and kept until the process
+    // ends.
     static ZunSoundMng* sharedMng();
     // The manager when it has been made, else null (never makes it).
     static ZunSoundMng* existingMng() { return s_instance; }

@@ -49,6 +49,10 @@ protected:
             mng->stopChannelSnd(0);
             mng->stopChannelSnd(1);
             mng->clearSnds();
+            EXPECT_TRUE(zuntest::WaitUntil([] {
+                zun::DataHandle sources[8];
+                return zun::ZunEngine::GetZunEngine()->GetAllDataSources(sources, 8) == 0;
+            }));
         }
         ScriptEngineFixture::TearDown();
     }

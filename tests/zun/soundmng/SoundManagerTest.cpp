@@ -24,14 +24,14 @@ using zun::ZunSoundMng;
 
 constexpr int kWav = 1;
 
-// The manager of the process, made once over a tapped driver and a recording track
-// (both outlive it).
+// The manager of the process, made once over a tapped driver and a recording track, which
+// like the manager last until the process ends.
 zuntest::TappedDriver* g_driver = nullptr;
 
 ZunSoundMng* Manager() {
-    static zuntest::RecordingSink sink;
+    static zuntest::RecordingSink* sink = new zuntest::RecordingSink();
     if (!ZunSoundMng::existingMng()) {
-        g_driver = new zuntest::TappedDriver(new zun::DriverAndroid(&sink));
+        g_driver = new zuntest::TappedDriver(new zun::DriverAndroid(sink));
         zun::ZunEngineInternal::GetZunEngineInternal()->SetDriver(g_driver);
     }
     return ZunSoundMng::sharedMng();
@@ -52,6 +52,11 @@ protected:
         mng->stopChannelSnd(0);
         mng->stopChannelSnd(1);
         mng->clearSnds();
+        // The engine thread lets the sounds go before the next test (or the process end).
+        EXPECT_TRUE(zuntest::WaitUntil([&] {
+            zun::DataHandle sources[8];
+            return engine->GetAllDataSources(sources, 8) == 0;
+        }));
     }
 
     // The sound's instances.
