@@ -1,6 +1,6 @@
-// Engine-wide settings on their way to the driver: 3D values sent once each when set,
-// bus routing changes in the order they were made (the newest holds), and outside sample
-// producers attached to the bus their name selects.
+// Settings on their way to the driver: 3D values sent once each when set (an emitter's
+// only to mono voices), bus routing changes in the order they were made (the newest
+// holds), and outside sample producers attached to the bus their name selects.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,29 @@ TEST_F(EngineSettingsTest, RoutingChangesArriveInOrderAndTheNewestHolds) {
     EXPECT_NEAR(dry, 0.7f, 1.0f / 16384);
     engine->GetDSPGeneralParameterf("aux2", 0, dry);
     EXPECT_FLOAT_EQ(dry, 1.0f);
+}
+
+TEST_F(EngineSettingsTest, AnEmittersThreeDValuesReachMonoVoicesOnly) {
+    zun::DataHandle mono = Load(Signal("mono.wav", 1, 22050, 0.5), 1);
+    zun::DataHandle stereo = Load(Signal("stereo.wav", 2, 22050, 0.5), 1);
+    zun::EmitterHandle placed = engine->CreateEmitter(mono, 0, nullptr);
+    zun::EmitterHandle flat = engine->CreateEmitter(stereo, 0, nullptr);
+    for (zun::EmitterHandle* emitter : {&placed, &flat}) {
+        engine->Set3DEmitterParameteri(*emitter, 0, 1);
+        engine->Set3DEmitterPosition(*emitter, 1.0f, 0.0f, 0.0f);
+        engine->Set3DEmitterParameterf(*emitter, 7, 5.0f);  // stored, never handed on
+        engine->Set3DEmitterParameterf(*emitter, 11, 5.0f);  // no such value
+    }
+    Pass();
+    Pass();
+    EXPECT_EQ(Voice(placed)->Set3DIds(), (std::vector<int>{0, 8})) << "once each, at the next pass";
+    EXPECT_TRUE(Voice(flat)->Set3DIds().empty());
+    float x = 0, y = 0, z = 0;
+    engine->Get3DEmitterPosition(flat, x, y, z);
+    EXPECT_FLOAT_EQ(x, 1.0f);
+    float spare = 0;
+    engine->Get3DEmitterParameterf(flat, 7, spare);
+    EXPECT_FLOAT_EQ(spare, 5.0f);
 }
 
 class Silence : public zun::MinibusDataGeneratorInterface {

@@ -26,6 +26,19 @@ void TappedVoice::FreeDisposableData(int bytes, int& buffersFreed, int& bytesFre
     m_drops.push_back(Drop{bytes, buffersFreed, bytesFreed});
 }
 
+void TappedVoice::Set3DParameter(int type, void* value) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_3dIds.push_back(type);
+    }
+    m_inner->Set3DParameter(type, value);
+}
+
+std::vector<int> TappedVoice::Set3DIds() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_3dIds;
+}
+
 std::vector<TappedVoice::Drop> TappedVoice::Drops() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_drops;

@@ -1,7 +1,7 @@
 #pragma once
 // An output driver that passes everything to a real one and notes what the engine hands
 // down: the 3D values it sets, the bus routing changes in the order they arrive, and for
-// each voice what dropping queued data freed. It can also refuse to make voices, as a
+// each voice its 3D values and what dropping queued data freed. It can also refuse to make voices, as a
 // driver without output does. Thread-safe.
 
 #include <atomic>
@@ -39,7 +39,7 @@ public:
     void SetPitch(float pitch) override { m_inner->SetPitch(pitch); }
     float GetGain() override { return m_inner->GetGain(); }
     float GetPitch() override { return m_inner->GetPitch(); }
-    void Set3DParameter(int type, void* value) override { m_inner->Set3DParameter(type, value); }
+    void Set3DParameter(int type, void* value) override;
     void SetDSPParameter(int type, void* value) override { m_inner->SetDSPParameter(type, value); }
     void Update(float dt) override { m_inner->Update(dt); }
     bool AllowBufferReference() override { return m_inner->AllowBufferReference(); }
@@ -51,6 +51,8 @@ public:
 
     zun::DriverSourceInterface* Inner() const { return m_inner; }
     std::vector<Drop> Drops();
+    // The 3D values set on the voice, by id, in order.
+    std::vector<int> Set3DIds();
     // Bytes uploaded since the last reset.
     long UploadedBytes();
     int Resets();
@@ -59,6 +61,7 @@ private:
     zun::DriverSourceInterface* m_inner;
     std::mutex m_mutex;
     std::vector<Drop> m_drops;
+    std::vector<int> m_3dIds;
     long m_uploaded = 0;
     int m_resets = 0;
 };
