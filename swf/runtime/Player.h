@@ -28,6 +28,8 @@ class ASObject;
 class Character;
 class CharacterDef;
 class GenericCharacter;
+class MovieDefImpl;
+class MovieDefinitionSub;
 class PlayerContext;
 class RenderFX;
 class Root;
@@ -85,6 +87,17 @@ public:
     RenderFX* getRenderFX() const { return m_renderFX; }
     void setRenderFX(RenderFX* owner) { m_renderFX = owner; }
 
+    // The definition of the movie at a path, read now (reference count 0, for the caller
+    // to take), or null (logged): without a host interface, when the file cannot be
+    // opened, when it is not a SWF movie, and for a path being loaded already further up
+    // a chain of imports or one too deep in it.
+    MovieDefImpl* createMovie(const char* path);
+    // Whether a movie of that path is being read (a chain of imports is under way).
+    bool isLoadingMovie(const String& path) const;
+    // A movie clip of the definition (none: an empty clip); without a root the clip is
+    // its own root movie. Its registered class is applied.
+    Character* createSpriteInstance(MovieDefinitionSub* def, Character* root, Character* parent, int id);
+
     // A display object of a definition without behaviour of its own, from the process-wide
     // pool (made on first use).
     GenericCharacter* createGenericCharacter(CharacterDef* def, Character* parent, int id);
@@ -100,6 +113,8 @@ public:
 
 private:
     static constexpr int kSweepBatch = 1024;
+    // Movies that import movies that import movies: deeper chains are refused.
+    static constexpr int kMaxLoadingChain = 8;
     static constexpr int kMaxMarkDepth = 64;
 
     void sweepBatches(int64_t deadline);
@@ -119,6 +134,7 @@ private:
     bool m_isAS3 = false;
     AS3Engine m_as3Engine;
     RenderFX* m_renderFX = nullptr;
+    array<String> m_loadingMovies;
     array<smart_ptr<Character>> m_advanceStack;
     array<int> m_blendModes;
     bool m_cullingEnabled = false;
