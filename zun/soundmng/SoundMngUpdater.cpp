@@ -17,12 +17,6 @@ SoundMngUpdater::~SoundMngUpdater() {
     if (s_instance == this) s_instance = nullptr;
 }
 
-void SoundMngUpdater::stop() {
-    m_manager = nullptr;
-    engine::Director::getInstance()->getScheduler()->unschedule(schedule_selector(SoundMngUpdater::tick), this);
-    release();
-}
-
 void SoundMngUpdater::tick(float) {
     if (m_manager) m_manager->update();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The sound manager's tick: an engine object scheduled every 0.05 s that runs the
-// manager's completion scan. Unscheduled when it is destroyed.
+// manager's completion scan. A restart of the script state unschedules it for good.
 
 #include "platform/engine/Ref.h"
 
@@ -16,8 +16,6 @@ public:
     ~SoundMngUpdater() override;
 
     void tick(float dt);
-    // Unschedules the tick and gives up the creator's reference.
-    void stop();
 
     static SoundMngUpdater* s_instance;
 

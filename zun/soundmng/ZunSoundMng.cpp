@@ -39,18 +39,6 @@ ZunSoundMng::ZunSoundMng() {
     SoundMngUpdater::s_instance = new SoundMngUpdater(this);
 }
 
-ZunSoundMng::~ZunSoundMng() {
-    if (SoundMngUpdater::s_instance) SoundMngUpdater::s_instance->stop();
-    SoundMngUpdater::s_instance = nullptr;
-    for (ZunDataStruct& record : m_records) {
-        delete record.m_data;
-        record.m_data = nullptr;
-    }
-    ZunEngine::DestroyZunEngine();
-    m_engine = nullptr;
-    s_instance = nullptr;
-}
-
 const ZunDataStruct* ZunSoundMng::record(int id) const {
     return inTable(id) ? &m_records[static_cast<size_t>(id)] : nullptr;
 }

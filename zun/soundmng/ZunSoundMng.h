@@ -86,7 +86,8 @@ public:
 
 private:
     ZunSoundMng();
-    ~ZunSoundMng();
+    // Never destroyed (see sharedMng).
+    ~ZunSoundMng() = delete;
     ZunSoundMng(const ZunSoundMng&) = delete;
     ZunSoundMng& operator=(const ZunSoundMng&) = delete;
 
