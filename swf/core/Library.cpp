@@ -8,6 +8,7 @@
 #include "swf/core/PlayerContext.h"
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/StandardMember.h"
+#include "swf/vm/ASScriptFunction.h"
 
 namespace swf {
 
@@ -37,6 +38,7 @@ void initialize(const InitializationParameters& params) {
     setLogSink(&logToHost, nullptr);
     if (g_services.createRenderHandler) g_renderHandler = g_services.createRenderHandler(params);
     if (g_renderHandler) g_renderHandler->open();
+    registerScriptFunctionMethods();
     standardMethodMapInit();
     standardPropertyMapInit();
     g_defaultContext = createContext(params);
