@@ -49,8 +49,8 @@ public:
     // through retval when it is given. withStack holds the with-blocks in force at entry
     // (a function's, from where it was defined). A DefineFunction2 body addresses the
     // environment's local registers, registers 0 to registerCount of them.
-    void execute(ASEnvironment* env, int startPc, int execBytes, ASValue* retval, const array<WithStackEntry>& withStack,
-                 bool isFunction2, int registerCount = 0) const;
+    void execute(ASEnvironment* env, int startPc, int execBytes, ASValue* retval,
+                 const array<WithStackEntry>& withStack, bool isFunction2, int registerCount = 0) const;
 
     counted_buffer* getBody() const { return m_body.get_ptr(); }
     int getBufferSize() const { return m_body->buffer.size(); }

@@ -5,6 +5,8 @@
 
 namespace swf {
 
+ActionRunState::ActionRunState() : m_budget(kScriptInstructionBudget) {}
+
 ActionRunState& ActionRunState::current() {
     static thread_local ActionRunState s_state;
     return s_state;
@@ -12,7 +14,7 @@ ActionRunState& ActionRunState::current() {
 
 bool ActionRunState::enter() {
     if (m_depth++ == 0) {
-        m_remaining = kScriptInstructionBudget;
+        m_remaining = m_budget;
         m_stopped = false;
         m_faultsLogged = 0;
     }
@@ -34,8 +36,7 @@ void ActionRunState::exhaust() {
     m_remaining = 0;
     if (m_stopped) return;
     m_stopped = true;
-    logError("error: script stopped: more than %lld actions in one execution\n",
-             static_cast<long long>(kScriptInstructionBudget));
+    logError("error: script stopped: more than %lld actions in one execution\n", static_cast<long long>(m_budget));
 }
 
 bool ActionRunState::firstFault(ActionFault kind) {

@@ -27,6 +27,7 @@ enum ActionFault {
 
 class ActionRunState {
 public:
+    ActionRunState();
     static ActionRunState& current();
 
     // Counts a run in; false when it must not start: the execution was stopped, or this
@@ -48,10 +49,17 @@ public:
     // True the first time a kind is met in this execution: the caller logs it then.
     bool firstFault(ActionFault kind);
 
+    // The budget of the top-level executions that start afterwards on this thread:
+    // kScriptInstructionBudget unless a test or a fuzz target, which must stay quick,
+    // sets a smaller one.
+    int64_t getInstructionBudget() const { return m_budget; }
+    void setInstructionBudget(int64_t budget) { m_budget = budget; }
+
 private:
     void exhaust();
 
     int m_depth = 0;
+    int64_t m_budget;
     int64_t m_remaining = 0;
     bool m_stopped = false;
     uint32_t m_faultsLogged = 0;

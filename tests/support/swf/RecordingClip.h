@@ -4,6 +4,7 @@
 // current frame and the frame labels a test gives it, so that goto actions can succeed
 // or miss.
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,8 +61,11 @@ public:
         line += state.m_lockCenter ? " lock" : " free";
         if (state.m_bounded) {
             line += " bounded";
-            for (float bound : {state.m_xMin, state.m_yMin, state.m_xMax, state.m_yMax})
-                line += " " + std::to_string(static_cast<int>(bound));
+            for (float bound : {state.m_xMin, state.m_yMin, state.m_xMax, state.m_yMax}) {
+                char number[32];
+                std::snprintf(number, sizeof number, " %g", double(bound));
+                line += number;
+            }
         }
         calls.push_back(line);
     }

@@ -169,7 +169,8 @@ TEST_F(ActionProgram, WithLooksUpAndWritesThroughItsObjectUntilItsBlockEnds) {
     program.push({"amount", 7}).op(ACTION_SET_VARIABLE);
     program.push({"extra", 1}).op(ACTION_SET_VARIABLE);
     program.label("after");
-    for (const char* path : {"o.amount", "o.extra", "extra", "amount"}) program.push({path}).op(ACTION_GET_VARIABLE).trace();
+    for (const char* path : {"o.amount", "o.extra", "extra", "amount"})
+        program.push({path}).op(ACTION_GET_VARIABLE).trace();
     program.end();
 
     run(program);

@@ -63,7 +63,8 @@ TEST_F(ObjectAction, InstanceTestsAndCasts) {
     // Member names are case-insensitive: k and K would be one variable.
     // instance instanceof Klass, instance instanceof 5, Klass(instance) as a cast,
     // Klass({}) as a cast
-    program.push({"instance"}).op(ACTION_GET_VARIABLE).push({"Klass"}).op(ACTION_GET_VARIABLE).op(ACTION_INSTANCE_OF).trace();
+    program.push({"instance"}).op(ACTION_GET_VARIABLE).push({"Klass"}).op(ACTION_GET_VARIABLE);
+    program.op(ACTION_INSTANCE_OF).trace();
     program.push({"instance"}).op(ACTION_GET_VARIABLE).push({5}).op(ACTION_INSTANCE_OF).trace();
     program.push({"Klass"}).op(ACTION_GET_VARIABLE).push({"instance"}).op(ACTION_GET_VARIABLE).op(ACTION_CAST_OP);
     program.push({"instance"}).op(ACTION_GET_VARIABLE).op(ACTION_EQUALS2).trace();

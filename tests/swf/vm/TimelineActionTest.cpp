@@ -125,7 +125,8 @@ TEST_F(TimelineAction, PropertiesByNumberDragAndClips) {
 TEST_F(TimelineAction, TimelineActionsWithoutATargetDoNothing) {
     ASEnvironment bare(player(), 1000);
     As2Assembler program;
-    program.op(ACTION_PLAY).gotoFrame(3).push({"x"}).gotoFrame2(1).op(ACTION_NEXT_FRAME).push({1}).record(ACTION_CALL, {});
+    program.op(ACTION_PLAY).gotoFrame(3).push({"x"}).gotoFrame2(1).op(ACTION_NEXT_FRAME);
+    program.push({1}).record(ACTION_CALL, {});
     program.traceText("after").end();
     m_buffer = swftest::readActionTag(program.bytes());
     m_buffer.execute(&bare);
