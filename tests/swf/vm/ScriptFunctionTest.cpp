@@ -269,3 +269,41 @@ TEST_F(ScriptFunction, RunsInTheEnvironmentOfTheClipThatDefinedIt) {
     call_method(ASValue(f), callerEnv, ASValue(nullptr), 0, -1, "f");
     EXPECT_EQ(std::vector<std::string>{"the defining clip"}, traces());
 }
+
+// What a function holds (the with-blocks it was defined in) and what an array holds stay
+// alive through a collection when the function or the array is reachable.
+TEST_F(ScriptFunction, TheCollectorFollowsWithBlocksAndArrayElements) {
+    As2Assembler reader;
+    reader.push({"inner"}).op(ACTION_GET_VARIABLE).push({"secret"}).op(ACTION_GET_MEMBER).trace();
+    As2Assembler keep;
+    keep.push({"kept", PushItem::reg(1)}).op(ACTION_SET_VARIABLE);
+    As2Assembler program;
+    // with ({inner: {secret: ...}}) function f() { trace(inner.secret); }
+    program.push({"inner", "secret", "only the function holds me", 1}).op(ACTION_INIT_OBJECT);
+    program.push({1}).op(ACTION_INIT_OBJECT).with("end");
+    program.defineFunction("f", {}, reader);
+    program.label("end");
+    program.defineFunction2("g", 1, FUNCTION2_PRELOAD_ARGUMENTS, {}, keep);
+    // g({tag: {value: "element"}})
+    program.push({"tag", "value", "element", 1}).op(ACTION_INIT_OBJECT).push({1}).op(ACTION_INIT_OBJECT);
+    program.push({1, "g"}).op(ACTION_CALL_FUNCTION);
+    program.op(ACTION_POP).end();
+    run(program);
+
+    m_root->beginCollection();
+    player()->clearGarbageWait();
+    m_host.clearLines();
+
+    As2Assembler call;
+    call.callFunction("f").end();
+    run(call);
+    EXPECT_EQ(std::vector<std::string>{"only the function holds me"}, traces());
+    ASObject* kept = member("kept").toObject();
+    ASSERT_TRUE(kept && kept->is(AS_ARRAY));
+    ASSERT_EQ(1, static_cast<ASArray*>(kept)->size());
+    ASObject* element = static_cast<ASArray*>(kept)->at(0).toObject();
+    ASSERT_NE(nullptr, element);
+    ASObject* tag = swftest::get(element, "tag").toObject();
+    ASSERT_NE(nullptr, tag);
+    EXPECT_EQ("element", text(swftest::get(tag, "value")));
+}
