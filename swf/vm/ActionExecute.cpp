@@ -94,7 +94,7 @@ void ActionRun::fault(ActionFault kind, const char* format, ...) {
     logError("%s", text);
 }
 
-void ActionRun::require(int count) {
+void ActionRun::padStack(int count) {
     const int missing = count - stackSize();
     if (missing <= 0) return;
     fault(FAULT_SHORT_STACK, "error: action 0x%02X at %d needs %d values, the stack holds %d\n", data[pc], pc, count,
@@ -227,7 +227,9 @@ void ActionRun::run() {
         // Variables and locals.
         case ACTION_GET_VARIABLE: {
             require(1);
-            const String name(top(0).toString(scratch));
+            // The name stays valid until T0 is written: a string value's text lives
+            // outside the stack slot.
+            const String& name = top(0).toString(scratch);
             ASValue value = env->getVariable(name, withStack);
             settleValue(value);
             top(0) = value;

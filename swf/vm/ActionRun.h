@@ -33,7 +33,10 @@ struct ActionRun {
 
     // Makes the stack hold at least `count` values: when it holds fewer, the missing
     // (deepest) operands are undefined values put under the others. Logged.
-    void require(int count);
+    void require(int count) {
+        if (stackSize() < count) padStack(count);
+    }
+    void padStack(int count);
     void drop(int count) { env->drop(count); }
     ASValue& top(int distance) { return env->top(distance); }
     // T(distance), or undefined when the stack is not that deep.
