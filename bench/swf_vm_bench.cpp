@@ -14,6 +14,7 @@
 #include "swf/vm/ActionBuffer.h"
 #include "swf/vm/ActionCodes.h"
 #include "tests/support/As2Assembler.h"
+#include "tests/support/As2Programs.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/swf/RecordingClip.h"
 #include "tests/support/swf/SwfBytes.h"
@@ -53,16 +54,9 @@ Machine& machine() {
 
 // function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }  result = fib(20);
 As2Assembler fibProgram() {
-    As2Assembler fib;
-    fib.push({PushItem::reg(1), 2}).op(ACTION_LESS2).op(ACTION_NOT).branchIf("recurse");
-    fib.push({PushItem::reg(1)}).op(ACTION_RETURN);
-    fib.label("recurse");
-    fib.push({PushItem::reg(1)}).op(ACTION_DECREMENT).push({1, "fib"}).op(ACTION_CALL_FUNCTION);
-    fib.push({PushItem::reg(1), 2}).op(ACTION_SUBTRACT).push({1, "fib"}).op(ACTION_CALL_FUNCTION);
-    fib.op(ACTION_ADD2).op(ACTION_RETURN);
     As2Assembler program;
     program.defineFunction2("fib", 1, FUNCTION2_SUPPRESS_THIS | FUNCTION2_SUPPRESS_ARGUMENTS | FUNCTION2_SUPPRESS_SUPER,
-                            {{1, "n"}}, fib);
+                            {{1, "n"}}, testsupport::fibonacciBody());
     program.push({"result", 20, 1, "fib"}).op(ACTION_CALL_FUNCTION).op(ACTION_SET_VARIABLE).end();
     return program;
 }

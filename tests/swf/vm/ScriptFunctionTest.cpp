@@ -8,6 +8,7 @@
 #include "swf/lib/ASArray.h"
 #include "swf/vm/ASScriptFunction.h"
 #include "swf/vm/ActionCodes.h"
+#include "tests/support/As2Programs.h"
 #include "tests/swf/vm/ActionFixture.h"
 
 using namespace swf;
@@ -135,13 +136,7 @@ TEST_F(ScriptFunction, Function2FlagsDecideRegistersAndLocals) {
 // with n in register 1, called through a plain function that nests it.
 TEST_F(ScriptFunction, NestedAndRecursiveCallsPutStackFramesAndRegistersBack) {
     As2Assembler fib;
-    fib.push({"left behind", "on the stack"});
-    fib.push({PushItem::reg(1), 2}).op(ACTION_LESS2).op(ACTION_NOT).branchIf("recurse");
-    fib.push({PushItem::reg(1)}).op(ACTION_RETURN);
-    fib.label("recurse");
-    fib.push({PushItem::reg(1)}).op(ACTION_DECREMENT).push({1, "fib"}).op(ACTION_CALL_FUNCTION);
-    fib.push({PushItem::reg(1), 2}).op(ACTION_SUBTRACT).push({1, "fib"}).op(ACTION_CALL_FUNCTION);
-    fib.op(ACTION_ADD2).op(ACTION_RETURN);
+    fib.push({"left behind", "on the stack"}).raw(testsupport::fibonacciBody().bytes());
 
     As2Assembler outer;
     outer.push({"inner local", 1}).op(ACTION_DEFINE_LOCAL);
