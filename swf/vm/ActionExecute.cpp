@@ -33,9 +33,6 @@ namespace {
 // The player's tick counts milliseconds modulo 65,536 seconds.
 constexpr uint64_t kTickPeriod = 65536000;
 
-// A string value is one of the two string kinds; str(v) is the text of any value.
-bool isStringValue(const ASValue& value) { return value.isString(); }
-
 double num(const ASValue& value) { return value.toNumber(); }
 
 // Milliseconds since the player started, across one wrap of the tick.
@@ -331,7 +328,7 @@ void ActionRun::run() {
         }
         case ACTION_ADD2: {
             require(2);
-            if (isStringValue(top(0)) || isStringValue(top(1))) {
+            if (top(0).isString() || top(1).isString()) {
                 String joined(top(1).toString(scratch));
                 joined += top(0).toString(other);
                 top(1).setString(joined);
@@ -437,7 +434,7 @@ void ActionRun::run() {
         case ACTION_GREATER: {
             require(2);
             bool result = false;
-            if (isStringValue(top(1))) {
+            if (top(1).isString()) {
                 const int order = std::strcmp(top(1).toString(scratch).c_str(), top(0).toString(other).c_str());
                 result = code == ACTION_LESS2 ? order < 0 : order > 0;
             } else if (code == ACTION_LESS2) {
@@ -534,7 +531,7 @@ void ActionRun::run() {
         }
         case ACTION_TO_STRING: {
             require(1);
-            if (!isStringValue(top(0))) {
+            if (!top(0).isString()) {
                 const String text(top(0).toString(scratch));
                 top(0).setString(text);
             }
