@@ -15,14 +15,6 @@ ASArray::~ASArray() = default;
 
 bool ASArray::is(int typeId) const { return typeId == AS_ARRAY || ASObject::is(typeId); }
 
-void ASArray::clearRefs(int epoch) {
-    ASObject::clearRefs(epoch);
-    for (ASValue& value : m_values) {
-        ASObject* object = value.toObject();
-        if (object && object->getEpoch() < epoch) value.setUndefined();
-    }
-}
-
 void ASArray::thisAlive() {
     if (!beginMark()) return;
     markReferences();
@@ -30,6 +22,14 @@ void ASArray::thisAlive() {
         if (ASObject* object = value.toObject()) object->thisAlive();
     }
     endMark();
+}
+
+void ASArray::clearRefs(int epoch) {
+    ASObject::clearRefs(epoch);
+    for (ASValue& value : m_values) {
+        ASObject* object = value.toObject();
+        if (object && object->getEpoch() < epoch) value.setUndefined();
+    }
 }
 
 void ASArray::push(const ASValue& value) { m_values.push_back(value); }

@@ -1,10 +1,10 @@
 #pragma once
-// The script array of both languages: its elements in a growable vector of values,
-// index 0 first. The interpreters build arrays for array literals and argument lists
-// through ctor and createArray.
+// The script array: a growable vector of values, element 0 first. This part holds the
+// elements, appending and the construction the interpreters use (array literals and
+// argument lists); the Array methods and the numeric member names come with the class
+// library's Array.
 
 #include "swf/core/ASObject.h"
-#include "swf/core/Array.h"
 
 namespace swf {
 
@@ -14,13 +14,15 @@ public:
     ~ASArray() override;
 
     bool is(int typeId) const override;
-    void clearRefs(int epoch) override;
+    // The elements hold their objects alive and let go of dead ones.
     void thisAlive() override;
+    void clearRefs(int epoch) override;
 
     // Appends a copy of the value.
     void push(const ASValue& value);
     int size() const { return m_values.size(); }
-    const ASValue& at(int index) const { return m_values[index]; }
+    const ASValue& operator[](int index) const { return m_values[index]; }
+    array<ASValue>& getValues() { return m_values; }
 
     // The ActionScript 2 Array constructor: a new array, filled by init, as the result.
     static void ctor(const FunctionCall& call);

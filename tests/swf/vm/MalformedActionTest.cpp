@@ -75,7 +75,7 @@ TEST_F(MalformedAction, CountsAreKeptToTheValuesOnTheStack) {
     ASObject* array = env()->getGlobalRegister(0).toObject();
     ASSERT_TRUE(array && array->is(AS_ARRAY));
     ASSERT_EQ(2, static_cast<ASArray*>(array)->size());
-    EXPECT_EQ("x", text(static_cast<ASArray*>(array)->at(0)));
+    EXPECT_EQ("x", text((*static_cast<ASArray*>(array))[0]));
     ASObject* object = member("object").toObject();
     ASSERT_NE(nullptr, object);
     EXPECT_EQ("v", text(swftest::get(object, "k")));

@@ -56,7 +56,7 @@ std::vector<std::string> elements(ASObject* object) {
     std::vector<std::string> out;
     if (!object || !object->is(AS_ARRAY)) return out;
     ASArray* array = static_cast<ASArray*>(object);
-    for (int i = 0; i < array->size(); ++i) out.push_back(text(array->at(i)));
+    for (int i = 0; i < array->size(); ++i) out.push_back(text((*array)[i]));
     return out;
 }
 
@@ -296,7 +296,7 @@ TEST_F(ScriptFunction, TheCollectorFollowsWithBlocksAndArrayElements) {
     ASObject* kept = member("kept").toObject();
     ASSERT_TRUE(kept && kept->is(AS_ARRAY));
     ASSERT_EQ(1, static_cast<ASArray*>(kept)->size());
-    ASObject* element = static_cast<ASArray*>(kept)->at(0).toObject();
+    ASObject* element = (*static_cast<ASArray*>(kept))[0].toObject();
     ASSERT_NE(nullptr, element);
     ASObject* tag = swftest::get(element, "tag").toObject();
     ASSERT_NE(nullptr, tag);
