@@ -123,8 +123,9 @@ TEST_F(ActionProgram, AClassWithAConstructorPrototypeMethodsAndASubclass) {
     program.end();
 
     run(program);
-    EXPECT_EQ((std::vector<std::string>{"shape sq", "9", "shape plain", "0", "true", "true", "false"}), traces());
-    EXPECT_EQ(std::vector<std::string>{}, errors());
+    // The whole log is the transcript: nothing but the traces.
+    EXPECT_EQ((std::vector<std::string>{"shape sq\n", "9\n", "shape plain\n", "0\n", "true\n", "true\n", "false\n"}),
+              m_host.texts());
     EXPECT_EQ(0, env()->getStackSize());
 }
 
