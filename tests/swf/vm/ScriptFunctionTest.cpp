@@ -302,3 +302,17 @@ TEST_F(ScriptFunction, TheCollectorFollowsWithBlocksAndArrayElements) {
     ASSERT_NE(nullptr, tag);
     EXPECT_EQ("element", text(swftest::get(tag, "value")));
 }
+
+// rec.call(o, "a", "b") on a native function from a script.
+TEST_F(ScriptFunction, CallOnANativeFunctionFromAScript) {
+    swftest::CallLog::reset();
+    swftest::set(m_clip.get_ptr(), "rec", swftest::native(&swftest::recordingNative, player()));
+    As2Assembler program;
+    program.push({"o", 0}).op(ACTION_INIT_OBJECT).op(ACTION_SET_VARIABLE);
+    program.push({"b", "a", "o"}).op(ACTION_GET_VARIABLE).push({"rec"}).op(ACTION_GET_VARIABLE).callMethod("call", 3);
+    program.trace().end();
+    run(program);
+    EXPECT_EQ(std::vector<std::string>{"done"}, traces());
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), swftest::CallLog::instance().args);
+    EXPECT_EQ(member("o").toObject(), swftest::CallLog::instance().thisObject);
+}
