@@ -159,3 +159,26 @@ TEST_F(ObjectAction, StackActions) {
     EXPECT_EQ((std::vector<std::string>{"a", "b", "twice", "twice", "popping nothing is fine"}), traces());
     EXPECT_TRUE(errors().empty());
 }
+
+// The built-in natives (hasOwnProperty here) are objects of no player that every player
+// shares; what one movie writes on them outlives that movie's player and its strings.
+TEST_F(ObjectAction, MembersWrittenOnSharedNativesOutliveThePlayer) {
+    As2Assembler write;
+    write.push({"hasOwnProperty"}).op(ACTION_GET_VARIABLE).push({"note", "written by the first movie"});
+    write.op(ACTION_SET_MEMBER);
+    write.push({"hasOwnProperty"}).op(ACTION_GET_VARIABLE).push({"dyn", "amic"}).op(ACTION_ADD2).push({1});
+    write.op(ACTION_SET_MEMBER).end();
+    {
+        smart_ptr<Player> first(new Player());
+        smart_ptr<swftest::RecordingClip> clip(new swftest::RecordingClip(first.get_ptr()));
+        ActionBuffer buffer = swftest::readActionTag(write.bytes());
+        buffer.execute(clip->getEnvironment());
+    }
+
+    As2Assembler read;
+    read.push({"hasOwnProperty"}).op(ACTION_GET_VARIABLE).push({"another", 2}).op(ACTION_SET_MEMBER);
+    read.push({"hasOwnProperty"}).op(ACTION_GET_VARIABLE).push({"note"}).op(ACTION_GET_MEMBER).trace();
+    read.push({"hasOwnProperty"}).op(ACTION_GET_VARIABLE).push({"dynamic"}).op(ACTION_GET_MEMBER).trace().end();
+    run(read);
+    EXPECT_EQ((std::vector<std::string>{"written by the first movie", "1"}), traces());
+}
