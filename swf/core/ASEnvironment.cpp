@@ -3,15 +3,25 @@
 #include <cstring>
 
 #include "swf/core/ASObject.h"
+#include "swf/core/BitmapCharacter.h"
 #include "swf/core/Character.h"
-#include "swf/vm/FileType.h"
-#include "swf/vm/FullUrl.h"
+#include "swf/core/GenericCharacter.h"
+#include "swf/core/HostInterface.h"
+#include "swf/core/Image.h"
+#include "swf/core/JpegReader.h"
+#include "swf/core/Library.h"
 #include "swf/core/Log.h"
+#include "swf/core/MovieDefImpl.h"
+#include "swf/core/TypeIds.h"
+#include "swf/runtime/BitmapInfo.h"
+#include "swf/runtime/BitmapInfoFactory.h"
 #include "swf/runtime/Player.h"
+#include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/StandardMember.h"
 #include "swf/runtime/StaticString.h"
-#include "swf/core/TypeIds.h"
+#include "swf/vm/FileType.h"
+#include "swf/vm/FullUrl.h"
 
 namespace swf {
 
@@ -35,12 +45,51 @@ ASObject* rootMovieOf(Player* player) {
     return root ? root->getRootMovie() : nullptr;
 }
 
-// Loading a movie, a JPEG image or a host texture into a clip needs the movie reader, the
-// image reader and the bitmap characters; those are not part of this library yet, so the
-// request is refused with a line of the log.
-Character* refuseLoad(const char* what, const String& url) {
-    logError("error: can't load %s '%s' into a clip: no %s loader\n", what, url.c_str(), what);
-    return nullptr;
+Character* loadMovie(Player* player, Character* clip, const String& url) {
+    smart_ptr<MovieDefImpl> movie = player->createMovie(url.c_str());
+    return movie ? clip->replaceMe(movie.get_ptr()) : nullptr;
+}
+
+Character* loadJpeg(Player* player, Character* clip, const String& url) {
+    ImageRGB* image = readJpeg(url.c_str());
+    if (!image) return nullptr;
+    smart_ptr<BitmapInfo> bitmap = render::createBitmapInfoRGB(image, "RGB");
+    delete image;
+    smart_ptr<CharacterDef> def = new BitmapCharacter(player, bitmap.get_ptr(), nullptr);
+    return clip->replaceMe(def.get_ptr());
+}
+
+// A bitmap of the host's texture of that name takes the clip's place in its parent.
+Character* loadTexture(Player* player, Character* clip, const String& url) {
+    Character* parent = clip->getParent();
+    if (!parent) {
+        logError("character can't replace _root\n");
+        return nullptr;
+    }
+    HostInterface* host = getHostInterface();
+    RenderHandler* handler = getRenderHandler();
+    if (!host || !handler) return nullptr;
+    TextureInfos infos;
+    TextureHandle texture = host->getTexture(url.c_str(), infos);
+    if (!texture) return nullptr;
+    BitmapInfo::Params params = handler->createBitmapInfoParams(texture);
+    if (params.m_width <= 0 || params.m_height <= 0) {
+        params.m_width = infos.m_width;
+        params.m_height = infos.m_height;
+    }
+    smart_ptr<BitmapInfo> bitmap = handler->createBitmapInfo(params);
+    if (!bitmap) {
+        host->removeTexture(texture);
+        return nullptr;
+    }
+    // The bitmap holds the texture reference the host handed out.
+    bitmap->setTexture(texture);
+    smart_ptr<CharacterDef> def = new BitmapCharacter(player, bitmap.get_ptr(), nullptr);
+    smart_ptr<Character> replacement = player->createGenericCharacter(def.get_ptr(), parent, 0);
+    if (!replacement) return nullptr;
+    parent->replaceDisplayObject(replacement.get_ptr(), clip->getName().c_str(), clip->getDepth(), nullptr, nullptr,
+                                 nullptr, clip->getRatio(), static_cast<uint16_t>(clip->getClipDepth()));
+    return replacement.get_ptr();
 }
 
 }  // namespace
@@ -261,15 +310,11 @@ Character* ASEnvironment::loadFile(const char* url, const ASValue& target) {
 
     switch (get_file_type(fullUrl.c_str())) {
     case FILE_TYPE_SWF:
-        return refuseLoad("movie", fullUrl);
+        return loadMovie(player, clip, fullUrl);
     case FILE_TYPE_JPG:
-        return refuseLoad("image", fullUrl);
+        return loadJpeg(player, clip, fullUrl);
     default:
-        if (!clip->getParent()) {
-            logError("character can't replace _root\n");
-            return nullptr;
-        }
-        return refuseLoad("texture", fullUrl);
+        return loadTexture(player, clip, fullUrl);
     }
 }
 

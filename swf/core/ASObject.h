@@ -135,6 +135,9 @@ public:
     static void init(const FunctionCall& call);
     static ASObject* newOp(Player* player);
     static void addProperty(const FunctionCall& call);
+    // registerClass(name, constructor): the constructor of the instances of the symbol
+    // exported under the name (found through the environment's target).
+    static void registerClass(const FunctionCall& call);
     static void hasOwnProperty(const FunctionCall& call);
 
 protected:

@@ -1,6 +1,9 @@
 #include "swf/core/CharacterDef.h"
 
+#include "swf/core/ASEnvironment.h"
 #include "swf/core/ASValue.h"
+#include "swf/core/CallMethod.h"
+#include "swf/core/Character.h"
 #include "swf/core/GenericCharacter.h"
 #include "swf/core/TypeIds.h"
 #include "swf/runtime/Player.h"
@@ -32,6 +35,23 @@ MovieDefinition* CharacterDef::getMovieDefinition(const String&, int&) const { r
 
 void CharacterDef::setRegisteredClassConstructor(const ASValue& constructor) {
     m_registeredClassConstructor = constructor.toFunction();
+}
+
+bool CharacterDef::instanciateRegisteredClass(Character* instance) {
+    Player* player = getPlayer();
+    if (!instance || !player) return false;
+    if (player->isAS3()) {
+        instanciateClass(instance);
+        return true;
+    }
+    ASFunction* constructor = getRegisteredClassConstructor();
+    if (!constructor) return false;
+    const ASValue constructorValue(constructor);
+    instance->setInstance(instance);
+    instance->createProto(constructorValue);
+    ASEnvironment env(player, 1000);
+    call_method(constructorValue, &env, ASValue(instance), 0, env.getTopIndex(), "<constructor>");
+    return true;
 }
 
 }  // namespace swf

@@ -42,6 +42,12 @@ public:
     Player* getPlayer() const { return m_player.get_ptr(); }
     // The value's function, or none when it holds no function.
     void setRegisteredClassConstructor(const ASValue& constructor);
+    // Applies the class registered for this definition to a new instance: in an
+    // ActionScript 3 movie its symbol class (instanciateClass; a sprite's definition
+    // answers for its movie), in an ActionScript 2 movie the registered constructor, run
+    // on the instance with a prototype made from it. False when an ActionScript 2
+    // definition has no live constructor.
+    bool instanciateRegisteredClass(Character* instance);
     ASFunction* getRegisteredClassConstructor() const { return m_registeredClassConstructor.get_ptr(); }
 
 private:

@@ -6,6 +6,7 @@
 #include "swf/core/LibraryServices.h"
 #include "swf/core/Log.h"
 #include "swf/core/PlayerContext.h"
+#include "swf/core/TagLoaderRegistry.h"
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/StandardMember.h"
 #include "swf/vm/ASScriptFunction.h"
@@ -49,8 +50,7 @@ void finalize() {
     g_defaultContext = nullptr;
     delete g_renderHandler;
     g_renderHandler = nullptr;
-    // The tag-loader table joins here (before the clip-event names) once movie loading
-    // is part of the library.
+    clearsTagLoaders();
     clearStandardFNames();
     clearStandardMethodMap();
     clearStandardPropertyMap();

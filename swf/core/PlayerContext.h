@@ -28,12 +28,15 @@ public:
     void removePlayer(Player* player);
 
     int getContextValue() const { return m_contextValue; }
+    // The serial number of a new movie definition: 0, 1, 2, ...
+    int takeMovieSerial() { return m_movieSerial++; }
 
 private:
     GlyphProvider* m_glyphProvider = nullptr;
     BitmapGlyphProvider* m_bitmapGlyphProvider = nullptr;
     array<Player*> m_players;
     int m_contextValue = 0;
+    int m_movieSerial = 0;
 };
 
 }  // namespace swf

@@ -30,6 +30,9 @@ public:
     Stream& operator=(const Stream&) = delete;
 
     bool isCompressed() const { return m_compressed; }
+    // The file read, for loaders that hand the tag's bytes to a decoder of their own
+    // (after an aligning read, its position is the stream's).
+    File* getFile() const { return m_input; }
 
     int readUInt(int bitCount);
     int readSInt(int bitCount);

@@ -1,10 +1,14 @@
 // The natives of the class Object: the constructor and initialiser that the object model
-// compares against, the allocator of the ActionScript 3 class, addProperty and
-// hasOwnProperty.
+// compares against, the allocator of the ActionScript 3 class, addProperty, registerClass
+// and hasOwnProperty.
 
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/ASObject.h"
 #include "swf/core/ASProperty.h"
+#include "swf/core/Character.h"
+#include "swf/core/CharacterDef.h"
+#include "swf/core/Log.h"
+#include "swf/core/TypeIds.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/runtime/StaticString.h"
 
@@ -27,6 +31,22 @@ void ASObject::addProperty(const FunctionCall& call) {
     const StringI& name = asStringI(call.arg(0).toString());
     ASValue property(new ASProperty(call.arg(1), call.arg(2)));
     call.thisPtr->builtinMember(name, property);
+    call.result->setBool(true);
+}
+
+void ASObject::registerClass(const FunctionCall& call) {
+    call.result->setBool(false);
+    if (call.nargs != 2 || !call.env) return;
+    const String& name = call.arg(0).toString();
+    Character* target = call.env->get_target();
+    CharacterDef* def = target ? target->findExportedResource(name) : nullptr;
+    if (!def) {
+        logError("can't find exported resource '%s'\n", name.c_str());
+        return;
+    }
+    ASObject* constructor = call.arg(1).toObject();
+    if (!constructor || !constructor->is(AS_FUNCTION)) return;
+    def->setRegisteredClassConstructor(call.arg(1));
     call.result->setBool(true);
 }
 

@@ -14,6 +14,7 @@ array<StandardMethod> g_rows[BUILTIN_KIND_COUNT];
 // The rows of this library; the class library adds the rest.
 const StandardMethod kObjectMethods[] = {
     {"addProperty", &ASObject::addProperty},
+    {"registerClass", &ASObject::registerClass},
     {"hasOwnProperty", &ASObject::hasOwnProperty},
 };
 const StandardMethod kNativeFunctionMethods[] = {

@@ -1,5 +1,9 @@
 #include "swf/runtime/File.h"
 
+#include "platform/engine/FileUtils.h"
+#include "swf/core/HostInterface.h"
+#include "swf/core/Library.h"
+
 namespace swf {
 
 namespace {
@@ -39,7 +43,15 @@ File::File(void* data, ReadFunc onRead, WriteFunc onWrite, SeekFunc onSeek, Seek
 
 File::File(const char* path, const char* mode) {
     if (!path || !mode) return;
-    attachStdio(std::fopen(path, mode));
+    // The host's mapping is in force while the library runs (between initialize and
+    // finalize); finalize keeps the pointer of a host that may be gone by then.
+    HostInterface* host = getDefaultContext() ? getHostInterface() : nullptr;
+    const String mapped = host ? host->getFile(path, mode) : String(path);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (files->isAbsolutePath(mapped.c_str()))
+        attachStdio(std::fopen(mapped.c_str(), mode));
+    else
+        attachStdio(files->getFileHandle(mapped.c_str(), mode));
 }
 
 File::File(FILE* stream) { attachStdio(stream); }

@@ -4,11 +4,16 @@
 #include "swf/core/Character.h"
 #include "swf/core/GenericCharacterPool.h"
 #include "swf/core/Library.h"
+#include "swf/core/Log.h"
+#include "swf/core/MovieDefImpl.h"
 #include "swf/core/PlayerContext.h"
 #include "swf/core/Random.h"
+#include "swf/core/TagLoaderRegistry.h"
+#include "swf/core/Timer.h"
+#include "swf/runtime/File.h"
 #include "swf/runtime/RenderFX.h"
 #include "swf/runtime/Root.h"
-#include "swf/core/Timer.h"
+#include "swf/runtime/SpriteInstance.h"
 
 namespace swf {
 
@@ -42,6 +47,47 @@ void Player::registerObject(ASObject* object) {
 
 void Player::unregisterObject(ASObject* object) {
     if (object) object->setEpoch(-1);
+}
+
+MovieDefImpl* Player::createMovie(const char* path) {
+    if (!getHostInterface()) {
+        logError("error: no host interface; can't create movie,\n");
+        return nullptr;
+    }
+    if (!path) path = "";
+    if (m_loadingMovies.size() >= kMaxLoadingChain) {
+        logError("error: '%s' is %d imports deep; can't create movie.\n", path, m_loadingMovies.size());
+        return nullptr;
+    }
+    File* file = new File(path, "rb");
+    if (file->getError()) {
+        logError("error: file opener can't open '%s'\n", path);
+        delete file;
+        return nullptr;
+    }
+
+    ensureLoadersRegistered();
+    // No loader takes a reference to the definition it fills: the first is the caller's.
+    MovieDefImpl* movie = new MovieDefImpl(this, 0, 0, path);
+    m_loadingMovies.push_back(String(path));
+    const bool read = movie->read(file);
+    m_loadingMovies.resize(m_loadingMovies.size() - 1);
+    if (read) return movie;
+    delete movie;
+    return nullptr;
+}
+
+bool Player::isLoadingMovie(const String& path) const {
+    for (const String& loading : m_loadingMovies) {
+        if (loading == path) return true;
+    }
+    return false;
+}
+
+Character* Player::createSpriteInstance(MovieDefinitionSub* def, Character* root, Character* parent, int id) {
+    SpriteInstance* sprite = new SpriteInstance(this, def, root, parent, id);
+    if (def) def->instanciateRegisteredClass(sprite);
+    return sprite;
 }
 
 GenericCharacter* Player::createGenericCharacter(CharacterDef* def, Character* parent, int id) {

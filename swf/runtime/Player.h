@@ -28,6 +28,8 @@ class ASObject;
 class Character;
 class CharacterDef;
 class GenericCharacter;
+class MovieDefImpl;
+class MovieDefinitionSub;
 class PlayerContext;
 class RenderFX;
 class Root;
@@ -91,6 +93,17 @@ public:
     // from it.
     uint64_t getStartTime() const { return m_startTime; }
 
+    // The definition of the movie at a path, read now (reference count 0, for the caller
+    // to take), or null (logged): without a host interface, when the file cannot be
+    // opened, when it is not a SWF movie, and for a path being loaded already further up
+    // a chain of imports or one too deep in it.
+    MovieDefImpl* createMovie(const char* path);
+    // Whether a movie of that path is being read (a chain of imports is under way).
+    bool isLoadingMovie(const String& path) const;
+    // A movie clip of the definition (none: an empty clip); without a root the clip is
+    // its own root movie. Its registered class is applied.
+    Character* createSpriteInstance(MovieDefinitionSub* def, Character* root, Character* parent, int id);
+
     // A display object of a definition without behaviour of its own, from the process-wide
     // pool (made on first use).
     GenericCharacter* createGenericCharacter(CharacterDef* def, Character* parent, int id);
@@ -106,6 +119,8 @@ public:
 
 private:
     static constexpr int kSweepBatch = 1024;
+    // Movies that import movies that import movies: deeper chains are refused.
+    static constexpr int kMaxLoadingChain = 8;
     static constexpr int kMaxMarkDepth = 64;
 
     void sweepBatches(int64_t deadline);
@@ -126,6 +141,7 @@ private:
     AS3Engine m_as3Engine;
     RenderFX* m_renderFX = nullptr;
     uint64_t m_startTime = 0;
+    array<String> m_loadingMovies;
     array<smart_ptr<Character>> m_advanceStack;
     array<int> m_blendModes;
     bool m_cullingEnabled = false;

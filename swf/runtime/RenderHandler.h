@@ -6,12 +6,13 @@
 
 #include <cstdint>
 
+#include "swf/core/HostInterface.h"
 #include "swf/core/Memory.h"
 #include "swf/core/TransformStack.h"
+#include "swf/runtime/BitmapInfo.h"
 
 namespace swf {
 
-class BitmapInfo;
 class Character;
 class CxForm;
 class Matrix;
@@ -29,6 +30,10 @@ public:
     RenderHandler& operator=(const RenderHandler&) = delete;
     virtual ~RenderHandler();
 
+    // A new bitmap (reference count 0) of the back end made from the parameters.
+    virtual BitmapInfo* createBitmapInfo(const BitmapInfo::Params& params) = 0;
+    // The parameters of a bitmap for a host texture.
+    virtual BitmapInfo::Params createBitmapInfoParams(TextureHandle texture) = 0;
     // 0: normal.
     virtual void setBlendMode(int mode) = 0;
     virtual void setMatrix(const Matrix& matrix) = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "swf/core/Character.h"
+#include "swf/core/MovieDefImpl.h"
 #include "swf/core/Rect.h"
 #include "swf/runtime/Player.h"
 #include "swf/core/TypeIds.h"
@@ -11,6 +12,11 @@ namespace swf {
 
 Root::Root(Player* player) : m_player(player) {
     if (player) player->setRoot(this);
+}
+
+Root::Root(Player* player, MovieDefImpl* movie) : Root(player) {
+    m_movie = movie;
+    if (movie) setMovieSize(static_cast<int>(movie->getWidthPixels()), static_cast<int>(movie->getHeightPixels()));
 }
 
 Root::~Root() = default;

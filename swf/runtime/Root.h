@@ -15,6 +15,7 @@
 namespace swf {
 
 class ASObject;
+class MovieDefImpl;
 class Player;
 struct Rect;
 
@@ -22,11 +23,18 @@ class Root : public RefCounted {
 public:
     // Becomes the player's current root.
     explicit Root(Player* player);
+    // The root of a running movie: it keeps the definition and takes its frame size.
+    Root(Player* player, MovieDefImpl* movie);
     ~Root() override;
     Root(const Root&) = delete;
     Root& operator=(const Root&) = delete;
 
     Player* getPlayer() const { return m_player.get_ptr(); }
+    MovieDefImpl* getMovieDefinition() const { return m_movie.get_ptr(); }
+    // The player keeps its current root weakly: a root whose movie a script replaced
+    // keeps the root that took its place, for as long as its own owner holds it.
+    Root* getSuccessor() const { return m_successor.get_ptr(); }
+    void setSuccessor(Root* root) { m_successor = root; }
     Character* getRootMovie() const { return m_rootMovie.get_ptr(); }
     void setRootMovie(Character* movie);
     // ActionScript 2: the root movie. ActionScript 3: the player's stage object when it is
@@ -66,6 +74,8 @@ public:
     void setDragState(const Character::DragState& state) { m_dragState = state; }
 
 private:
+    smart_ptr<MovieDefImpl> m_movie;
+    smart_ptr<Root> m_successor;
     smart_ptr<Character> m_rootMovie;
     Listener m_listener;
     LocalConnectionManager m_localConnections;

@@ -6,8 +6,9 @@
 #include "swf/core/CallMethod.h"
 #include "swf/core/ChainDepth.h"
 #include "swf/core/FunctionCall.h"
-#include "swf/vm/ObjectInfo.h"
 #include "swf/core/TypeIds.h"
+#include "swf/vm/ASPackage.h"
+#include "swf/vm/ObjectInfo.h"
 
 namespace swf {
 
@@ -66,6 +67,14 @@ void ASClass::operator()(const FunctionCall& call) {
 }
 
 ASObject* ASClass::newOp(Player* player) { return m_allocator ? m_allocator(player) : nullptr; }
+
+void ASClass::setPackage(ASPackage* package) { m_package = package; }
+
+void ASClass::initializeInstance(ASObject* object) {
+    if (!object) return;
+    object->setClass(this);
+    object->setObjectInfo(m_instanceInfo);
+}
 
 void ASClass::addInterface(ASClass* interfaceClass) {
     if (interfaceClass) m_interfaces.push_back(weak_ptr<ASClass>(interfaceClass));

@@ -1,14 +1,16 @@
 #pragma once
 // The class object of an ActionScript 3 class as the object model uses it: its name, the
-// allocator of its instances, its constructor, its super class and interfaces, the
-// instance record of a class read from bytecode and the table of native methods that its
-// instances and subclasses see. Calling the class runs its constructor on the given this.
+// allocator of its instances, its constructor, its super class and interfaces, its
+// package, the instance record of a class read from bytecode and the table of native
+// methods that its instances and subclasses see. Calling the class runs its constructor
+// on the given this.
 
 #include "swf/vm/ASFunction.h"
 #include "swf/core/StringHash.h"
 
 namespace swf {
 
+class ASPackage;
 class instance_info;
 
 class ASClass : public ASFunction {
@@ -38,7 +40,15 @@ public:
     ASFunction* getConstructor() const { return m_constructor.get_ptr(); }
     instance_info* getInstanceInfo() const { return m_instanceInfo; }
     ASClass* getSuperClass() const { return m_superClass.get_ptr(); }
+    // The package that registered the class (held weakly).
+    ASPackage* getPackage() const { return m_package.get_ptr(); }
+    void setPackage(ASPackage* package);
+    bool isPrimitive() const { return m_primitive; }
+    void setPrimitive(bool primitive) { m_primitive = primitive; }
     void addInterface(ASClass* interfaceClass);
+
+    // Binds a new instance to this class and its instance record.
+    void initializeInstance(ASObject* object);
 
     void builtinMethod(const String& name, const ASValue& function);
     // Exact names; copies the method into the result when there is one.
@@ -54,8 +64,10 @@ private:
     smart_ptr<ASFunction> m_constructor;
     instance_info* m_instanceInfo = nullptr;
     weak_ptr<ASClass> m_superClass;
+    weak_ptr<ASPackage> m_package;
     array<weak_ptr<ASClass>> m_interfaces;
     string_hash<ASValue>* m_builtinMethods = nullptr;
+    bool m_primitive = false;
 };
 
 }  // namespace swf

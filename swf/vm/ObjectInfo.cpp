@@ -1,8 +1,12 @@
 #include "swf/vm/ObjectInfo.h"
 
+#include "swf/vm/AbcDef.h"
+
 namespace swf {
 
 ObjectInfo::~ObjectInfo() = default;
+
+void ObjectInfo::setBlock(abc_def* block) { m_block = block; }
 
 int ObjectInfo::getSlotIndex(int index) const {
     int slot = -1;

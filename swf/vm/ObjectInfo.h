@@ -6,8 +6,11 @@
 #include "swf/core/Hash.h"
 #include "swf/core/RefCounted.h"
 #include "swf/core/StringHash.h"
+#include "swf/core/WeakPtr.h"
 
 namespace swf {
+
+class abc_def;
 
 class ObjectInfo : public RefCounted {
 public:
@@ -17,6 +20,9 @@ public:
     ~ObjectInfo() override;
 
     Type getType() const { return m_type; }
+    // The bytecode block that declared the record; null once it is gone.
+    abc_def* getBlock() const { return m_block.get_ptr(); }
+    void setBlock(abc_def* block);
 
     // The slot number of a trait index, or -1.
     int getSlotIndex(int index) const;
@@ -29,6 +35,7 @@ public:
     void setSlotCount(int count) { m_slotCount = count; }
 
 private:
+    weak_ptr<abc_def> m_block;
     Type m_type;
     hash<int, int> m_slots;
     string_hash<int> m_memberIndexes;

@@ -10,14 +10,37 @@
 
 namespace testsupport {
 
-// Common tag codes.
+// Tag codes.
 enum SwfTagCode {
     kTagEnd = 0,
     kTagShowFrame = 1,
+    kTagDefineShape = 2,
+    kTagDefineBits = 6,
+    kTagJpegTables = 8,
     kTagSetBackgroundColor = 9,
+    kTagDefineFont = 10,
     kTagDoAction = 12,
+    kTagDefineFontInfo = 13,
+    kTagDefineBitsLossless = 20,
+    kTagDefineBitsJpeg2 = 21,
+    kTagProtect = 24,
+    kTagDefineBitsJpeg3 = 35,
+    kTagDefineBitsLossless2 = 36,
     kTagFrameLabel = 43,
+    kTagExportAssets = 56,
+    kTagImportAssets = 57,
+    kTagDoInitAction = 59,
+    kTagDebugId = 63,
+    kTagScriptLimits = 65,
     kTagFileAttributes = 69,
+    kTagDefineFontAlignZones = 73,
+    kTagCsmTextSettings = 74,
+    kTagSymbolClass = 76,
+    kTagMetadata = 77,
+    kTagDoAbc = 82,
+    kTagDefineSceneAndFrameLabelData = 86,
+    kTagDefineFontName = 88,
+    kTagNativeImage = 200,
 };
 
 class SwfWriter {

@@ -12,6 +12,7 @@
 #include "swf/core/ASValue.h"
 #include "swf/runtime/SpriteInstance.h"
 #include "swf/runtime/StaticString.h"
+#include "swf/vm/ActionBuffer.h"
 
 namespace swftest {
 
@@ -70,6 +71,10 @@ public:
         calls.push_back(line);
     }
     void stopDrag() override { calls.push_back("stopDrag"); }
+    // A frame's action block runs at once, in the clip's environment.
+    void addActionBuffer(swf::ActionBuffer* buffer) override {
+        if (buffer) buffer->execute(getEnvironment());
+    }
 };
 
 }  // namespace swftest

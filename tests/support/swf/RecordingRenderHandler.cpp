@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "swf/core/CxForm.h"
+#include "swf/core/Image.h"
 #include "swf/core/LibraryServices.h"
 #include "swf/core/Matrix.h"
+#include "swf/core/MemBuf.h"
 #include "swf/runtime/BitmapInfo.h"
 
 namespace testsupport {
@@ -20,6 +22,21 @@ std::string format(const char* pattern, double a, double b = 0, double c = 0, do
 }
 
 }  // namespace
+
+RecordedBitmap::RecordedBitmap(const swf::BitmapInfo::Params& params)
+    : swf::BitmapInfo(params.m_kind, params.m_width, params.m_height, params.m_name.c_str()) {
+    if (const swf::ImageBase* image = params.m_image) {
+        for (int y = 0; y < image->m_height; ++y) {
+            const uint8_t* row = image->m_data + size_t(y) * size_t(image->m_pitch);
+            m_pixels.insert(m_pixels.end(), row, row + image->m_pitch);
+        }
+    } else if (params.m_alpha) {
+        m_pixels.assign(params.m_alpha, params.m_alpha + params.m_imageWidth * params.m_imageHeight);
+    } else if (swf::MemBuf* data = params.m_buffer) {
+        m_pixels.assign(data->data(), data->data() + data->size());
+        swf::destruct(data);
+    }
+}
 
 RecordingRenderHandler::RecordingRenderHandler() { g_current = this; }
 
@@ -42,6 +59,17 @@ void RecordingRenderHandler::uninstall() {
 }
 
 RecordingRenderHandler* RecordingRenderHandler::current() { return g_current; }
+
+swf::BitmapInfo* RecordingRenderHandler::createBitmapInfo(const swf::BitmapInfo::Params& params) {
+    record("createBitmap " + std::to_string(params.m_kind) + " " + std::to_string(params.m_width) + "x" +
+           std::to_string(params.m_height) + " " + params.m_name.c_str());
+    return new RecordedBitmap(params);
+}
+
+swf::BitmapInfo::Params RecordingRenderHandler::createBitmapInfoParams(swf::TextureHandle) {
+    record("bitmapParams");
+    return swf::BitmapInfo::Params();
+}
 
 void RecordingRenderHandler::setBlendMode(int mode) { record(format("blend %g", mode)); }
 

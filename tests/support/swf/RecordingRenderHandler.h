@@ -4,6 +4,7 @@
 // swf::initialize create one (through the library services); current() is that handler
 // until finalize deletes it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,25 @@
 #include "swf/runtime/RenderHandler.h"
 
 namespace testsupport {
+
+// A bitmap the handler made, with a copy of what it was made from: the rows of an RGB or
+// RGBA image (3 or 4 bytes a pixel), the alpha block, or the native data.
+class RecordedBitmap : public swf::BitmapInfo {
+public:
+    explicit RecordedBitmap(const swf::BitmapInfo::Params& params);
+
+    void setTexture(void* texture) override { m_texture = texture; }
+    bool hasPremultipliedAlpha() const override { return m_premultiplied; }
+    void setPremultipliedAlpha(bool premultiplied) override { m_premultiplied = premultiplied; }
+
+    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+    void* texture() const { return m_texture; }
+
+private:
+    std::vector<uint8_t> m_pixels;
+    void* m_texture = nullptr;
+    bool m_premultiplied = false;
+};
 
 class RecordingRenderHandler : public swf::RenderHandler {
 public:
@@ -22,6 +42,8 @@ public:
     // The handler made by the last initialize, or null once it was deleted.
     static RecordingRenderHandler* current();
 
+    swf::BitmapInfo* createBitmapInfo(const swf::BitmapInfo::Params& params) override;
+    swf::BitmapInfo::Params createBitmapInfoParams(swf::TextureHandle texture) override;
     void setBlendMode(int mode) override;
     void setMatrix(const swf::Matrix& matrix) override;
     void setCxForm(const swf::CxForm& cxform) override;
@@ -36,7 +58,7 @@ public:
     void beginDisplayCallback() override;
     void endDisplayCallback() override;
 
-    // "matrix 4,0", "cxform 1", "bitmap 0 8x8 1", "triangles 4/6 (0,0)-(8,8)", "beginMask",
+    // "createBitmap 2 5x4 RGB", "bitmapParams", "matrix 4,0", "cxform 1", "bitmap 0 8x8 1", "triangles 4/6 (0,0)-(8,8)", "beginMask",
     // "endMask", "disableMask", "blend 3", "visible? (0,10,0,10)", "open", "beginCallback",
     // "endCallback".
     std::vector<std::string> calls;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "swf/core/CountedBuffer.h"
+#include "swf/core/ExecuteTag.h"
+#include "swf/core/MovieDefImpl.h"
+#include "swf/vm/DoAction.h"
 #include "swf/vm/ActionCodes.h"
 #include "tests/swf/vm/ActionFixture.h"
 
@@ -184,4 +187,44 @@ TEST_F(ActionBlock, APoolDecodedAfterARewriteLeavesTheLiteralsAlone) {
     EXPECT_EQ((std::vector<std::string>{"literal", "pooled", "literal", "pooled", "literal", "pooled"}), traces());
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(1, m_buffer.getBody()->poolBase);
+}
+
+// DoAction and DoInitAction as the movie reader loads them.
+TEST_F(ActionBlock, ActionTagsJoinTheirFrames) {
+    As2Assembler frameScript;
+    frameScript.traceText("frame action").end();
+    As2Assembler initScript;
+    initScript.traceText("init action").end();
+    std::vector<uint8_t> init = {0x05, 0x00};  // sprite 5
+    const std::vector<uint8_t> initBytes = initScript.bytes();
+    init.insert(init.end(), initBytes.begin(), initBytes.end());
+
+    SwfWriter movie;
+    movie.setFrameCount(2);
+    movie.addShowFrame();
+    movie.addTag(testsupport::kTagDoAction, frameScript.bytes());
+    movie.addTag(testsupport::kTagDoInitAction, init);
+    movie.addTag(testsupport::kTagDoInitAction, {0x07});  // no room for a sprite id
+    movie.addShowFrame();
+    movie.addEnd();
+    const std::string path = m_host.directory() + "/tags.swf";
+    testsupport::writeFile(path, movie.fws());
+    smart_ptr<MovieDefImpl> def = player()->createMovie(path.c_str());
+    ASSERT_NE(nullptr, def.get_ptr());
+
+    EXPECT_EQ(0, def->getPlaylist(0).size());
+    ASSERT_EQ(1, def->getPlaylist(1).size());
+    ASSERT_EQ(1, def->getInitActions(1).size());
+    ExecuteTag* action = def->getPlaylist(1)[0];
+    ExecuteTag* initAction = def->getInitActions(1)[0];
+    ASSERT_TRUE(action->isActionTag());
+    ASSERT_TRUE(initAction->isActionTag());
+    EXPECT_EQ(static_cast<do_action*>(action)->getActionBuffer().getFileOffset(), action->getActionOffset());
+    // Header, first ShowFrame, the DoAction tag header.
+    EXPECT_EQ(8 + 13 + 2 + 2, action->getActionOffset());
+    EXPECT_TRUE(logged("error: DoInitAction tag without a sprite id; skipped"));
+
+    initAction->execute(m_clip.get_ptr());
+    action->execute(m_clip.get_ptr());
+    EXPECT_EQ((std::vector<std::string>{"init action", "frame action"}), traces());
 }

@@ -1,14 +1,19 @@
 #pragma once
-// Runs assembled ActionScript 2 blocks: the block is written as a DoAction tag, read back
-// with ActionBuffer::read and executed in the environment of a recording clip that is
-// the root movie. The transcript is what the block traced, in order.
+// Runs assembled ActionScript 2 blocks: the block is written as the DoAction tag of a
+// movie, the movie is read by the player, and the first frame's tags run on a recording
+// clip that is the root movie, which executes the block in its environment. The
+// transcript is what the block traced, in order.
 
 #include <string>
 #include <vector>
 
+#include "swf/core/ExecuteTag.h"
+#include "swf/core/MovieDefImpl.h"
 #include "swf/core/Stream.h"
 #include "swf/runtime/Root.h"
 #include "swf/vm/ActionBuffer.h"
+#include "swf/vm/DoAction.h"
+#include "tests/support/Files.h"
 #include "tests/support/As2Assembler.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/swf/PlayerFixture.h"
@@ -39,6 +44,8 @@ protected:
         m_root->setRootMovie(m_clip.get_ptr());
     }
     void TearDown() override {
+        m_buffer = swf::ActionBuffer();
+        m_movie = nullptr;
         m_clip = nullptr;
         m_root = nullptr;
         PlayerFixture::TearDown();
@@ -46,11 +53,23 @@ protected:
 
     swf::ASEnvironment* env() { return m_clip->getEnvironment(); }
 
-    // Reads the block and runs it whole in the clip's environment.
+    // Reads a one-frame movie with the block and runs the frame on the clip; m_buffer is
+    // the block as the movie holds it.
     void run(const testsupport::As2Assembler& block) { run(block.bytes()); }
     void run(const std::vector<uint8_t>& actions) {
-        m_buffer = readActionTag(actions);
-        m_buffer.execute(env());
+        testsupport::SwfWriter movie;
+        movie.addTag(testsupport::kTagDoAction, actions);
+        movie.addShowFrame();
+        movie.addEnd();
+        const std::string path = m_host.directory() + "/actions.swf";
+        testsupport::writeFile(path, movie.fws());
+        m_movie = player()->createMovie(path.c_str());
+        ASSERT_NE(nullptr, m_movie.get_ptr());
+        for (swf::ExecuteTag* tag : m_movie->getPlaylist(0)) {
+            if (!tag->isActionTag()) continue;
+            tag->execute(m_clip.get_ptr());
+            m_buffer = static_cast<swf::do_action*>(tag)->getActionBuffer();
+        }
     }
 
     // The trace lines (without their line ends) and the error lines of the log.
@@ -67,6 +86,7 @@ protected:
 
     swf::smart_ptr<swf::Root> m_root;
     swf::smart_ptr<RecordingClip> m_clip;
+    swf::smart_ptr<swf::MovieDefImpl> m_movie;
     swf::ActionBuffer m_buffer;
 
 private:

@@ -1,0 +1,77 @@
+// The font and text tags. The shape, font, text, edit-text and morph definitions are read
+// by the vector-shape and text support; until then their tags are skipped with a line of
+// the log. The tags that change a font or a text definition look it up and report a
+// missing one.
+
+#include "swf/core/CharacterDef.h"
+#include "swf/core/Log.h"
+#include "swf/core/MovieDefinitionSub.h"
+#include "swf/core/Stream.h"
+#include "swf/core/TagLoaders.h"
+#include "swf/render/Font.h"
+
+namespace swf {
+
+namespace {
+
+void skipDefinition(Stream* in, int tagType, const char* kind) {
+    const int id = in->readU16();
+    logMsg("tag %d: %s %d skipped: %s definitions are not read\n", tagType, kind, id, kind);
+}
+
+// The font a tag names with its first field; a missing one is logged with the loader's name.
+Font* fontOfTag(Stream* in, MovieDefinitionSub* movie, const char* loader) {
+    const int id = in->readU16();
+    Font* font = movie->getFont(id);
+    if (!font) logError("%s: can't find font w/ id %d\n", loader, id);
+    return font;
+}
+
+}  // namespace
+
+void define_shape_loader(Stream* in, int tagType, MovieDefinitionSub*) { skipDefinition(in, tagType, "shape"); }
+
+void define_font_loader(Stream* in, int tagType, MovieDefinitionSub*) { skipDefinition(in, tagType, "font"); }
+
+void define_text_loader(Stream* in, int tagType, MovieDefinitionSub*) { skipDefinition(in, tagType, "text"); }
+
+void define_edit_text_loader(Stream* in, int tagType, MovieDefinitionSub*) {
+    skipDefinition(in, tagType, "edit text");
+}
+
+void define_shape_morph_loader(Stream* in, int tagType, MovieDefinitionSub*) {
+    skipDefinition(in, tagType, "morph shape");
+}
+
+void define_font_info_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {
+    if (Font* font = fontOfTag(in, movie, "define_font_info_loader")) font->readFontInfo(in, tagType);
+}
+
+void define_font_alignzones(Stream* in, int tagType, MovieDefinitionSub* movie) {
+    if (Font* font = fontOfTag(in, movie, "define_font_alignzones")) font->readFontAlignzones(in, tagType);
+}
+
+void define_font_name(Stream* in, int, MovieDefinitionSub* movie) {
+    const int id = in->readU16();
+    String name;
+    in->readString(&name);
+    String notice;
+    in->readString(&notice);
+    Font* font = movie->getFont(id);
+    if (!font) return;
+    font->setName(name);
+    font->setBold(false);
+    font->setItalic(false);
+}
+
+void define_csm_textsetting_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {
+    const int id = in->readU16();
+    CharacterDef* def = movie->getCharacterDef(id);
+    if (!def) {
+        logError("define_csm_textsetting_loader: can't find text w/ id %d\n", id);
+        return;
+    }
+    def->csmTextSetting(in, tagType);
+}
+
+}  // namespace swf

@@ -1,0 +1,27 @@
+#pragma once
+// The player's ways to make a bitmap for the render back end: each fills a parameter
+// record and hands it to the library's render handler; without one the result is a
+// DummyBitmapInfo. The result is new (reference count 0): the caller takes the first
+// reference.
+
+namespace swf {
+
+class BitmapInfo;
+class ImageRGB;
+class ImageRGBA;
+class MemBuf;
+
+namespace render {
+
+// A placeholder of the given nominal size: an 8 x 8 alpha block whose first texel is
+// opaque.
+BitmapInfo* createBitmapInfoEmpty(int width, int height);
+// The images stay the caller's.
+BitmapInfo* createBitmapInfoRGB(ImageRGB* image, const char* name);
+BitmapInfo* createBitmapInfoRGBA(ImageRGBA* image, const char* name);
+// Pixels in the host's own format; the bitmap takes the buffer (allocated with
+// malloc_internal and placement new), which is freed when there is no back end.
+BitmapInfo* createBitmapInfoNative(int width, int height, MemBuf* data, const char* name);
+
+}  // namespace render
+}  // namespace swf

@@ -1,0 +1,45 @@
+#pragma once
+// One ActionScript 3 package of a player: its classes and its package-level functions by
+// exact (case-sensitive) name, and its dotted name ("" for the top level). Reading a
+// class through the package object finds the class before any function of that name.
+
+#include "swf/core/ASObject.h"
+#include "swf/core/StringHash.h"
+
+namespace swf {
+
+class ASClass;
+
+class ASPackage : public ASObject {
+public:
+    ASPackage(Player* player, const String& name);
+    ~ASPackage() override;
+
+    bool is(int typeId) const override;
+    // "[package name]", in one buffer shared by all packages.
+    const char* toString() override;
+    // A class of that name first, then a package function.
+    bool getMemberByName(const StringI& name, ASValue* result) override;
+    void thisAlive() override;
+
+    const String& getName() const { return m_name; }
+
+    // Replaces (and releases) a class of the same name; the class's package becomes this.
+    void registerClass(ASClass* cls);
+    // Marks the class as primitive, then registers it.
+    void registerPrimitiveClass(ASClass* cls);
+    void registerFunction(const String& name, const ASValue& value);
+
+    // The class of that name or null. Classes read from bytecode are initialised on the
+    // first lookup with `initialise` once bytecode classes exist.
+    ASClass* findClass(const String& name, bool initialise);
+    bool hasFunction(const String& name) const;
+    const string_hash<smart_ptr<ASClass>>& getClasses() const { return m_classes; }
+
+private:
+    string_hash<smart_ptr<ASClass>> m_classes;
+    string_hash<ASValue> m_members;
+    String m_name;
+};
+
+}  // namespace swf
