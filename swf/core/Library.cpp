@@ -9,6 +9,7 @@
 #include "swf/core/TagLoaderRegistry.h"
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/StandardMember.h"
+#include "swf/vm/AS3Function.h"
 #include "swf/vm/ASScriptFunction.h"
 
 namespace swf {
@@ -39,6 +40,7 @@ void initialize(const InitializationParameters& params) {
     setLogSink(&logToHost, nullptr);
     if (g_services.createRenderHandler) g_renderHandler = g_services.createRenderHandler(params);
     if (g_renderHandler) g_renderHandler->open();
+    registerAS3FunctionMethods();
     registerScriptFunctionMethods();
     standardMethodMapInit();
     standardPropertyMapInit();

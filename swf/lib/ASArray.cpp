@@ -5,7 +5,10 @@
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
+#include "swf/runtime/Player.h"
 #include "swf/vm/AS2Integer.h"
+#include "swf/vm/ASClass.h"
+#include "swf/vm/ASCppFunction.h"
 
 namespace swf {
 
@@ -65,6 +68,16 @@ void ASArray::init(const FunctionCall& call) {
     for (int i = 0; i < call.nargs; ++i) self->push(call.arg(i));
 }
 
-ASArray* createArray(Player* player) { return new ASArray(player); }
+ASArray* createArray(Player* player) {
+    if (!player || !player->isAS3()) return new ASArray(player);
+    ASObject* made = player->getAS3Engine().createObject(String(), String("Array"));
+    return made && made->is(AS_ARRAY) ? static_cast<ASArray*>(made) : nullptr;
+}
+
+ASObject* ASArray::newOp(Player* player) { return new ASArray(player); }
+
+ASClass* ASArray::createClass(Player* player) {
+    return new ASClass(player, String("Array"), &newOp, nativeFunctionValue(player, &ASArray::init));
+}
 
 }  // namespace swf

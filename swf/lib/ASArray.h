@@ -31,12 +31,16 @@ public:
     // that many values, the first popped becoming element 0; one number argument gives
     // that many undefined elements; any other arguments become the elements in order.
     static void init(const FunctionCall& call);
+    // The ActionScript 3 class "Array": empty arrays, made by its allocator.
+    static ASObject* newOp(Player* player);
+    static ASClass* createClass(Player* player);
 
 private:
     array<ASValue> m_values;
 };
 
-// A new empty array of the player.
+// A new empty array of the player: in an ActionScript 3 movie one of the class "Array"
+// (null when that class makes no arrays).
 ASArray* createArray(Player* player);
 
 }  // namespace swf

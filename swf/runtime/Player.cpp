@@ -30,13 +30,14 @@ Player::Player(PlayerContext* context) {
 }
 
 Player::~Player() {
-    m_as3Engine.release();
     m_advanceStack.resize(0);
     m_root = nullptr;
     m_stage = nullptr;
     m_global = nullptr;
     if (PlayerContext* context = m_context.get_ptr()) context->removePlayer(this);
     clearHeap();
+    // The packages keep their classes past the sweep; they go last.
+    m_as3Engine.release();
 }
 
 void Player::registerObject(ASObject* object) {

@@ -149,7 +149,7 @@ void ASScriptFunction::setUpFunction2(const FunctionCall& call, ASEnvironment* e
     smart_ptr<ASArray> arguments;
     if (!(flags & FUNCTION2_SUPPRESS_ARGUMENTS) || (flags & FUNCTION2_PRELOAD_ARGUMENTS)) {
         arguments = createArray(env->getPlayer());
-        for (int i = 0; i < argc; ++i) arguments->push(argumentAt(call, i));
+        for (int i = 0; arguments && i < argc; ++i) arguments->push(argumentAt(call, i));
     }
     const ASValue argumentsValue(arguments.get_ptr());
     if (flags & FUNCTION2_PRELOAD_ARGUMENTS) set(next++, argumentsValue);

@@ -1,104 +1,128 @@
 #!/usr/bin/env python3
-"""Writes the seed blocks of the action fuzzer into corpus/: DoAction bodies with a constant
-pool, Push items of every type, a class with a constructor, methods and a subclass, loops,
-with, enumeration, DefineFunction2 registers, fscommands and timeline actions."""
+"""Writes the seed blocks of the bytecode fuzzer into abc/: an empty block, a block with a
+class hierarchy (traits of every kind, bodies with exception records) and a block with names
+of every kind, metadata and optional parameters."""
 import os
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def rec(code, payload=b""):
-    if code < 0x80:
-        return bytes([code])
-    return struct.pack("<BH", code, len(payload)) + payload
-
-
-def text(s):
-    return s.encode() + b"\x00"
-
-
-def push(*items):
-    out = b""
-    for item in items:
-        if isinstance(item, bool):
-            out += bytes([5, 1 if item else 0])
-        elif isinstance(item, int):
-            out += b"\x07" + struct.pack("<i", item)
-        elif isinstance(item, float):
-            bits = struct.unpack("<Q", struct.pack("<d", item))[0]
-            out += b"\x06" + struct.pack("<II", bits >> 32, bits & 0xFFFFFFFF)
-        elif item is None:
-            out += b"\x02"
-        elif isinstance(item, tuple):  # (type, data)
-            out += bytes([item[0]]) + item[1]
+def u30(value):
+    out = bytearray()
+    while True:
+        byte = value & 0x7F
+        value >>= 7
+        if value:
+            out.append(byte | 0x80)
         else:
-            out += b"\x00" + text(item)
-    return rec(0x96, out)
+            out.append(byte)
+            return bytes(out)
 
 
-def pool(*names):
-    return rec(0x88, struct.pack("<H", len(names)) + b"".join(text(n) for n in names))
+def string(text):
+    data = text.encode()
+    return u30(len(data)) + data
 
 
-def function(name, params, body):
-    payload = text(name) + struct.pack("<H", len(params)) + b"".join(text(p) for p in params)
-    return rec(0x9B, payload + struct.pack("<H", len(body))) + body
+def pool(entries):
+    return u30(len(entries) + 1 if entries else 0) + b"".join(entries)
 
 
-def function2(name, registers, flags, params, body):
-    payload = text(name) + struct.pack("<HBH", len(params), registers, flags)
-    payload += b"".join(bytes([r]) + text(n) for r, n in params)
-    return rec(0x8E, payload + struct.pack("<H", len(body))) + body
+def counted(entries):
+    return u30(len(entries)) + b"".join(entries)
 
 
-def branch(code, offset):
-    return rec(code, struct.pack("<h", offset))
+def block(ints=(), uints=(), doubles=(), strings=(), namespaces=(), sets=(), names=(), methods=(),
+          metadata=(), classes=(), scripts=(), bodies=()):
+    out = struct.pack("<HH", 16, 46)
+    out += pool([u30(v & 0xFFFFFFFF) for v in ints])
+    out += pool([u30(v) for v in uints])
+    out += pool([struct.pack("<d", v) for v in doubles])
+    out += pool([string(s) for s in strings])
+    out += pool([bytes([kind]) + u30(name) for kind, name in namespaces])
+    out += pool([counted([u30(n) for n in s]) for s in sets])
+    out += pool(list(names))
+    out += counted(list(methods))
+    out += counted(list(metadata))
+    out += u30(len(classes)) + b"".join(i for i, _ in classes) + b"".join(c for _, c in classes)
+    out += counted(list(scripts))
+    out += counted(list(bodies))
+    return out
 
 
-GETVAR, SETVAR, GETMEM, SETMEM, TRACE, END = 0x1C, 0x1D, 0x4E, 0x4F, 0x26, 0x00
+def qname(ns, name):
+    return bytes([0x07]) + u30(ns) + u30(name)
 
-SEEDS = {
-    "pool_and_items": pool("a", "b", "c")
-    + push((8, b"\x00"), (9, b"\x02\x00"), (1, struct.pack("<f", 1.5)), (3, b""), (4, b"\x01"), 2.5, -7, True, None)
-    + push("literal", "")
-    + bytes([TRACE, TRACE, 0x17, 0x4C, 0x4D, 0x47, 0x0A, 0x0B, 0x0C, 0x0D, 0x3F, TRACE, END]),
-    "class": function("Shape", ["n"], push("this") + bytes([GETVAR]) + push("n", "n") + bytes([GETVAR, SETMEM]))
-    + push("Shape") + bytes([GETVAR]) + push("prototype") + bytes([GETMEM]) + push("m")
-    + function("", [], push("this") + bytes([GETVAR]) + push("n") + bytes([GETMEM, 0x3E]))
-    + bytes([SETMEM])
-    + function("Sub", ["n"], push("n") + bytes([GETVAR]) + push(1, "super") + bytes([GETVAR]) + push((3, b""))
-               + bytes([0x52, 0x17]))
-    + push("Sub") + bytes([GETVAR]) + push("Shape") + bytes([GETVAR, 0x69])
-    + push("s", 3, 1, "Sub") + bytes([0x40, SETVAR])
-    + push(0, "s") + bytes([GETVAR]) + push("m") + bytes([0x52, TRACE])
-    + push("s") + bytes([GETVAR]) + push("Shape") + bytes([GETVAR, 0x54, TRACE, END]),
-    "loop": push("i", 0) + bytes([SETVAR])
-    + push("i") + bytes([GETVAR]) + push(5) + bytes([0x48, 0x12]) + branch(0x9D, 19)
-    + push("i", "i") + bytes([GETVAR, 0x50, SETVAR]) + branch(0x99, -38) + bytes([END]),
-    "with_enumerate": push("o", "x", 1, "y", 2, 2) + bytes([0x43, SETVAR])
-    + push("o") + bytes([GETVAR]) + rec(0x94, struct.pack("<H", 8)) + push("x") + bytes([GETVAR, TRACE])
-    + push("o") + bytes([GETVAR, 0x55]) + rec(0x87, b"\x00") + push(None) + bytes([0x49]) + branch(0x9D, 8)
-    + push((4, b"\x00")) + bytes([TRACE]) + branch(0x99, -21) + push("o") + bytes([0x46, END]),
-    "function2": function2("f", 4, 0x0045, [(3, "a"), (0, "b")],
-                           push((4, b"\x01"), (4, b"\x03")) + bytes([0x47, 0x3E]))
-    + push(2, 1, 2, "f") + bytes([0x3D, TRACE])
-    + push(1, 1, "f") + bytes([GETVAR]) + push("call") + bytes([0x52, TRACE, END]),
-    "timeline": bytes([0x06, 0x07, 0x04, 0x05]) + rec(0x81, b"\x03\x00") + rec(0x8C, text("label"))
-    + push("child") + bytes([0x20]) + rec(0x8B, text("")) + push("2") + rec(0x9F, b"\x01")
-    + rec(0x83, text("FSCommand:quit") + text("now")) + push("child", 13) + bytes([0x22, TRACE])
-    + push(1, 2, 3, 4, True, True, "child") + bytes([0x27, 0x28]) + push("child", "copy", 3) + bytes([0x24])
-    + push("child") + bytes([0x25]) + bytes([0x34, 0x30, END]),
-    "strings": push("h\u00e9llo") + bytes([0x14, TRACE]) + push("hello", 2, 3) + bytes([0x15, TRACE])
-    + push("A") + bytes([0x32, 0x33, TRACE]) + push("a", "b") + bytes([0x13, 0x29, 0x68]) + push(1)
-    + bytes([0x21, 0x4B, 0x44, TRACE, END]),
-}
+
+def method(params=(), flags=0, options=()):
+    out = u30(len(params)) + u30(0) + b"".join(u30(p) for p in params) + u30(0) + bytes([flags])
+    if flags & 0x08:
+        out += u30(len(options)) + b"".join(u30(i) + bytes([k]) for i, k in options)
+    return out
+
+
+def trait(name, kind, *fields, value=None):
+    out = u30(name) + bytes([kind])
+    for field in fields:
+        out += u30(field)
+    if kind in (0, 6):
+        out += u30(value[0] if value else 0)
+        if value:
+            out += bytes([value[1]])
+    return out
+
+
+def traits(entries):
+    return counted(list(entries))
+
+
+def body(index, code, exceptions=(), body_traits=()):
+    out = u30(index) + u30(2) + u30(3) + u30(0) + u30(2) + u30(len(code)) + bytes(code)
+    out += counted([b"".join(u30(v) for v in e) for e in exceptions])
+    return out + traits(body_traits)
+
+
+def hierarchy():
+    strings = ["", "game", "Object", "Base", "Shape", "count", "area", "size", "kind", "text"]
+    s = {text: i + 1 for i, text in enumerate(strings)}
+    namespaces = [(0x16, s[""]), (0x16, s["game"]), (0x05, s["game"])]
+    names = [qname(1, s["Object"]), qname(2, s["Base"]), qname(2, s["Shape"]), qname(1, s["count"]),
+             qname(1, s["area"]), qname(1, s["size"]), qname(3, s["kind"])]
+    methods = [method() for _ in range(7)]
+    base = (u30(2) + u30(1) + bytes([0x01]) + u30(0) + u30(1) +
+            traits([trait(4, 0, 0, 0, value=(1, 0x03)), trait(5, 1, 0, 3)]),
+            u30(2) + traits([]))
+    shape = (u30(3) + u30(2) + bytes([0x01]) + u30(0) + u30(4) +
+             traits([trait(6, 2, 0, 5), trait(6, 3, 0, 6), trait(7, 6, 0, 0, value=(s["text"], 0x01))]),
+             u30(0) + traits([trait(4, 0, 1, 0, value=(1, 0x06))]))
+    script = u30(0) + traits([trait(2, 4, 1, 0), trait(3, 4, 2, 1)])
+    bodies = [body(i, [0xD0, 0x30, 0x47]) for i in range(7) if i != 3]
+    bodies.append(body(3, [0x02] * 12 + [0x47], exceptions=[(0, 5, 8, 1, 0), (2, 10, 11, 0, 0)]))
+    return block(ints=[42, -7], doubles=[1.5], strings=strings, namespaces=namespaces, names=names,
+                 methods=methods, classes=[base, shape], scripts=[script], bodies=bodies)
+
+
+def every_name():
+    strings = ["", "a", "q", "m", "Meta", "k", "v"]
+    s = {text: i + 1 for i, text in enumerate(strings)}
+    namespaces = [(0x16, s[""]), (0x17, s["a"]), (0x05, s["a"])]
+    names = [qname(1, s["q"]), bytes([0x0D]) + u30(2) + u30(s["q"]), bytes([0x0F]) + u30(s["m"]),
+             bytes([0x10]) + u30(s["m"]), bytes([0x11]), bytes([0x12]), bytes([0x09]) + u30(s["m"]) + u30(1),
+             bytes([0x0E]) + u30(s["m"]) + u30(1), bytes([0x1B]) + u30(1), bytes([0x1C]) + u30(1),
+             bytes([0x1D]) + u30(1) + u30(1) + u30(1)]
+    metadata = [u30(s["Meta"]) + u30(1) + u30(s["k"]) + u30(s["v"])]
+    methods = [method(params=[1, 0], flags=0x08, options=[(1, 0x03)])]
+    script = u30(0) + traits([u30(1) + bytes([0x40]) + u30(1) + u30(0) + u30(0) + u30(1) + u30(0)])
+    return block(ints=[3], strings=strings, namespaces=namespaces, sets=[[1, 2]], names=names,
+                 methods=methods, metadata=metadata, scripts=[script], bodies=[body(0, [0x47])])
 
 
 def main():
-    out = os.path.join(HERE, "corpus")
+    out = os.path.join(HERE, "abc")
     os.makedirs(out, exist_ok=True)
-    for name, data in SEEDS.items():
+    seeds = {"empty.abc": block(), "hierarchy.abc": hierarchy(), "names.abc": every_name()}
+    for name, data in seeds.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 
