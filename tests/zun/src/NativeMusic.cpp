@@ -53,7 +53,7 @@ std::vector<int16_t> NativeMusic::Frames(int segment, int first, int count) cons
 }
 
 NativePlayer::NativePlayer(std::vector<uint8_t> bytes)
-    : m_memory(std::move(bytes), NativeDecoderFactory),
+    : m_memory(std::move(bytes), zun::DecoderNativeFactory),
       m_native(static_cast<zun::DecoderNativeCursor*>(m_memory.Cursor())) {}
 
 int32_t Faded(int32_t gain, int16_t sample) { return ((gain >> 15) * sample) >> 15; }

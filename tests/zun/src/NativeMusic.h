@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "tests/zun/src/ZunTestSupport.h"
+#include "zun/src/DecoderNative.h"
 #include "zun/src/DecoderNativeCursor.h"
-#include "zun/src/ZunNativeSequencer.h"
+#include "zun/src/ZunNativeSubDecoder.h"
 
 namespace zuntest {
 
@@ -51,7 +52,7 @@ public:
 
     zun::DecoderNativeCursor* operator->() { return m_native; }
     zun::DecoderNativeCursor* Cursor() { return m_native; }
-    zun::ZunNativeSequencer* Sequencer() { return m_native->GetSequencer(); }
+    zun::ZunNativeSubDecoder* Sequencer() { return m_native->GetSequencer(); }
     MemoryCursor& Memory() { return m_memory; }
 
     // One decode call of frames frames.
