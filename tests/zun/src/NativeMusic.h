@@ -36,6 +36,8 @@ public:
     // Frame f of a segment (mono: sample f).
     int16_t At(int segment, int frame, int channel = 0) const;
     std::vector<int16_t> Frames(int segment, int first, int count) const;
+    // Frames [first, first + count) of the segment looped without end.
+    std::vector<int16_t> Looped(int segment, int first, int count) const;
 
     NativeWriter writer;
     std::vector<std::vector<int16_t>> segments;
