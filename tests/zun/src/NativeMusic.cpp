@@ -1,5 +1,7 @@
 #include "tests/zun/src/NativeMusic.h"
 
+#include "zun/src/DecoderNative.h"
+
 namespace zuntest {
 
 NativeMusic::NativeMusic(int channelCount, int sampleRate) : channels(channelCount), rate(sampleRate) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "tests/zun/src/ZunTestSupport.h"
-#include "zun/src/DecoderNative.h"
 #include "zun/src/DecoderNativeCursor.h"
 #include "zun/src/ZunNativeSubDecoder.h"
 
