@@ -69,6 +69,13 @@ public:
     bool enterMark(ASObject* object);
     void leaveMark();
 
+    // The objects that native code pinned (ASObject::pin): roots of every collection.
+    void addPinned(ASObject* object);
+    void removePinned(ASObject* object);
+    int getPinnedCount() const { return m_pinned.size(); }
+    // Marks every pinned object (the roots' marking calls it after setAsGarbage).
+    void markPinned();
+
     PermanentStringCache& getStringCache() { return m_stringCache; }
 
     ASObject* getGlobal() const { return m_global.get_ptr(); }
@@ -138,6 +145,10 @@ private:
     array<smart_ptr<Character>> m_advanceStack;
     array<int> m_blendModes;
     bool m_cullingEnabled = false;
+
+    array<ASObject*> m_pinned;
+    // The heap's teardown takes pinned objects too.
+    bool m_clearingHeap = false;
 
     int m_markDepth = 0;
     bool m_drainingMarks = false;
