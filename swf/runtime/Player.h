@@ -10,7 +10,8 @@
 // everything reachable), and clearGarbage sweeps in slices of 1,024 heap entries until a
 // deadline: each entry stamped before the epoch drops its references (clearRefs) and
 // leaves the heap. When a dead object was still held from outside, a clear-all pass then
-// cuts the references that live objects keep to dead ones.
+// cuts the references that live objects keep to dead ones. Objects that native code pinned
+// are roots: marked with the others and never swept while pinned.
 
 #include <cstdint>
 

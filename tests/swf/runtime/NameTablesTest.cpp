@@ -12,6 +12,7 @@
 #include "swf/runtime/StandardMember.h"
 #include "swf/vm/AS3Function.h"
 #include "swf/vm/ASCppFunction.h"
+#include "swf/vm/ASScriptFunction.h"
 #include "tests/support/swf/PlayerFixture.h"
 
 using namespace swf;
@@ -138,8 +139,7 @@ TEST_F(MethodRows, EveryRegisteredRowBelongsToItsKindAndTheBuiltRowsAreComplete)
         }
     }
 
-    // The kinds whose natives are in: the object model's, the native functions' and the
-    // ActionScript 3 functions'.
+    // The kinds whose natives are in: the object model's and the three kinds of function.
     struct Row {
         builtin_object kind;
         const char* name;
@@ -150,6 +150,7 @@ TEST_F(MethodRows, EveryRegisteredRowBelongsToItsKindAndTheBuiltRowsAreComplete)
         {BUILTIN_OBJECT_METHOD, "registerClass", &ASObject::registerClass},
         {BUILTIN_OBJECT_METHOD, "hasOwnProperty", &ASObject::hasOwnProperty},
         {BUILTIN_CPP_FUNCTION_METHOD, "call", &ASCppFunctionCall},
+        {BUILTIN_SCRIPT_FUNCTION_METHOD, "call", &ASScriptFunctionCall},
         {BUILTIN_AS3_FUNCTION_METHOD, "call", &as3FunctionCall},
     };
     for (const Row& row : rows) {
