@@ -127,9 +127,13 @@ int main(int argc, char** argv) {
     }
     const std::vector<conformance::Result> results = conformance::runCases(cases, options);
 
-    for (int outcome = 0; outcome < conformance::OUTCOME_COUNT; ++outcome)
-        std::printf("%-*s", kColumnWidth, conformance::outcomeName(static_cast<conformance::Outcome>(outcome)));
-    std::printf("\n");
+    for (int outcome = 0; outcome < conformance::OUTCOME_COUNT; ++outcome) {
+        const char* name = conformance::outcomeName(static_cast<conformance::Outcome>(outcome));
+        if (outcome + 1 < conformance::OUTCOME_COUNT)
+            std::printf("%-*s", kColumnWidth, name);
+        else
+            std::printf("%s\n", name);
+    }
     int totals[conformance::OUTCOME_COUNT] = {};
     int silentPasses = 0;
     int knownFailuresPassing = 0;
