@@ -14,10 +14,24 @@ namespace testsupport {
 enum SwfTagCode {
     kTagEnd = 0,
     kTagShowFrame = 1,
+    kTagPlaceObject = 4,
+    kTagRemoveObject = 5,
+    kTagDefineButton = 7,
     kTagSetBackgroundColor = 9,
     kTagDoAction = 12,
+    kTagDefineSound = 14,
+    kTagStartSound = 15,
+    kTagDefineButtonSound = 17,
+    kTagPlaceObject2 = 26,
+    kTagRemoveObject2 = 28,
+    kTagDefineButton2 = 34,
+    kTagDefineSprite = 39,
     kTagFrameLabel = 43,
+    kTagDoInitAction = 59,
+    kTagDefineVideoStream = 60,
+    kTagVideoFrame = 61,
     kTagFileAttributes = 69,
+    kTagPlaceObject3 = 70,
 };
 
 class SwfWriter {
