@@ -119,6 +119,8 @@ void button_character_definition::readConditionActions(Stream* in) {
     const int tagEnd = in->getTagEndPosition();
     for (;;) {
         const int recordStart = in->getPosition();
+        // A record outside the tag is none of the button's.
+        if (recordStart >= tagEnd) return;
         const int size = in->readU16();
         if (!m_actions.resize(m_actions.size() + 1)) return;
         m_actions.back().read(in, kDefineButton2);
@@ -129,9 +131,7 @@ void button_character_definition::readConditionActions(Stream* in) {
             logError("DefineButton2: condition record of size %d; the other records are not read\n", size);
             return;
         }
-        const int next = recordStart + size;
-        if (next >= tagEnd) return;
-        in->setPosition(next);
+        in->setPosition(recordStart + size);
     }
 }
 
