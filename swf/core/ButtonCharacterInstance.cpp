@@ -1,6 +1,7 @@
 #include "swf/core/ButtonCharacterInstance.h"
 
 #include "swf/core/ButtonCharacterDefinition.h"
+#include "swf/core/Log.h"
 #include "swf/core/MovieDefinitionSub.h"
 #include "swf/core/Rect.h"
 #include "swf/core/SoundHandler.h"
@@ -52,6 +53,25 @@ const EventId& keyEventOf(int swfKey) {
     return (*s_table)[swfKey];
 }
 
+// Buttons may show buttons; past this many buttons in the chain of parents a button
+// record of a button is not shown.
+constexpr int kMaxNestedButtons = 8;
+
+// Whether a button of `def` may be a record of the new button of `own` under `parent`:
+// not when it is the new button's definition or one of its ancestors' (that would make
+// buttons without end), nor deeper than kMaxNestedButtons.
+bool mayNest(const CharacterDef* def, const CharacterDef* own, Character* parent) {
+    if (!dynamic_cast<const button_character_definition*>(def)) return true;
+    if (def == own) return false;
+    int buttons = 1;
+    for (Character* up = parent; up; up = up->getParent()) {
+        CharacterDef* upDef = up->getCharacterDef();
+        if (upDef == def) return false;
+        if (dynamic_cast<button_character_definition*>(upDef) && ++buttons >= kMaxNestedButtons) return false;
+    }
+    return true;
+}
+
 bool sameEvent(const EventId& a, const EventId& b) {
     return a.m_id == b.m_id && a.m_keyCode == b.m_keyCode && a.m_args == b.m_args;
 }
@@ -73,6 +93,10 @@ button_character_instance::button_character_instance(Player* player, button_char
         if (!record.m_characterDef && dictionary) record.m_characterDef = dictionary->getCharacterDef(record.m_characterId);
         // A record naming no definition shows nothing.
         if (!record.m_characterDef) continue;
+        if (!mayNest(record.m_characterDef, def, parent)) {
+            logError("button: record %d would nest a button in itself or too deep; not shown\n", i);
+            continue;
+        }
         Character* child = record.m_characterDef->createCharacterInstance(this, id);
         if (!child) continue;
         m_recordCharacters[i] = child;

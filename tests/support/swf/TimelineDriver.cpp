@@ -11,6 +11,24 @@
 
 namespace swftest {
 
+namespace {
+
+TimelineCall placement(TimelineCall::Op op, int id, int depth, const swf::CxForm* cxform, const swf::Matrix* matrix,
+                       const swf::Effect* effect, float ratio, int clipDepth) {
+    TimelineCall call;
+    call.op = op;
+    call.id = id;
+    call.depth = depth;
+    call.cxform = cxform;
+    call.matrix = matrix;
+    call.effect = effect;
+    call.ratio = ratio;
+    call.clipDepth = clipDepth;
+    return call;
+}
+
+}  // namespace
+
 
 TimelineDriver::TimelineDriver(swf::Player* player, swf::MovieDefinitionSub* timeline)
     : swf::SpriteInstance(player, timeline, nullptr, nullptr, -1), m_timeline(timeline) {}
@@ -78,17 +96,9 @@ swf::Character* TimelineDriver::addDisplayObject(uint16_t id, const swf::String&
                                                  bool replaceIfDepthIsOccupied, const swf::CxForm* cxform,
                                                  const swf::Matrix* matrix, const swf::Effect* effect, float ratio,
                                                  uint16_t clipDepth) {
-    TimelineCall call;
-    call.op = TimelineCall::ADD;
-    call.id = id;
-    call.depth = depth;
+    TimelineCall call = placement(TimelineCall::ADD, id, depth, cxform, matrix, effect, ratio, clipDepth);
     call.name = name.c_str();
     call.replaceIfOccupied = replaceIfDepthIsOccupied;
-    call.cxform = cxform;
-    call.matrix = matrix;
-    call.effect = effect;
-    call.ratio = ratio;
-    call.clipDepth = clipDepth;
     call.events.assign(events.begin(), events.end());
     calls.push_back(call);
 
@@ -101,42 +111,22 @@ swf::Character* TimelineDriver::addDisplayObject(uint16_t id, const swf::String&
 
 void TimelineDriver::moveDisplayObject(int depth, const swf::CxForm* cxform, const swf::Matrix* matrix,
                                        const swf::Effect* effect, float ratio, uint16_t clipDepth) {
-    TimelineCall call;
-    call.op = TimelineCall::MOVE;
-    call.depth = depth;
-    call.cxform = cxform;
-    call.matrix = matrix;
-    call.effect = effect;
-    call.ratio = ratio;
-    call.clipDepth = clipDepth;
-    calls.push_back(call);
+    calls.push_back(placement(TimelineCall::MOVE, -1, depth, cxform, matrix, effect, ratio, clipDepth));
     getDisplayList().moveDisplayObject(depth, cxform, matrix, effect, ratio, clipDepth);
 }
 
 void TimelineDriver::replaceDisplayObject(uint16_t id, const char* name, int depth, const swf::CxForm* cxform,
                                           const swf::Matrix* matrix, const swf::Effect* effect, float ratio,
                                           uint16_t clipDepth) {
-    TimelineCall call;
-    call.op = TimelineCall::REPLACE;
-    call.id = id;
-    call.depth = depth;
+    TimelineCall call = placement(TimelineCall::REPLACE, id, depth, cxform, matrix, effect, ratio, clipDepth);
     call.name = name ? name : "";
-    call.cxform = cxform;
-    call.matrix = matrix;
-    call.effect = effect;
-    call.ratio = ratio;
-    call.clipDepth = clipDepth;
     calls.push_back(call);
     if (swf::Character* child = instantiate(id, name))
         getDisplayList().replaceDisplayObject(child, depth, cxform, matrix, effect, ratio, clipDepth);
 }
 
 void TimelineDriver::removeDisplayObject(int depth, int id) {
-    TimelineCall call;
-    call.op = TimelineCall::REMOVE;
-    call.id = id;
-    call.depth = depth;
-    calls.push_back(call);
+    calls.push_back(placement(TimelineCall::REMOVE, id, depth, nullptr, nullptr, nullptr, 0, 0));
     getDisplayList().removeDisplayObject(depth, id);
 }
 

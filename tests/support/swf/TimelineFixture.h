@@ -12,6 +12,7 @@
 #include "swf/core/Rect.h"
 #include "swf/core/TagLoaderRegistry.h"
 #include "swf/runtime/File.h"
+#include "tests/support/SwfWriter.h"
 #include "tests/support/swf/PlayerFixture.h"
 #include "tests/support/swf/TimelineDriver.h"
 
@@ -42,6 +43,17 @@ protected:
         FILE* stream = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
         movie->read(new swf::File(stream));
         return movie;
+    }
+
+    // A one-frame movie of the tags ({code, body} pairs).
+    swf::smart_ptr<swf::MovieDefImpl> movieOf(const std::vector<std::pair<int, std::vector<uint8_t>>>& tags,
+                                              int version = 10) {
+        testsupport::SwfWriter writer;
+        writer.setVersion(version);
+        for (const auto& tag : tags) writer.addTag(tag.first, tag.second);
+        writer.addShowFrame();
+        writer.addEnd();
+        return read(writer.fws());
     }
 
     // A driver over the definition (the movie's own timeline, or a sprite's).

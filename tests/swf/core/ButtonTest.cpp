@@ -229,6 +229,31 @@ TEST_F(ButtonTest, UndefinedRecordCharactersShowNothing) {
     EXPECT_EQ(definition()->getRecords()[0].m_characterDef, nullptr);
 }
 
+TEST_F(ButtonTest, ButtonsInsideThemselvesAreNotShown) {
+    // Button 20 shows itself and button 21, which shows button 20 again.
+    SwfWriter writer;
+    writer.addTag(kTagDefineButton2,
+                  defineButton2Body(kButtonId, false, {record(kUp, kButtonId, 1), record(kUp, 21, 2)}, {}));
+    writer.addTag(kTagDefineButton2, defineButton2Body(21, false, {record(kUp, kButtonId, 1), record(kUp, 10, 2)}, {}));
+    PlaceRecord placement;
+    placement.characterId = kButtonId;
+    writer.addTag(kTagPlaceObject2, placeObject2Body(placement));
+    writer.addShowFrame();
+    writer.addEnd();
+    m_movie = read(writer.fws());
+    defineBox(m_movie.get_ptr(), 10);
+    m_driver = drive(m_movie.get_ptr());
+    m_driver->enterFrame(0);
+    auto* outer = dynamic_cast<button_character_instance*>(m_driver->at(1));
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->getRecordCharacter(0), nullptr);
+    auto* inner = dynamic_cast<button_character_instance*>(outer->getRecordCharacter(1));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->getRecordCharacter(0), nullptr);
+    EXPECT_NE(inner->getRecordCharacter(1), nullptr);
+    EXPECT_EQ(countLogged("would nest a button in itself or too deep; not shown"), 2);
+}
+
 TEST_F(ButtonTest, HiddenRecordsStayAliveForTheCollector) {
     button_character_instance* button =
         place(kTagDefineButton2, defineButton2Body(kButtonId, false, stateRecords(), {}));

@@ -35,16 +35,6 @@ CxFormRecord halfAlpha() {
 
 class PlaceTagTest : public swftest::TimelineFixture {
 protected:
-    // A one-frame movie of the given tags.
-    smart_ptr<MovieDefImpl> movieOf(const std::vector<std::pair<int, Bytes>>& tags, int version = 10) {
-        SwfWriter writer;
-        writer.setVersion(version);
-        for (const auto& tag : tags) writer.addTag(tag.first, tag.second);
-        writer.addShowFrame();
-        writer.addEnd();
-        return read(writer.fws());
-    }
-
     static PlaceObject2* placeTag(MovieDefImpl* movie, int frame, int index) {
         return static_cast<PlaceObject2*>(movie->getPlaylist(frame)[index]);
     }

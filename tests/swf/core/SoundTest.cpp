@@ -40,16 +40,7 @@ Bytes adpcm(int codeBits, const std::vector<AdpcmPacket>& packets) {
     return out.bytes();
 }
 
-class SoundTest : public swftest::TimelineFixture {
-protected:
-    smart_ptr<MovieDefImpl> movieOf(const std::vector<std::pair<int, Bytes>>& tags) {
-        SwfWriter writer;
-        for (const auto& tag : tags) writer.addTag(tag.first, tag.second);
-        writer.addShowFrame();
-        writer.addEnd();
-        return read(writer.fws());
-    }
-};
+typedef swftest::TimelineFixture SoundTest;
 
 TEST_F(SoundTest, SampleRatesOfTheRateField) {
     EXPECT_EQ(get_sample_rate(0), 5512);

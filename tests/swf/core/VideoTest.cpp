@@ -21,14 +21,6 @@ namespace {
 
 class VideoTest : public swftest::TimelineFixture {
 protected:
-    smart_ptr<MovieDefImpl> movieOf(const std::vector<std::pair<int, Bytes>>& tags) {
-        SwfWriter writer;
-        for (const auto& tag : tags) writer.addTag(tag.first, tag.second);
-        writer.addShowFrame();
-        writer.addEnd();
-        return read(writer.fws());
-    }
-
     static VideoStreamDefinition* videoOf(MovieDefImpl* movie, int id) {
         CharacterDef* def = movie->getCharacterDef(id);
         return def && def->is(AS_VIDEO_DEF) ? static_cast<VideoStreamDefinition*>(def) : nullptr;
