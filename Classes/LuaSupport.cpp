@@ -15,6 +15,8 @@ using namespace toluafix;
 namespace {
 
 constexpr int kSimulatedTouchId = INT_MAX;
+// Registry table: the handler ids functionToString issued, as keys.
+constexpr const char* kStringFunctionIds = "toluafix_refid_string_mapping";
 
 engine::Ref* luaDataSelf(lua_State* L) {
     tolua_Error err;
@@ -39,9 +41,21 @@ int setLuaData(lua_State* L) {
 }
 
 // functionToString(f): a new handler reference id for f, as a decimal string ("0" when f
-// is no function).
+// is no function). The id is recorded: text that names it (rich-text markup) may call f.
 int functionToString(lua_State* L) {
     int refid = toluafix_ref_function(L, 1, 0);
+    if (refid != 0) {
+        lua_getfield(L, LUA_REGISTRYINDEX, kStringFunctionIds);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_setfield(L, LUA_REGISTRYINDEX, kStringFunctionIds);
+        }
+        lua_pushboolean(L, 1);
+        lua_rawseti(L, -2, refid);
+        lua_pop(L, 1);
+    }
     lua_pushfstring(L, "%d", refid);
     return 1;
 }
@@ -87,6 +101,19 @@ void openLuaSupport(lua_State* L) {
     tolua_function(L, "executeString", executeString);
     tolua_function(L, "simulateClick", simulateClick);
     tolua_endmodule(L);
+}
+
+bool isFunctionToStringId(lua_State* L, int id) {
+    if (!L || id == 0) return false;
+    lua_getfield(L, LUA_REGISTRYINDEX, kStringFunctionIds);
+    bool issued = false;
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, id);
+        issued = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return issued;
 }
 
 bool isLuaEngineOpen() {

@@ -9,3 +9,7 @@ void openLuaSupport(lua_State* L);
 
 // True while the script engine's Lua stack has an open state.
 bool isLuaEngineOpen();
+
+// True when id is a handler reference id that functionToString issued in this state: the
+// only ids that text from outside (rich-text markup) may name.
+bool isFunctionToStringId(lua_State* L, int id);

@@ -11,6 +11,9 @@
 //   Downloader60fps   the same with one update every 16.7 ms, as the game's frames run it
 //                     (each update reads at most what the transfer library takes in one
 //                     call: about a hundred reads of BUFFERSIZE bytes)
+//   FileDownloader/N  a 256 MiB file from nginx by the multi-block downloader in N range
+//                     blocks (HEAD, then N parallel GETs), next to `curl -s -o /dev/null`
+//                     of the same URL
 //
 // "fresh_fill_ms" is the time to fill a new buffer of the file's size once, in the same
 // run: the downloader receives into one, curl -o /dev/null never touches new memory, and
@@ -23,16 +26,21 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net/Downloader.h"
+#include "net/FileDownloader.h"
 #include "net/FrameChecksum.h"
 #include "net/NetClient.h"
+#include "net/NetFileCallback.h"
 #include "net/NetSystem.h"
+#include "net/RateLimiter.h"
 #include "net/ScriptHandlerBridge.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scheduler.h"
@@ -47,6 +55,7 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kBulkBytes = 64u * 1024 * 1024;
 constexpr size_t kMessageBytes = 16u * 1024;
 constexpr size_t kFileBytes = 64u * 1024 * 1024;
+constexpr size_t kBlockFileBytes = 256u * 1024 * 1024;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -289,20 +298,22 @@ double ourDownload(DownloadFixture& f, double frameSeconds) {
 }
 
 // What receiving into fresh memory costs here: a new buffer of the file's size written
-// once (the downloader receives into one; curl -o /dev/null never touches new memory).
-double freshBufferFill() {
+// once (the downloaders receive into one; curl -o /dev/null never touches new memory).
+double freshBufferFill(size_t bytes = kFileBytes) {
     Clock::time_point start = Clock::now();
-    std::unique_ptr<char[]> block(new char[kFileBytes]);
-    std::memset(block.get(), 1, kFileBytes);
+    std::unique_ptr<char[]> block(new char[bytes]);
+    std::memset(block.get(), 1, bytes);
     benchmark::DoNotOptimize(block.get());
     return secondsSince(start);
 }
 
-double curlDownload(DownloadFixture& f) {
+double curlDownload(const std::string& url) {
     Clock::time_point start = Clock::now();
-    testsupport::runCommand("curl -s -o /dev/null '" + f.nginx.url("/big.bin") + "'");
+    testsupport::runCommand("curl -s -o /dev/null '" + url + "'");
     return secondsSince(start);
 }
+
+double curlDownload(DownloadFixture& f) { return curlDownload(f.nginx.url("/big.bin")); }
 
 void downloadBenchmark(benchmark::State& state, double frameSeconds) {
     DownloadFixture& f = download();
@@ -331,6 +342,79 @@ BENCHMARK(BM_Downloader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_Downloader60fps(benchmark::State& state) { downloadBenchmark(state, 1.0 / 60); }
 BENCHMARK(BM_Downloader60fps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- the multi-block downloader ---
+
+class OutcomeWaiter : public NetFileCallback {
+public:
+    void OnDownloadSuccessed(const std::string&, void*, MemoryDataStreamPtr& data) override {
+        finish(data->readable());
+    }
+    void OnDownloadFailed(const std::string&, void*) override { finish(0); }
+    void OnDownloadCancel(const std::string&, void*) override { finish(0); }
+    // The bytes of the last success (0 after a failure).
+    size_t wait() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_done; });
+        m_done = false;
+        return m_bytes;
+    }
+
+private:
+    void finish(size_t bytes) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bytes = bytes;
+        m_done = true;
+        m_changed.notify_all();
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    size_t m_bytes = 0;
+};
+
+struct BlockDownloadFixture {
+    BlockDownloadFixture() { nginx.addPatternFile("big256.bin", kBlockFileBytes); }
+    RateLimiter limiter;
+    testsupport::NginxServer nginx;
+};
+
+BlockDownloadFixture& blockDownload() {
+    static BlockDownloadFixture fixture;
+    return fixture;
+}
+
+void BM_FileDownloader(benchmark::State& state) {
+    BlockDownloadFixture& f = blockDownload();
+    std::string url = f.nginx.url("/big256.bin");
+    OutcomeWaiter waiter;
+    double ours = 0, reference = 0, fill = 0;
+    for (auto _ : state) {
+        // A new downloader each time: no connection is kept from the run before.
+        std::unique_ptr<FileDownloader> downloader(new FileDownloader);
+        downloader->setMaxBlockCount(static_cast<uint32_t>(state.range(0)));
+        Clock::time_point start = Clock::now();
+        downloader->createTask(url, MemoryDataStreamPtr(new MemoryDataStream), &waiter, nullptr, 5);
+        size_t bytes = waiter.wait();
+        double t = secondsSince(start);
+        downloader.reset();
+        if (bytes != kBlockFileBytes) {
+            state.SkipWithError("the download failed");
+            return;
+        }
+        state.SetIterationTime(t);
+        ours += t;
+        reference += curlDownload(url);
+        fill += freshBufferFill(kBlockFileBytes);
+    }
+    double n = static_cast<double>(state.iterations());
+    double mib = static_cast<double>(kBlockFileBytes) / (1024 * 1024) * n;
+    state.counters["MiB/s"] = mib / ours;
+    state.counters["curl_MiB/s"] = mib / reference;
+    state.counters["fresh_fill_ms"] = fill / n * 1000;
+    state.counters["ratio"] = ours / reference;
+}
+BENCHMARK(BM_FileDownloader)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

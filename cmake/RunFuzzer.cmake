@@ -5,8 +5,9 @@ file(GLOB seeds ${SEEDS}/*)
 if(seeds)
   file(COPY ${seeds} DESTINATION ${WORK})
 endif()
-separate_arguments(args UNIX_COMMAND "${ARGS}")
-execute_process(COMMAND ${FUZZER} ${args} ${WORK} RESULT_VARIABLE rc)
+# ARGS arrives as a list already: each option is its own argument (seed and length limits
+# included, so every run goes the same way).
+execute_process(COMMAND ${FUZZER} ${ARGS} ${WORK} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "fuzzer failed: ${rc}")
 endif()

@@ -1,5 +1,11 @@
 #pragma once
 // Actions change a node over time; the director's action manager steps them every frame.
+// Interval actions (moves, fades, tweens) have a duration; CallFunc happens at once;
+// Sequence runs actions one after the other and RepeatForever starts one again whenever
+// it ends.
+
+#include <string>
+#include <vector>
 
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Ref.h"
@@ -62,6 +68,100 @@ public:
 private:
     MoveBy(float duration, const Point& delta) : MoveTo(duration, Point()), m_delta(delta) {}
     Point m_delta;
+};
+
+// Calls a member function of a target (retained while the action lives) once.
+class CallFunc : public Action {
+public:
+    static CallFunc* create(Ref* target, SEL_CallFunc selector);  // autoreleased
+    ~CallFunc() override;
+    void startWithTarget(Node* target) override;
+    bool isDone() const override { return m_called; }
+    void step(float dt) override;
+
+private:
+    CallFunc(Ref* target, SEL_CallFunc selector);
+    Ref* m_selectorTarget;
+    SEL_CallFunc m_selector;
+    bool m_called = false;
+};
+
+// Runs its actions (retained) one after the other on the same node. An action that is
+// not an interval (CallFunc) runs in the same frame as the end of the one before it.
+class Sequence : public Action {
+public:
+    // Null entries are left out.
+    static Sequence* create(const std::vector<Action*>& actions);  // autoreleased
+    static Sequence* create(Action* first, Action* second) { return create(std::vector<Action*>{first, second}); }
+    ~Sequence() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    bool isDone() const override { return m_current >= m_actions.size(); }
+    void step(float dt) override;
+
+private:
+    Sequence() = default;
+    // Starts the actions from m_current on until one is an interval or the end is reached.
+    void startCurrent();
+    std::vector<Action*> m_actions;
+    size_t m_current = 0;
+};
+
+// Starts its action (retained) again each time it ends; never done.
+class RepeatForever : public Action {
+public:
+    static RepeatForever* create(Action* action);  // autoreleased; null for a null action
+    ~RepeatForever() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    bool isDone() const override { return false; }
+    void step(float dt) override;
+
+private:
+    explicit RepeatForever(Action* action) : m_action(action) {}
+    Action* m_action;
+};
+
+// Opacity of a NodeRGBA target from 0 to 255 (FadeIn) or from 255 to 0 (FadeOut); other
+// targets are left alone.
+class FadeIn : public ActionInterval {
+public:
+    static FadeIn* create(float duration);  // autoreleased
+    void progressTo(float progress) override;
+
+private:
+    explicit FadeIn(float duration) : ActionInterval(duration) {}
+};
+
+class FadeOut : public ActionInterval {
+public:
+    static FadeOut* create(float duration);  // autoreleased
+    void progressTo(float progress) override;
+
+private:
+    explicit FadeOut(float duration) : ActionInterval(duration) {}
+};
+
+// What an ActionTween animates: a property of its own, named by key.
+class ActionTweenDelegate {
+public:
+    virtual ~ActionTweenDelegate() = default;
+    virtual void updateTweenAction(float value, const std::string& key) = 0;
+};
+
+// Hands a value going from `from` to `to` over the duration to a target that is an
+// ActionTweenDelegate, with the key; other targets get nothing.
+class ActionTween : public ActionInterval {
+public:
+    static ActionTween* create(float duration, const std::string& key, float from, float to);  // autoreleased
+    void progressTo(float progress) override;
+    const std::string& getKey() const { return m_key; }
+
+private:
+    ActionTween(float duration, const std::string& key, float from, float to)
+        : ActionInterval(duration), m_key(key), m_from(from), m_to(to) {}
+    std::string m_key;
+    float m_from, m_to;
 };
 
 }  // namespace engine

@@ -34,6 +34,8 @@ Director::Director() : m_clock(steadySeconds) {
     // Actions step before every other update.
     m_scheduler->scheduleUpdateForTarget(m_actionManager, INT_MIN, false);
     m_touchDispatcher = new TouchDispatcher;
+    // Touches walk the running scene (its nodes' pre-touch hooks) before anything else.
+    m_touchDispatcher->setWalkRoot([this]() -> Node* { return m_runningScene; });
     m_keypadDispatcher = new KeypadDispatcher;
 }
 

@@ -9,6 +9,7 @@ namespace engine {
 
 const char* const ShaderCache::kPositionColor = "ShaderPositionColor";
 const char* const ShaderCache::kPositionTextureColor = "ShaderPositionTextureColor";
+const char* const ShaderCache::kPositionTextureUColor = "ShaderPositionTextureUColor";
 
 namespace {
 
@@ -34,6 +35,18 @@ const char* kPositionTextureColorFS =
     "varying vec2 v_texCoord;\n"
     "uniform sampler2D u_texture;\n"
     "void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord); }\n";
+const char* kPositionTextureUColorVS =
+    "attribute vec4 a_position;\n"
+    "attribute vec2 a_texCoord;\n"
+    "uniform mat4 u_mvp;\n"
+    "varying vec2 v_texCoord;\n"
+    "void main() { gl_Position = u_mvp * a_position; v_texCoord = a_texCoord; }\n";
+const char* kPositionTextureUColorFS =
+    "precision mediump float;\n"
+    "varying vec2 v_texCoord;\n"
+    "uniform sampler2D u_texture;\n"
+    "uniform vec4 u_color;\n"
+    "void main() { gl_FragColor = u_color * texture2D(u_texture, v_texCoord); }\n";
 
 }  // namespace
 
@@ -129,24 +142,31 @@ void ShaderCache::loadDefaults() {
         m_positionTextureColor = new GLProgram(kPositionTextureColorVS, kPositionTextureColorFS);
         m_positionTextureColor->link();
     }
+    if (!m_positionTextureUColor) {
+        m_positionTextureUColor = new GLProgram(kPositionTextureUColorVS, kPositionTextureUColorFS);
+        m_positionTextureUColor->link();
+    }
 }
 
 GLProgram* ShaderCache::programForKey(const std::string& key) {
     loadDefaults();
     if (key == kPositionColor) return m_positionColor;
     if (key == kPositionTextureColor) return m_positionTextureColor;
+    if (key == kPositionTextureUColor) return m_positionTextureUColor;
     return nullptr;
 }
 
 void ShaderCache::reloadDefaultShaders() {
     if (m_positionColor) m_positionColor->reload();
     if (m_positionTextureColor) m_positionTextureColor->reload();
+    if (m_positionTextureUColor) m_positionTextureUColor->reload();
     gl::invalidateStateCache();
 }
 
 void ShaderCache::purge() {
     safeRelease(m_positionColor);
     safeRelease(m_positionTextureColor);
+    safeRelease(m_positionTextureUColor);
 }
 
 }  // namespace engine

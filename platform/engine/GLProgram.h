@@ -41,6 +41,7 @@ public:
     static ShaderCache* getInstance();
     static const char* const kPositionColor;         // uniform colour
     static const char* const kPositionTextureColor;  // texture times vertex colour
+    static const char* const kPositionTextureUColor;  // texture times uniform colour
 
     GLProgram* programForKey(const std::string& key);
     // Makes every program again (the GL context was recreated).
@@ -52,6 +53,7 @@ private:
     void loadDefaults();
     GLProgram* m_positionColor = nullptr;
     GLProgram* m_positionTextureColor = nullptr;
+    GLProgram* m_positionTextureUColor = nullptr;
 };
 
 }  // namespace engine

@@ -17,7 +17,15 @@ namespace engine {
 
 namespace {
 GLView* s_sharedView = nullptr;
+
+// Pixels for GL from scene sizes scripts may make as large as they like: kept inside
+// what GL takes (NaN gives 0).
+GLint toPixels(float value) {
+    constexpr float kLimit = 1 << 30;
+    if (!(value > -kLimit)) return value != value ? 0 : -(1 << 30);
+    return value < kLimit ? static_cast<GLint>(value) : (1 << 30);
 }
+}  // namespace
 
 GLView* GLView::sharedView() {
     if (!s_sharedView) s_sharedView = new GLView;
@@ -195,9 +203,17 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h) {
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
-    glScissor(static_cast<GLint>(x * m_scaleX + m_viewPort.origin.x),
-              static_cast<GLint>(y * m_scaleY + m_viewPort.origin.y), static_cast<GLsizei>(w * m_scaleX),
-              static_cast<GLsizei>(h * m_scaleY));
+    glScissor(toPixels(x * m_scaleX + m_viewPort.origin.x), toPixels(y * m_scaleY + m_viewPort.origin.y),
+              toPixels(w * m_scaleX), toPixels(h * m_scaleY));
+}
+
+bool GLView::isScissorEnabled() const { return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }
+
+Rect GLView::getScissorRect() const {
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    return Rect((box[0] - m_viewPort.origin.x) / m_scaleX, (box[1] - m_viewPort.origin.y) / m_scaleY,
+                box[2] / m_scaleX, box[3] / m_scaleY);
 }
 
 std::vector<uint8_t> GLView::readPixels() const {

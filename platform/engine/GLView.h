@@ -44,7 +44,11 @@ public:
     unsigned int swapCount() const { return m_swaps; }
     // Sets the GL viewport for a rectangle in design units.
     void setViewPortInPoints(float x, float y, float w, float h);
+    // The scissor rectangle in design units (the scissor test is switched on and off
+    // with glEnable and glDisable), and what GL holds now, converted back.
     void setScissorInPoints(float x, float y, float w, float h);
+    bool isScissorEnabled() const;
+    Rect getScissorRect() const;
 
     // Reads the framebuffer: RGBA rows top-down (row 0 is the top of the picture).
     std::vector<uint8_t> readPixels() const;

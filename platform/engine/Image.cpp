@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/FreeTypeText.h"
 #include "platform/engine/GLView.h"
 
 namespace engine {
@@ -92,6 +93,37 @@ bool Image::initWithRawData(const uint8_t* rgba, int width, int height) {
     m_width = width;
     m_height = height;
     return true;
+}
+
+bool Image::initWithString(const std::string& text, const FontDefinition& definition) {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!FreeTypeText::render(text, definition, rgba, width, height)) return false;
+    m_rgba.swap(rgba);
+    m_width = width;
+    m_height = height;
+    m_hasAlpha = true;
+    return true;
+}
+
+Size Image::calculateStringSize(const std::string& text, const std::string& fontName, int fontSize, int alignCode,
+                                const FontShadow& shadow, const FontStroke& stroke) {
+    FontDefinition definition;
+    definition.fontName = fontName;
+    definition.fontSize = fontSize;
+    switch (alignCode & 0x0F) {
+        case 1: definition.alignment = kTextAlignmentLeft; break;
+        case 2: definition.alignment = kTextAlignmentRight; break;
+        default: definition.alignment = kTextAlignmentCenter; break;
+    }
+    switch ((alignCode >> 4) & 0x0F) {
+        case 2: definition.vertAlignment = kVerticalTextAlignmentBottom; break;
+        case 3: definition.vertAlignment = kVerticalTextAlignmentCenter; break;
+        default: definition.vertAlignment = kVerticalTextAlignmentTop; break;
+    }
+    definition.shadow = shadow;
+    definition.stroke = stroke;
+    return FreeTypeText::measure(text, definition);
 }
 
 }  // namespace engine

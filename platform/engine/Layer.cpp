@@ -110,6 +110,12 @@ int Layer::scriptTouch(TouchPhase phase, Touch* touch) {
     return engine ? engine->executeLayerTouchEvent(m_scriptTouchHandler, phase, touch) : 0;
 }
 
+bool Layer::onPreTouch(Touch* touch, Event*, TouchPhase phase) {
+    if (!m_scriptTouchHandler || !m_touchEnabled) return true;
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    return !engine || engine->executeLayerPreTouchEvent(m_scriptTouchHandler, phase, touch) != 0;
+}
+
 bool Layer::touchBegan(Touch* touch, Event*) {
     if (m_scriptTouchHandler) return scriptTouch(TouchPhase::Began, touch) != 0;
     return false;

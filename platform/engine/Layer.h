@@ -3,6 +3,9 @@
 // touch dispatcher while it is running: one-by-one (targeted, with priority and swallowing)
 // or all-at-once. A script touch handler, when registered, receives the touches instead
 // of the layer's own methods (one-by-one: began returns whether the layer claims it).
+// While touch is enabled, that handler is also the layer's pre-touch hook: it gets
+// "prebegin", "premove", "preend" and "precancel" before the layer's children see a touch,
+// and an answer of false keeps the touch from them.
 
 #include "platform/engine/KeypadDispatcher.h"
 #include "platform/engine/ScriptEngine.h"
@@ -18,7 +21,7 @@ public:
     static Layer* create();  // autoreleased, the size of the window
     ~Layer() override;
 
-    void setTouchEnabled(bool enabled);
+    virtual void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return m_touchEnabled; }
     void setTouchMode(TouchMode mode);
     TouchMode getTouchMode() const { return m_touchMode; }
@@ -39,6 +42,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    bool onPreTouch(Touch* touch, Event* event, TouchPhase phase) override;
 
     bool touchBegan(Touch* touch, Event* event) override;
     void touchMoved(Touch* touch, Event* event) override;

@@ -8,6 +8,7 @@
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/ScriptEngine.h"
 #include "platform/engine/Touch.h"
+#include "platform/engine/TouchWalk.h"
 
 namespace engine {
 
@@ -25,6 +26,7 @@ Node* Node::create() {
 
 Node::~Node() {
     unregisterScriptHandler();
+    safeRelease(m_userObject);
     for (Node* child : m_children) {
         child->m_parent = nullptr;
         child->release();
@@ -90,7 +92,7 @@ void Node::reorderChild(Node* child, int zOrder) {
     m_reorderDirty = true;
 }
 
-void Node::sortChildren() {
+void Node::sortAllChildren() {
     if (!m_reorderDirty) return;
     std::stable_sort(m_children.begin(), m_children.end(), [](Node* a, Node* b) {
         if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;
@@ -125,11 +127,21 @@ Point Node::convertToWorldSpace(const Point& nodePoint) const { return nodeToWor
 
 Point Node::convertTouchToNodeSpace(Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
 
-Rect Node::boundingBox() const {
-    Mat4 t = nodeToParentTransform();
-    Point p[4] = {t.transformPoint(Point(0, 0)), t.transformPoint(Point(m_contentSize.width, 0)),
-                  t.transformPoint(Point(0, m_contentSize.height)),
-                  t.transformPoint(Point(m_contentSize.width, m_contentSize.height))};
+Point Node::convertToNodeSpaceAR(const Point& worldPoint) const {
+    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+
+Point Node::convertTouchToNodeSpaceAR(Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
+
+Point Node::getAnchorPointInPoints() const {
+    return Point(m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height);
+}
+
+namespace {
+// The bounds of the rectangle (0, 0, size) after a transform.
+Rect transformedBounds(const Mat4& t, const Size& size) {
+    Point p[4] = {t.transformPoint(Point(0, 0)), t.transformPoint(Point(size.width, 0)),
+                  t.transformPoint(Point(0, size.height)), t.transformPoint(Point(size.width, size.height))};
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (const Point& q : p) {
         minX = std::min(minX, q.x);
@@ -139,6 +151,21 @@ Rect Node::boundingBox() const {
     }
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
+}  // namespace
+
+Rect Node::boundingBox() const { return transformedBounds(nodeToParentTransform(), m_contentSize); }
+
+Rect Node::worldBoundingBox() const { return transformedBounds(nodeToWorldTransform(), m_contentSize); }
+
+void Node::setUserObject(Ref* object) {
+    if (object) object->retain();
+    safeRelease(m_userObject);
+    m_userObject = object;
+}
+
+bool Node::onPreTouch(Touch*, Event*, TouchPhase) { return true; }
+
+bool Node::routeTouchToChildren(TouchWalk& walk) { return walk.visitChildren(this); }
 
 void Node::sendScriptEvent(const char* event) {
     if (m_scriptHandler == 0) return;
@@ -180,7 +207,7 @@ void Node::visit(Visitor& visitor) {
     if (!m_visible) return;
     Mat4 saved = visitor.modelView;
     visitor.modelView = saved * nodeToParentTransform();
-    sortChildren();
+    sortAllChildren();
     size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_zOrder < 0; ++i) m_children[i]->visit(visitor);
     draw(visitor);

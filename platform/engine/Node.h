@@ -1,17 +1,21 @@
 #pragma once
 // A node of the scene graph: position, anchor, size, scale, rotation, visibility, a
-// z-ordered list of retained children, scheduling helpers and an optional script handler
-// for its lifecycle events ("enter", "exit", "enterTransitionFinish", "cleanup").
+// z-ordered list of retained children, scheduling helpers, an optional script handler
+// for its lifecycle events ("enter", "exit", "enterTransitionFinish", "cleanup"), a
+// retained user object, and its part in the touch walk (TouchWalk.h): a pre-touch hook
+// and the routing of touches to its children.
 
 #include <string>
 #include <vector>
 
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Touch.h"
 
 namespace engine {
 
 class Scheduler;
+class TouchWalk;
 
 // What a draw pass carries down the tree: the projection and the node's model-view.
 struct Visitor {
@@ -36,6 +40,9 @@ public:
     size_t getChildrenCount() const { return m_children.size(); }
     Node* getParent() const { return m_parent; }
     void reorderChild(Node* child, int zOrder);
+    // Puts the children in drawing order (z, then order of adding) if a change left them
+    // out of it.
+    void sortAllChildren();
 
     int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
@@ -63,9 +70,26 @@ public:
     Mat4 nodeToParentTransform() const;
     Mat4 nodeToWorldTransform() const;
     Point convertToNodeSpace(const Point& worldPoint) const;
+    // The same, relative to the anchor point.
+    Point convertToNodeSpaceAR(const Point& worldPoint) const;
     Point convertToWorldSpace(const Point& nodePoint) const;
-    Point convertTouchToNodeSpace(class Touch* touch) const;
+    Point convertTouchToNodeSpace(Touch* touch) const;
+    Point convertTouchToNodeSpaceAR(Touch* touch) const;
+    Point getAnchorPointInPoints() const;
+    // The content rectangle's bounds in the parent's space, and in world space.
     Rect boundingBox() const;
+    Rect worldBoundingBox() const;
+
+    // Any object the node keeps for its users (retained; replaced and released freely).
+    void setUserObject(Ref* object);
+    Ref* getUserObject() const { return m_userObject; }
+
+    // The touch walk. The pre-touch hook is asked in every phase before the children see
+    // the touch; false keeps it from them (only the node's own handler is asked). The
+    // routing offers it to the children (default: topmost first, until a swallowing
+    // handler takes it) and says whether one took it.
+    virtual bool onPreTouch(Touch* touch, Event* event, TouchPhase phase);
+    virtual bool routeTouchToChildren(TouchWalk& walk);
 
     // Lifecycle, called by the parent and the director.
     virtual void onEnter();
@@ -102,7 +126,6 @@ public:
 
 protected:
     Node();
-    void sortChildren();
     void sendScriptEvent(const char* event);
     void detachChild(Node* child, bool cleanup);
 
@@ -121,6 +144,7 @@ protected:
     bool m_ignoreAnchor = false;
     bool m_running = false;
     int m_scriptHandler = 0;
+    Ref* m_userObject = nullptr;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/Platform.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace engine {
@@ -8,6 +9,9 @@ namespace {
 std::mutex s_mutex;
 std::string s_apkPath;
 std::string s_filesDir;
+std::string s_systemFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+std::string s_fallbackFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+std::atomic<int> s_dpi{160};
 }  // namespace
 
 void Platform::setApkPath(const std::string& path) {
@@ -30,5 +34,31 @@ std::string Platform::filesDir() {
     std::lock_guard<std::mutex> lock(s_mutex);
     return s_filesDir;
 }
+
+void Platform::setSystemFontPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_systemFontPath = path;
+}
+
+std::string Platform::systemFontPath() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_systemFontPath;
+}
+
+void Platform::setFallbackFontPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_fallbackFontPath = path;
+}
+
+std::string Platform::fallbackFontPath() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return s_fallbackFontPath;
+}
+
+void Platform::setDpi(int dpi) {
+    if (dpi > 0) s_dpi = dpi;
+}
+
+int Platform::dpi() { return s_dpi; }
 
 }  // namespace engine

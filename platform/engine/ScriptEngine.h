@@ -4,14 +4,12 @@
 
 #include <string>
 
+#include "platform/engine/Touch.h"
+
 namespace engine {
 
 class Ref;
 class Node;
-class Touch;
-class TouchSet;
-
-enum class TouchPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
 
 class ScriptEngineProtocol {
 public:
@@ -27,6 +25,15 @@ public:
     virtual int executeNotification(int handler, const std::string& name, Ref* object) = 0;
     // Runs a layer's script touch handler (single touch); returns its integer result.
     virtual int executeLayerTouchEvent(int handler, TouchPhase phase, Touch* touch) = 0;
+    // Runs a layer's script touch handler for the pre-touch walk ("prebegin", "premove",
+    // "preend", "precancel"): 0 when it answers false or 0 (the layer's children do not see
+    // the touch), 1 for any other answer, nil or none included.
+    virtual int executeLayerPreTouchEvent(int handler, TouchPhase phase, Touch* touch) = 0;
+    // Runs a text field's character handler with the field (pushed as typeName), the text
+    // inserted or deleted and its character count (negative for deletions); returns its
+    // integer result.
+    virtual int executeTextFieldCharEvent(int handler, Ref* field, const char* typeName, const std::string& text,
+                                          int count) = 0;
     // Runs a node event handler ("enter", "exit", ...).
     virtual int executeNodeEvent(int handler, const std::string& event, Node* node) = 0;
     // Runs a keypad handler with "backClicked" or "menuClicked".

@@ -68,6 +68,11 @@ void Sprite::draw(Visitor& visitor) {
     glDisableVertexAttribArray(kVertexAttribTexCoords);
 }
 
+LayerColor::LayerColor(const Color4B& color) {
+    setColor(Color3B(color.r, color.g, color.b));
+    setOpacity(color.a);
+}
+
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     auto* l = new LayerColor(color);
     l->setContentSize(Size(width, height));
@@ -85,8 +90,9 @@ void LayerColor::draw(Visitor& visitor) {
     if (!program) return;
     program->use();
     program->setMvp(visitor.mvp());
-    program->setColor(Color4F(m_color));
-    if (m_color.a == 255)
+    const Color3B& c = m_displayedColor;
+    program->setColor(Color4F(Color4B(c.r, c.g, c.b, m_displayedOpacity)));
+    if (m_displayedOpacity == 255)
         gl::blendFunc(GL_ONE, GL_ZERO);
     else
         gl::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Node.h"
+#include "platform/engine/NodeRGBA.h"
 #include "platform/engine/Texture2D.h"
 
 namespace engine {
@@ -38,22 +39,17 @@ protected:
     bool m_flipX = false, m_flipY = false;
 };
 
-// A rectangle of one colour with opacity.
-class LayerColor : public Node {
+// A rectangle of one colour with opacity, drawn in its displayed colour and opacity (so
+// fades and cascading parents reach it); its size is its content size.
+class LayerColor : public NodeRGBA {
 public:
     static LayerColor* create(const Color4B& color, float width, float height);
     static LayerColor* create(const Color4B& color);  // the size of the window
 
-    void setColor(const Color3B& color) { m_color.r = color.r, m_color.g = color.g, m_color.b = color.b; }
-    Color3B getColor() const { return Color3B(m_color.r, m_color.g, m_color.b); }
-    void setOpacity(uint8_t opacity) { m_color.a = opacity; }
-    uint8_t getOpacity() const { return m_color.a; }
-
     void draw(Visitor& visitor) override;
 
 protected:
-    explicit LayerColor(const Color4B& color) : m_color(color) {}
-    Color4B m_color;
+    explicit LayerColor(const Color4B& color);
 };
 
 }  // namespace engine

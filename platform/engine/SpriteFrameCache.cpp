@@ -11,10 +11,18 @@ void releaseAll(Map& map) {
 }  // namespace
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
+    return create(texture, rect, false, Point(), rect.size);
+}
+
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
+                                 const Size& originalSize) {
     auto* frame = new SpriteFrame;
     if (texture) texture->retain();
     frame->m_texture = texture;
     frame->m_rect = rect;
+    frame->m_rotated = rotated;
+    frame->m_offset = offset;
+    frame->m_originalSize = originalSize;
     frame->autorelease();
     return frame;
 }

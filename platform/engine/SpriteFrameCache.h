@@ -10,17 +10,32 @@
 
 namespace engine {
 
+// A rectangle of a texture (in texture pixels, origin top-left). A frame packed into an
+// atlas may be trimmed and rotated. The rectangle's size is the trimmed picture's as shown;
+// a rotated picture lies in the texture turned a quarter clockwise, covering the
+// rectangle's height across and its width down from the rectangle's origin. The original
+// size is the untrimmed picture's, and the offset is where the trimmed part's centre lies
+// from the untrimmed centre.
 class SpriteFrame : public Ref {
 public:
+    // Untrimmed and unrotated: the original size is the rectangle's.
     static SpriteFrame* create(Texture2D* texture, const Rect& rect);  // autoreleased
+    static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
+                               const Size& originalSize);  // autoreleased
     ~SpriteFrame() override;
     Texture2D* getTexture() const { return m_texture; }
     const Rect& getRect() const { return m_rect; }
+    bool isRotated() const { return m_rotated; }
+    const Point& getOffset() const { return m_offset; }
+    const Size& getOriginalSize() const { return m_originalSize; }
 
 private:
     SpriteFrame() = default;
     Texture2D* m_texture = nullptr;  // retained
     Rect m_rect;
+    bool m_rotated = false;
+    Point m_offset;
+    Size m_originalSize;
 };
 
 class SpriteFrameCache {

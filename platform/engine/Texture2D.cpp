@@ -1,13 +1,23 @@
 #include "platform/engine/Texture2D.h"
 
+#include <set>
 #include <vector>
 
 #include "platform/engine/GLStateCache.h"
 
 namespace engine {
 
+namespace {
+// The live textures made from text (GL thread only).
+std::set<Texture2D*>& stringTextures() {
+    static std::set<Texture2D*>* textures = new std::set<Texture2D*>;
+    return *textures;
+}
+}  // namespace
+
 Texture2D::~Texture2D() {
     if (m_name) gl::deleteTexture(m_name);
+    if (m_string) stringTextures().erase(this);
     safeRelease(m_image);
 }
 
@@ -16,20 +26,38 @@ bool Texture2D::initWithImage(Image* image) {
     image->retain();
     safeRelease(m_image);
     m_image = image;
-    return upload();
+    return upload(*m_image);
+}
+
+bool Texture2D::initWithString(const std::string& text, const FontDefinition& definition) {
+    safeRelease(m_image);
+    m_string.reset(new StringSource{text, definition});
+    stringTextures().insert(this);
+    return uploadString();
 }
 
 bool Texture2D::reload() {
     m_name = 0;  // the old name died with the old context
-    return upload();
+    if (m_string) return uploadString();
+    return m_image && upload(*m_image);
 }
 
-bool Texture2D::upload() {
-    if (!m_image) return false;
-    m_width = m_image->getWidth();
-    m_height = m_image->getHeight();
+void Texture2D::reloadStringTextures() {
+    for (Texture2D* texture : stringTextures()) texture->reload();
+}
+
+bool Texture2D::uploadString() {
+    Image* image = new Image;
+    bool ok = image->initWithString(m_string->text, m_string->definition) && upload(*image);
+    image->release();
+    return ok;
+}
+
+bool Texture2D::upload(const Image& image) {
+    m_width = image.getWidth();
+    m_height = image.getHeight();
     // Premultiplied alpha, as the engine's default blend function expects.
-    std::vector<uint8_t> pixels = m_image->getData();
+    std::vector<uint8_t> pixels = image.getData();
     for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
         unsigned a = pixels[i + 3];
         if (a == 255) continue;

@@ -1,11 +1,14 @@
 #pragma once
-// A GL texture made from an engine image. It remembers where its pixels came from, so
-// the texture cache can make it again after the GL context was recreated.
+// A GL texture made from an engine image or from device text. It remembers where its
+// pixels came from, so it can be made again after the GL context was recreated: the
+// texture cache reloads its images, and every live text texture is reloaded with them.
 
 #include <GLES2/gl2.h>
 
+#include <memory>
 #include <string>
 
+#include "platform/engine/FontDefinition.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Image.h"
 
@@ -18,8 +21,13 @@ public:
 
     // Uploads the image (kept for reloading). False when there is no GL context.
     bool initWithImage(Image* image);
-    // Makes the GL texture again from the kept image.
+    // Draws the text (kept with its definition for reloading) and uploads it. False when
+    // the text cannot be drawn or there is no GL context.
+    bool initWithString(const std::string& text, const FontDefinition& definition);
+    // Makes the GL texture again from the kept image or text.
     bool reload();
+    // Reloads every texture made from text (the GL context was recreated).
+    static void reloadStringTextures();
 
     GLuint getName() const { return m_name; }
     int getPixelsWide() const { return m_width; }
@@ -29,8 +37,14 @@ public:
     void setAntiAlias(bool on);
 
 private:
-    bool upload();
+    struct StringSource {
+        std::string text;
+        FontDefinition definition;
+    };
+    bool upload(const Image& image);
+    bool uploadString();
     Image* m_image = nullptr;  // retained
+    std::unique_ptr<StringSource> m_string;
     GLuint m_name = 0;
     int m_width = 0, m_height = 0;
     bool m_antiAlias = true;

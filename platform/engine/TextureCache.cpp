@@ -106,6 +106,7 @@ void TextureCache::removeAllTextures() {
 
 void TextureCache::reloadAllTextures() {
     for (auto& entry : m_textures) entry.second->reload();
+    Texture2D::reloadStringTextures();
 }
 
 }  // namespace engine

@@ -24,7 +24,8 @@ public:
     // Drops the textures nobody else holds.
     void removeUnusedTextures();
     void removeAllTextures();
-    // Makes every texture again (the GL context was recreated).
+    // Makes every texture again, its own and those made from text (the GL context was
+    // recreated).
     void reloadAllTextures();
     size_t size() const { return m_textures.size(); }
 

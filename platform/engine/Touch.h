@@ -13,6 +13,9 @@ namespace engine {
 
 class Event;
 
+// The phases of a touch, in the order they happen.
+enum class TouchPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
+
 class Touch : public Ref {
 public:
     static Touch* create();  // autoreleased

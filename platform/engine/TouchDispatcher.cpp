@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Node.h"
+
 namespace engine {
 
 namespace {
@@ -22,11 +24,11 @@ TouchDispatcher::~TouchDispatcher() {
 }
 
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches) {
-    add(Handler{delegate, priority, true, swallowsTouches, TouchSet(), false});
+    add(Handler{delegate, priority, true, swallowsTouches, TouchSet(), TouchSet(), false});
 }
 
 void TouchDispatcher::addStandardDelegate(TouchDelegate* delegate, int priority) {
-    add(Handler{delegate, priority, false, false, TouchSet(), false});
+    add(Handler{delegate, priority, false, false, TouchSet(), TouchSet(), false});
 }
 
 void TouchDispatcher::add(Handler handler) {
@@ -123,51 +125,131 @@ void TouchDispatcher::applyPending() {
     }
 }
 
-void TouchDispatcher::touches(TouchSet* set, Event* event, Phase phase) {
-    if (!m_dispatchEvents || !set) return;
-    ++m_lockDepth;
-    TouchSet remaining(*set);
-    // The handler list does not change while locked: removals are only marked.
+bool TouchDispatcher::offer(Handler* h, Touch* touch, Event* event, TouchPhase phase) {
+    if (h->removed) return false;
+    if (phase == TouchPhase::Began) {
+        if (!h->delegate->touchBegan(touch, event)) return false;
+        h->claimed.add(touch);
+        return true;
+    }
+    if (!h->claimed.contains(touch)) return false;
+    switch (phase) {
+        case TouchPhase::Moved: h->delegate->touchMoved(touch, event); break;
+        case TouchPhase::Ended: h->delegate->touchEnded(touch, event); break;
+        case TouchPhase::Cancelled: h->delegate->touchCancelled(touch, event); break;
+        case TouchPhase::Began: break;
+    }
+    return true;
+}
+
+bool TouchDispatcher::offerToNode(Node* node, TouchWalk& walk) {
+    auto* delegate = dynamic_cast<TouchDelegate*>(node);
+    if (!delegate || !m_dispatch) return false;
+    auto it = m_dispatch->inScene.find(delegate);
+    if (it == m_dispatch->inScene.end()) return false;
+    Handler* h = it->second;
+    if (h->removed) return false;
+    if (!h->targeted) {
+        // All-at-once delegates get their set after the walk.
+        m_dispatch->reached[h].add(walk.getTouch());
+        return false;
+    }
+    if (!offer(h, walk.getTouch(), walk.getEvent(), walk.getPhase())) return false;
+    if (h->swallows) walk.m_finished = true;
+    return true;
+}
+
+void TouchDispatcher::walkScene(Node* root, TouchSet& remaining, Event* event, TouchPhase phase) {
     for (Handler* h : m_handlers) {
-        if (!h->targeted) break;
-        for (Touch* touch : TouchSet(remaining)) {
-            if (h->removed) break;
-            bool claimed = false;
-            if (phase == kBegan) {
-                claimed = h->delegate->touchBegan(touch, event);
-                if (claimed) h->claimed.add(touch);
-            } else if (h->claimed.contains(touch)) {
-                claimed = true;
-                if (phase == kMoved) {
-                    h->delegate->touchMoved(touch, event);
-                } else if (phase == kEnded) {
-                    h->delegate->touchEnded(touch, event);
-                    h->claimed.remove(touch);
-                } else {
-                    h->delegate->touchCancelled(touch, event);
-                    h->claimed.remove(touch);
-                }
-            }
-            if (claimed && h->swallows) remaining.remove(touch);
+        auto* node = dynamic_cast<Node*>(h->delegate);
+        if (h->removed || !node) continue;
+        while (node->getParent()) node = node->getParent();
+        if (node == root) m_dispatch->inScene[h->delegate] = h;
+    }
+    root->retain();
+    for (Touch* touch : TouchSet(remaining)) {
+        TouchWalk walk(*this, touch, event, phase);
+        walk.visit(root);
+        if (walk.isFinished()) remaining.remove(touch);
+    }
+    root->release();
+}
+
+void TouchDispatcher::serveStandard(TouchSet& remaining, Event* event, TouchPhase phase) {
+    for (Handler* h : m_handlers) {
+        if (h->targeted || h->removed) continue;
+        const TouchSet* reached = nullptr;
+        if (m_dispatch->inScene.count(h->delegate)) {
+            auto it = m_dispatch->reached.find(h);
+            if (it == m_dispatch->reached.end()) continue;
+            reached = &it->second;
+        }
+        TouchSet given;
+        for (Touch* touch : remaining)
+            if (!h->withdrawn.contains(touch) && (!reached || reached->contains(touch))) given.add(touch);
+        if (given.empty()) continue;
+        switch (phase) {
+            case TouchPhase::Began:
+                for (Touch* touch : given) h->claimed.add(touch);
+                h->delegate->touchesBegan(&given, event);
+                break;
+            case TouchPhase::Moved: h->delegate->touchesMoved(&given, event); break;
+            case TouchPhase::Ended: h->delegate->touchesEnded(&given, event); break;
+            case TouchPhase::Cancelled: h->delegate->touchesCancelled(&given, event); break;
         }
     }
-    if (!remaining.empty()) {
-        for (Handler* h : m_handlers) {
-            if (h->targeted || h->removed) continue;
-            switch (phase) {
-                case kBegan: h->delegate->touchesBegan(&remaining, event); break;
-                case kMoved: h->delegate->touchesMoved(&remaining, event); break;
-                case kEnded: h->delegate->touchesEnded(&remaining, event); break;
-                case kCancelled: h->delegate->touchesCancelled(&remaining, event); break;
-            }
+}
+
+void TouchDispatcher::touches(TouchSet* set, Event* event, TouchPhase phase) {
+    if (!m_dispatchEvents || !set) return;
+    ++m_lockDepth;
+    Dispatch dispatch;
+    Dispatch* outer = m_dispatch;
+    m_dispatch = &dispatch;
+    TouchSet remaining(*set);
+    // The handler list does not change while locked: removals are only marked.
+    if (Node* root = m_walkRoot ? m_walkRoot() : nullptr) walkScene(root, remaining, event, phase);
+    for (Handler* h : m_handlers) {
+        if (!h->targeted) break;
+        if (dispatch.inScene.count(h->delegate)) continue;
+        for (Touch* touch : TouchSet(remaining)) {
+            if (h->removed) break;
+            if (offer(h, touch, event, phase) && h->swallows) remaining.remove(touch);
         }
+    }
+    serveStandard(remaining, event, phase);
+    // An ended touch is held by nobody, whether or not its end reached them.
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+        for (Handler* h : m_handlers)
+            for (Touch* touch : *set) {
+                h->claimed.remove(touch);
+                h->withdrawn.remove(touch);
+            }
+    m_dispatch = outer;
+    if (--m_lockDepth == 0) applyPending();
+}
+
+void TouchDispatcher::cancelOtherHandlers(Touch* touch, Event* event, TouchDelegate* except) {
+    if (!touch) return;
+    ++m_lockDepth;
+    for (Handler* h : m_handlers) {
+        if (h->removed || h->delegate == except || !h->claimed.contains(touch)) continue;
+        h->claimed.remove(touch);
+        if (h->targeted) {
+            h->delegate->touchCancelled(touch, event);
+            continue;
+        }
+        h->withdrawn.add(touch);
+        TouchSet one;
+        one.add(touch);
+        h->delegate->touchesCancelled(&one, event);
     }
     if (--m_lockDepth == 0) applyPending();
 }
 
-void TouchDispatcher::touchesBegan(TouchSet* t, Event* e) { touches(t, e, kBegan); }
-void TouchDispatcher::touchesMoved(TouchSet* t, Event* e) { touches(t, e, kMoved); }
-void TouchDispatcher::touchesEnded(TouchSet* t, Event* e) { touches(t, e, kEnded); }
-void TouchDispatcher::touchesCancelled(TouchSet* t, Event* e) { touches(t, e, kCancelled); }
+void TouchDispatcher::touchesBegan(TouchSet* t, Event* e) { touches(t, e, TouchPhase::Began); }
+void TouchDispatcher::touchesMoved(TouchSet* t, Event* e) { touches(t, e, TouchPhase::Moved); }
+void TouchDispatcher::touchesEnded(TouchSet* t, Event* e) { touches(t, e, TouchPhase::Ended); }
+void TouchDispatcher::touchesCancelled(TouchSet* t, Event* e) { touches(t, e, TouchPhase::Cancelled); }
 
 }  // namespace engine

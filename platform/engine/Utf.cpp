@@ -88,4 +88,19 @@ bool utf16ToUtf8(const std::u16string& in, std::string& out) {
     return true;
 }
 
+size_t utf8CharCount(const char* text, size_t length) {
+    size_t count = 0;
+    for (size_t i = 0; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+size_t utf8LastCharLength(const std::string& text) {
+    size_t n = text.size();
+    if (n == 0) return 0;
+    size_t length = 1;
+    while (length < n && (static_cast<unsigned char>(text[n - length]) & 0xC0) == 0x80) ++length;
+    return length;
+}
+
 }  // namespace engine

@@ -68,18 +68,6 @@ int LayerColor_create01(lua_State* L) {
     return 1;
 }
 
-int LayerColor_setColor(lua_State* L) {
-    ToluaArgs(L, "setColor").self("LayerColor").object(2, "const Color3B").end(3).check();
-    tolua_self<LayerColor>(L, "setColor")->setColor(*arg<Color3B>(L, 2));
-    return 0;
-}
-
-int LayerColor_setOpacity(lua_State* L) {
-    ToluaArgs(L, "setOpacity").self("LayerColor").number(2).end(3).check();
-    tolua_self<LayerColor>(L, "setOpacity")->setOpacity(tolua_tobyte(L, 2, 255));
-    return 0;
-}
-
 // Actions
 
 int MoveTo_create(lua_State* L) {
@@ -139,12 +127,11 @@ void bindEngineSprites(lua_State* L) {
     tolua_function(L, "setFlipY", Sprite_setFlipY);
     tolua_endmodule(L);
 
-    tolua_cclass(L, "LayerColor", "LayerColor", "Node", nullptr);
+    // Colour and opacity come from NodeRGBA.
+    tolua_cclass(L, "LayerColor", "LayerColor", "NodeRGBA", nullptr);
     tolua_beginmodule(L, "LayerColor");
     tolua_function(L, "create", LayerColor_create00);
     tolua_function(L, "create", LayerColor_create01);
-    tolua_function(L, "setColor", LayerColor_setColor);
-    tolua_function(L, "setOpacity", LayerColor_setOpacity);
     tolua_endmodule(L);
 
     // Handed to scripts by the scene-file loaders of script classes.

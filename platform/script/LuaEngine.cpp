@@ -4,6 +4,7 @@
 #include "net/Downloader.h"
 #include "net/NetSystem.h"
 #include "platform/engine/Touch.h"
+#include "ui/html/HtmlSystem.h"
 
 namespace engine {
 
@@ -21,6 +22,16 @@ const char* touchPhaseName(TouchPhase phase) {
     return "cancelled";
 }
 
+const char* preTouchPhaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began: return "prebegin";
+        case TouchPhase::Moved: return "premove";
+        case TouchPhase::Ended: return "preend";
+        case TouchPhase::Cancelled: return "precancel";
+    }
+    return "precancel";
+}
+
 }  // namespace
 
 LuaEngine* LuaEngine::defaultEngine() {
@@ -36,8 +47,10 @@ LuaEngine* LuaEngine::currentEngine() { return s_engine; }
 void LuaEngine::init() {
     m_stack = LuaStack::create();
     m_stack->retain();
-    // The owned subsystems follow the stack, in this order, each when it is built:
-    // HtmlSystem (then its initialise), Downloader, NetSystem (then its start).
+    // The owned subsystems follow the stack, in this order: HtmlSystem (then its
+    // initialise), Downloader, NetSystem (then its start).
+    m_htmlSystem = new HtmlSystem;
+    m_htmlSystem->initialise();
     m_downloader = new Downloader;
     m_netSystem = new NetSystem;
     m_netSystem->start();
@@ -59,6 +72,11 @@ LuaEngine::~LuaEngine() {
         m_downloader->shutdown();
         m_downloader->release();
         m_downloader = nullptr;
+    }
+    if (m_htmlSystem) {
+        m_htmlSystem->deInitialise();
+        delete m_htmlSystem;
+        m_htmlSystem = nullptr;
     }
     safeRelease(m_stack);
     if (s_engine == this) s_engine = nullptr;
@@ -106,6 +124,37 @@ int LuaEngine::executeLayerTouchEvent(int handler, TouchPhase phase, Touch* touc
     m_stack->pushFloat(location.y);
     m_stack->pushInt(touch->getId());
     return m_stack->executeFunctionByHandler(handler, 4);
+}
+
+// The pre-touch phases go to the same handler; only an answer of false (or 0) keeps the
+// touch from the layer's children, so handlers that ignore these phases change nothing.
+int LuaEngine::executeLayerPreTouchEvent(int handler, TouchPhase phase, Touch* touch) {
+    lua_State* L = getLuaState();
+    if (!L || !touch) return 1;
+    int top = lua_gettop(L);
+    if (!LuaStack::pushFunctionByHandler(L, handler)) return 1;
+    Point location = touch->getLocation();
+    lua_pushstring(L, preTouchPhaseName(phase));
+    lua_pushnumber(L, location.x);
+    lua_pushnumber(L, location.y);
+    lua_pushinteger(L, touch->getId());
+    int results = LuaStack::executeFunction(L, 4, false);
+    int answer = 1;
+    if (results > 0) {
+        int first = lua_gettop(L) - results + 1;
+        if (lua_isboolean(L, first) && !lua_toboolean(L, first)) answer = 0;
+        if (lua_type(L, first) == LUA_TNUMBER && lua_tonumber(L, first) == 0) answer = 0;
+    }
+    lua_settop(L, top);
+    return answer;
+}
+
+int LuaEngine::executeTextFieldCharEvent(int handler, Ref* field, const char* typeName, const std::string& text,
+                                         int count) {
+    m_stack->pushObject(field, typeName);
+    m_stack->pushString(text.c_str(), text.size());
+    m_stack->pushInt(count);
+    return m_stack->executeFunctionByHandler(handler, 3);
 }
 
 int LuaEngine::executeNodeEvent(int handler, const std::string& event, Node*) {

@@ -12,6 +12,7 @@
 #include "platform/script/LuaStack.h"
 
 class Downloader;
+class HtmlSystem;
 class NetSystem;
 
 namespace engine {
@@ -28,6 +29,7 @@ public:
 
     LuaStack* getLuaStack() const { return m_stack; }
     // The owned subsystems.
+    ::HtmlSystem* getHtmlSystem() const { return m_htmlSystem; }
     ::Downloader* getDownloader() const { return m_downloader; }
     ::NetSystem* getNetSystem() const { return m_netSystem; }
     // Null while the state is closed.
@@ -46,6 +48,9 @@ public:
     int executeSchedule(int handler, float dt, Node* node) override;
     int executeNotification(int handler, const std::string& name, Ref* object) override;
     int executeLayerTouchEvent(int handler, TouchPhase phase, Touch* touch) override;
+    int executeLayerPreTouchEvent(int handler, TouchPhase phase, Touch* touch) override;
+    int executeTextFieldCharEvent(int handler, Ref* field, const char* typeName, const std::string& text,
+                                  int count) override;
     int executeNodeEvent(int handler, const std::string& event, Node* node) override;
     int executeKeypadEvent(int handler, const std::string& event) override;
     int executeEvent(int handler, const char* name, Ref* object, const char* typeName) override;
@@ -56,6 +61,7 @@ private:
     void init();
 
     LuaStack* m_stack = nullptr;
+    ::HtmlSystem* m_htmlSystem = nullptr;
     ::Downloader* m_downloader = nullptr;
     ::NetSystem* m_netSystem = nullptr;
 };

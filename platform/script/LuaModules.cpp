@@ -7,6 +7,7 @@
 #include <lfs.h>
 
 #include "Classes/LuaBinaryPatch.h"
+#include "Classes/LuaDBones.h"
 #include "Classes/LuaExpat.h"
 #include "Classes/LuaFilePackage.h"
 #include "Classes/LuaLocationManager.h"
@@ -23,6 +24,8 @@
 #include "platform/script/EngineBinding.h"
 #include "platform/script/LuaModuleSearcher.h"
 #include "platform/script/LuaPrint.h"
+#include "ui/lua/LuaHtmlCtrl.h"
+#include "ui/lua/LuaWidgets.h"
 
 // Entry points of lua-md5 and LuaSocket (their headers are not usable from C++ as
 // installed: no C linkage, and a missing compat.h).
@@ -48,6 +51,16 @@ int openEngineClasses(lua_State* L) {
     tolua_Downloader_open(L);
     tolua_SceneObject_open(L);
     tolua_ResultListeners_open(L);
+    tolua_HtmlCtrl_open(L);
+    tolua_MaskLayer_open(L);
+    tolua_ContainerLayer_open(L);
+    tolua_EditBoxLayer_open(L);
+    tolua_TextFieldWithCursor_open(L);
+    return 0;
+}
+
+int openDBones(lua_State* L) {
+    tolua_DBones_open(L);
     return 0;
 }
 
@@ -115,6 +128,12 @@ int openFilePackage(lua_State* L) {
     return 0;
 }
 
+// The scroll, zoom and move callback setters of ContainerLayer and ScrollView.
+int openEngineBindingAdditions(lua_State* L) {
+    tolua_ScrollCallbacks_open(L);
+    return 0;
+}
+
 int openLocationManager(lua_State* L) {
     luaopen_locationManager(L);
     return 0;
@@ -123,7 +142,7 @@ int openLocationManager(lua_State* L) {
 const LuaModuleStep kSteps[] = {
     {"standard libraries", openStandardLibraries},              //  1
     {"engine classes", openEngineClasses},                      //  2
-    {"tolua_DBones_open", nullptr},                             //  3 module "DBones"
+    {"tolua_DBones_open", openDBones},                          //  3 module "DBones"
     {"tolua_Zun_open", nullptr},                                //  4 class ZunSoundMng
     {"tolua_Swf_open", nullptr},                                //  5 module "swf"
     {"tolua_TrackerManager_open", openTrackerManager},          //  6 class TrackerManager
@@ -139,7 +158,7 @@ const LuaModuleStep kSteps[] = {
     {"luaopen_filepackage", openFilePackage},                   // 16 module "FilePackage"
     {"luaopen_locationManager", openLocationManager},           // 17 module "LocationManager"
     {"luaopen_bsdiff", openBinaryPatch},                        // 18 globals bsdiff, bspatch
-    {"engine binding additions", nullptr},                      // 19 with the scroll and move callback setters
+    {"engine binding additions", openEngineBindingAdditions},   // 19 the scroll and move callback setters
     {"video player binding", nullptr},                          // 20
     {"print", installLuaPrint},                                 // 21 global print
     {"module searcher", installModuleSearcher},                 // 22 package.searchers[2]

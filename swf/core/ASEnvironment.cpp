@@ -4,8 +4,8 @@
 
 #include "swf/core/ASObject.h"
 #include "swf/core/BitmapCharacter.h"
-#include "swf/core/GenericCharacter.h"
 #include "swf/core/Character.h"
+#include "swf/core/GenericCharacter.h"
 #include "swf/core/HostInterface.h"
 #include "swf/core/Image.h"
 #include "swf/core/JpegReader.h"

@@ -28,28 +28,20 @@ bool moreEntries(Stream* in, int done, int count) { return done < count && in->g
 // directory. Null (logged) when neither opens, or when the movie is one of those being
 // loaded already (an import of itself, directly or through others).
 smart_ptr<MovieDefImpl> importSource(Player* player, const String& url) {
-    smart_ptr<MovieDefImpl> source;
-    const String direct = getFullURL(String(), url.c_str());
-    bool refusedAsLoading = false;
-    if (direct.length() > 0) {
-        if (player->isLoadingMovie(direct))
-            refusedAsLoading = true;
-        else
-            source = player->createMovie(direct.c_str());
-    }
-    const String& workdir = player->getWorkdir();
-    if (!source && !refusedAsLoading && workdir.length() > 0) {
-        const String underWorkdir = getFullURL(workdir, url.c_str());
-        if (underWorkdir.length() > 0) {
-            if (player->isLoadingMovie(underWorkdir))
-                refusedAsLoading = true;
-            else
-                source = player->createMovie(underWorkdir.c_str());
+    const String candidates[] = {getFullURL(String(), url.c_str()),
+                                 player->getWorkdir().length() > 0 ? getFullURL(player->getWorkdir(), url.c_str())
+                                                                   : String()};
+    for (const String& path : candidates) {
+        if (path.length() == 0) continue;
+        if (player->isLoadingMovie(path)) {
+            logError("can't import movie from url %s: it is being loaded already\n", url.c_str());
+            return nullptr;
         }
+        smart_ptr<MovieDefImpl> source = player->createMovie(path.c_str());
+        if (source) return source;
     }
-    if (refusedAsLoading) logError("can't import movie from url %s: it is being loaded already\n", url.c_str());
-    if (!source && !refusedAsLoading) logError("can't import movie from url %s\n", url.c_str());
-    return source;
+    logError("can't import movie from url %s\n", url.c_str());
+    return nullptr;
 }
 
 }  // namespace

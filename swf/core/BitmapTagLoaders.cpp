@@ -58,12 +58,12 @@ void inflateInto(Stream* in, uint8_t* out, int64_t size) {
 
 // Format 3: a colour table of `colors` entries of `entryBytes`, then rows of indices
 // padded to 4 bytes, as one zlib stream. Indices past the table give transparent black.
-bool readColorMapped(Stream* in, ImageBase* image, int entryBytes, int id) {
+void readColorMapped(Stream* in, ImageBase* image, int entryBytes, int id) {
     const int colors = in->readU8() + 1;
     const int64_t tableBytes = int64_t(colors) * entryBytes;
     const int64_t rowBytes = (int64_t(image->m_width) + 3) & ~int64_t(3);
     uint8_t* data = takeBuffer(tableBytes + rowBytes * image->m_height, id);
-    if (!data) return false;
+    if (!data) return;
     inflateInto(in, data, tableBytes + rowBytes * image->m_height);
     const int outBytes = image->m_type == ImageBase::RGBA ? 4 : 3;
     for (int y = 0; y < image->m_height; ++y) {
@@ -83,14 +83,13 @@ bool readColorMapped(Stream* in, ImageBase* image, int entryBytes, int id) {
         }
     }
     free_internal(data, 0);
-    return true;
 }
 
 // Format 4: 16-bit pixels (first byte low), rows padded to 4 bytes.
-bool readRGB15(Stream* in, ImageBase* image, int id) {
+void readRGB15(Stream* in, ImageBase* image, int id) {
     const int64_t rowBytes = (int64_t(image->m_width) * 2 + 3) & ~int64_t(3);
     uint8_t* data = takeBuffer(rowBytes * image->m_height, id);
-    if (!data) return false;
+    if (!data) return;
     inflateInto(in, data, rowBytes * image->m_height);
     const bool alpha = image->m_type == ImageBase::RGBA;
     for (int y = 0; y < image->m_height; ++y) {
@@ -105,14 +104,13 @@ bool readRGB15(Stream* in, ImageBase* image, int id) {
         }
     }
     free_internal(data, 0);
-    return true;
 }
 
 // Format 5 of DefineBitsLossless: 32-bit pixels whose first byte is ignored.
-bool readRGB24(Stream* in, ImageBase* image, int id) {
+void readRGB24(Stream* in, ImageBase* image, int id) {
     const int64_t count = int64_t(image->m_width) * image->m_height;
     uint8_t* data = takeBuffer(count * 4, id);
-    if (!data) return false;
+    if (!data) return;
     inflateInto(in, data, count * 4);
     uint8_t* out = image->m_data;
     for (int64_t i = 0; i < count; ++i, out += 3) {
@@ -121,7 +119,6 @@ bool readRGB24(Stream* in, ImageBase* image, int id) {
         out[2] = data[4 * i + 3];
     }
     free_internal(data, 0);
-    return true;
 }
 
 // Format 5 of DefineBitsLossless2: premultiplied A, R, G, B inflated into the image, then
@@ -223,7 +220,8 @@ void define_bits_lossless_2_loader(Stream* in, int tagType, MovieDefinitionSub* 
     const int format = in->readU8();
     const int width = in->readU16();
     const int height = in->readU16();
-    if (movie->getCreateBitmaps() || in->getPosition() >= in->getTagEndPosition()) {
+    // An image without pixels has nothing to decode either.
+    if (movie->getCreateBitmaps() || in->getPosition() >= in->getTagEndPosition() || width == 0 || height == 0) {
         addBitmap(movie, id, render::createBitmapInfoEmpty(width, height));
         return;
     }

@@ -19,6 +19,14 @@ void skipDefinition(Stream* in, int tagType, const char* kind) {
     logMsg("tag %d: %s %d skipped: %s definitions are not read\n", tagType, kind, id, kind);
 }
 
+// The font a tag names with its first field; a missing one is logged with the loader's name.
+Font* fontOfTag(Stream* in, MovieDefinitionSub* movie, const char* loader) {
+    const int id = in->readU16();
+    Font* font = movie->getFont(id);
+    if (!font) logError("%s: can't find font w/ id %d\n", loader, id);
+    return font;
+}
+
 }  // namespace
 
 void define_shape_loader(Stream* in, int tagType, MovieDefinitionSub*) { skipDefinition(in, tagType, "shape"); }
@@ -36,23 +44,11 @@ void define_shape_morph_loader(Stream* in, int tagType, MovieDefinitionSub*) {
 }
 
 void define_font_info_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {
-    const int id = in->readU16();
-    Font* font = movie->getFont(id);
-    if (!font) {
-        logError("define_font_info_loader: can't find font w/ id %d\n", id);
-        return;
-    }
-    font->readFontInfo(in, tagType);
+    if (Font* font = fontOfTag(in, movie, "define_font_info_loader")) font->readFontInfo(in, tagType);
 }
 
 void define_font_alignzones(Stream* in, int tagType, MovieDefinitionSub* movie) {
-    const int id = in->readU16();
-    Font* font = movie->getFont(id);
-    if (!font) {
-        logError("define_font_alignzones: can't find font w/ id %d\n", id);
-        return;
-    }
-    font->readFontAlignzones(in, tagType);
+    if (Font* font = fontOfTag(in, movie, "define_font_alignzones")) font->readFontAlignzones(in, tagType);
 }
 
 void define_font_name(Stream* in, int, MovieDefinitionSub* movie) {

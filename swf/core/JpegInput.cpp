@@ -100,7 +100,9 @@ public:
         m_info.err = jpeg_std_error(&m_error.pub);
         m_error.pub.error_exit = errorExit;
         m_error.pub.output_message = outputMessage;
+        if (setjmp(m_error.jump)) return;  // the library could not set itself up
         jpeg_create_decompress(&m_info);
+        m_created = true;
 
         m_source = new rw_source;
         m_source->in = in;
@@ -118,9 +120,11 @@ public:
 
     ~input_impl() override {
         if (m_started) jpeg_abort_decompress(&m_info);
-        jpeg_destroy_decompress(&m_info);
+        if (m_created) jpeg_destroy_decompress(&m_info);
         delete m_source;
     }
+
+    bool isCreated() const { return m_created; }
 
     // One header segment; an image header is kept for start_image.
     bool readOneHeader() {
@@ -202,6 +206,7 @@ private:
 
     jpeg_decompress_struct m_info;
     ErrorManager m_error;
+    bool m_created = false;
     bool m_started = false;
     bool m_headerPending = false;
     rw_source* m_source = nullptr;
@@ -214,7 +219,7 @@ input::~input() = default;
 input* input::create(File* in, int end) {
     if (!in) return nullptr;
     input_impl* decoder = new input_impl(in, end);
-    if (decoder->start_image()) return decoder;
+    if (decoder->isCreated() && decoder->start_image()) return decoder;
     delete decoder;
     return nullptr;
 }
@@ -222,7 +227,7 @@ input* input::create(File* in, int end) {
 input* input::create_swf_jpeg2_header_only(File* in, int end) {
     if (!in) return nullptr;
     input_impl* decoder = new input_impl(in, end);
-    if (decoder->readOneHeader()) return decoder;
+    if (decoder->isCreated() && decoder->readOneHeader()) return decoder;
     delete decoder;
     return nullptr;
 }

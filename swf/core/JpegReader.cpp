@@ -1,7 +1,5 @@
 #include "swf/core/JpegReader.h"
 
-#include <cstring>
-
 #include "swf/core/Image.h"
 #include "swf/core/JpegInput.h"
 #include "swf/runtime/File.h"

@@ -8,8 +8,8 @@ MovieDefinitionSub::MovieDefinitionSub(Player* player) : MovieDefinition(player)
 
 MovieDefinitionSub::~MovieDefinitionSub() {
     m_destroying = true;
-    // The stream sound belongs to the sound handler, which the sound support asks to
-    // delete it; without one there is none.
+    // A stream sound would belong to the sound handler; none is installed, so there is
+    // none to delete.
     m_depthCxForms.clear();
     m_depthMatrices.clear();
 }

@@ -43,7 +43,9 @@ File::File(void* data, ReadFunc onRead, WriteFunc onWrite, SeekFunc onSeek, Seek
 
 File::File(const char* path, const char* mode) {
     if (!path || !mode) return;
-    HostInterface* host = getHostInterface();
+    // The host's mapping is in force while the library runs (between initialize and
+    // finalize); finalize keeps the pointer of a host that may be gone by then.
+    HostInterface* host = getDefaultContext() ? getHostInterface() : nullptr;
     const String mapped = host ? host->getFile(path, mode) : String(path);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (files->isAbsolutePath(mapped.c_str()))

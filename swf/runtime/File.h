@@ -27,9 +27,9 @@ public:
 
     File(void* data, ReadFunc onRead, WriteFunc onWrite, SeekFunc onSeek, SeekToEndFunc onSeekToEnd,
          TellFunc onTell, GetEofFunc onGetEof, CloseFunc onClose);
-    // Opens the path the host maps the path to: an absolute one with the standard
-    // library, any other through the engine's file utility (a bare name is looked up in
-    // the resource package). getError() is 1 when that failed.
+    // Opens the path the host maps the path to (while the library runs): an absolute one
+    // with the standard library, any other through the engine's file utility (a bare name
+    // is looked up in the resource package). getError() is 1 when that failed.
     File(const char* path, const char* mode);
     // Takes over an open stdio stream (closed with the file); a null stream gives a
     // closed file.

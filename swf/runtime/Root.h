@@ -31,6 +31,10 @@ public:
 
     Player* getPlayer() const { return m_player.get_ptr(); }
     MovieDefImpl* getMovieDefinition() const { return m_movie.get_ptr(); }
+    // The player keeps its current root weakly: a root whose movie a script replaced
+    // keeps the root that took its place, for as long as its own owner holds it.
+    Root* getSuccessor() const { return m_successor.get_ptr(); }
+    void setSuccessor(Root* root) { m_successor = root; }
     Character* getRootMovie() const { return m_rootMovie.get_ptr(); }
     void setRootMovie(Character* movie);
     // ActionScript 2: the root movie. ActionScript 3: the player's stage object when it is
@@ -71,6 +75,7 @@ public:
 
 private:
     smart_ptr<MovieDefImpl> m_movie;
+    smart_ptr<Root> m_successor;
     smart_ptr<Character> m_rootMovie;
     Listener m_listener;
     LocalConnectionManager m_localConnections;

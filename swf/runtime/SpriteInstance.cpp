@@ -115,9 +115,12 @@ Character* SpriteInstance::replaceMe(MovieDefinition* movie) {
     MovieDefImpl* definition = static_cast<MovieDefImpl*>(movie);
     Character* parent = getParent();
     if (!parent) {
-        // The player keeps its root weakly: the root lives as long as its owner holds it.
+        // The new root becomes the player's; the root it replaces keeps it alive.
+        Root* previous = player->getRoot();
         smart_ptr<Root> root = definition->createInstance();
-        return root ? root->getRootMovie() : nullptr;
+        if (!root) return nullptr;
+        if (previous && previous != root.get_ptr()) previous->setSuccessor(root.get_ptr());
+        return root->getRootMovie();
     }
     smart_ptr<Character> hold(this);
     Character* clip = player->createSpriteInstance(definition, getRootMovie(), parent, -1);

@@ -45,7 +45,8 @@ public:
     // without a parent "character can't replace _root" is logged and the result is null.
     Character* replaceMe(CharacterDef* def) override;
     // A clip of the movie takes this clip's place in its live parent and runs its init
-    // actions; for the root itself the movie's new root becomes the player's root.
+    // actions; for the root itself the movie's new root becomes the player's root (kept
+    // alive by the root it replaces) and its movie is the answer.
     Character* replaceMe(MovieDefinition* movie) override;
     // The child takes the place at the depth under the name.
     void replaceDisplayObject(Character* child, const char* name, int depth, const CxForm* cxform,

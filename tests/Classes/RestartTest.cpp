@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbones/Animation.h"
+#include "platform/dbones/Armature.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Scheduler.h"
@@ -16,6 +18,7 @@
 #include "platform/jni/JvmLauncher.h"
 #include "platform/plugin/PluginManager.h"
 #include "tests/Classes/LogRecorder.h"
+#include "tests/support/DBonesFixture.h"
 #include "tests/support/LocationHelperCalls.h"
 #include "tests/support/package/TestPackage.h"
 
@@ -72,6 +75,31 @@ const char* kFirstMain =
     "    print('asked for the restart')\n"
     "  end\n"
     "end, 0, false)\n";
+
+// The entry script of the armature test, run in both states: it converts and loads the
+// fixture skeleton, puts an armature on stage playing "walk" and listens for its start
+// and completion; each listener prints the run it belongs to, and the first run's asks
+// for the restart at the completion.
+const char* kArmatureMain =
+    "local dir = FilePackage.getWritablePath()\n"
+    "local marker = io.open(dir .. 'ran')\n"
+    "local run = marker and 2 or 1\n"
+    "if marker then marker:close() else assert(io.open(dir .. 'ran', 'w')):close() end\n"
+    "DBones.DBNodeFactory:skeletonData2Bin('hero_ske.xml', dir .. 'hero_ske.bin')\n"
+    "factory = DBones.DBNodeFactory:create()\n"
+    "factory:retain()\n"
+    "factory:addSkeletonData(dir .. 'hero_ske.bin')\n"
+    "local armature = factory:buildArmature('hero', '', 'Hero')\n"
+    "for _, event in ipairs({103, 104}) do\n"
+    "  armature:addEventListener(event, function(type)\n"
+    "    print('listener', run, type)\n"
+    "    if run == 1 and type == 104 then Application:getInstance():restart() end\n"
+    "  end)\n"
+    "end\n"
+    "local scene = Scene:create()\n"
+    "scene:addChild(armature)\n"
+    "Director:getInstance():runWithScene(scene)\n"
+    "armature:getAnimation():gotoAndPlay('walk')\n";
 
 // An object that survives the restart and counts its updates.
 struct Survivor : engine::Ref {
@@ -167,4 +195,57 @@ TEST(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) {
     engine::Node* mover = director->getRunningScene()->getChildren()[0];
     EXPECT_FLOAT_EQ(mover->getPosition().x, 50.0f);
     director->getScheduler()->unscheduleUpdateForTarget(&survivor);
+}
+
+// An armature whose listeners belong to the first state lives on after the restart: it
+// plays in the new state's scene and ends there, and none of its listeners is called.
+TEST(RestartTest, AnArmatureKeptAcrossTheRestartCallsNoListenerIntoTheNewState) {
+    JavaVM* vm = engine::JvmLauncher::shared();
+    ASSERT_NE(vm, nullptr);
+    JNIEnv* env = engine::JniHelper::getEnv();
+    ASSERT_EQ(JNI_OnLoad(vm, nullptr), 0x00010004);
+
+    testsupport::TestPackage pkg;
+    pkg.add("preload/main.lua", kArmatureMain);
+    pkg.add("dbones/hero_ske.xml", testsupport::kDBonesSkeletonXml);
+    pkg.buildApk();
+    pkg.install();
+
+    double now = 0;
+    engine::Director* director = engine::Director::getInstance();
+    director->setClock([&now] { return now; });
+    LogRecorder log;
+    Java_com_gamecore_shell_GameRenderer_nativeInit(env, nullptr, 320, 240);
+    now += 1.0 / 24;
+    director->mainLoop();
+
+    // The first state's armature, kept by native code.
+    ASSERT_EQ(director->getRunningScene()->getChildrenCount(), 1u);
+    auto* kept = dynamic_cast<dbones::Armature*>(director->getRunningScene()->getChildren()[0]);
+    ASSERT_NE(kept, nullptr);
+    kept->retain();
+
+    for (int frame = 0; frame < 20 && !log.contains("[LUA-print] listener\t2\t104"); ++frame) {
+        now += 1.0 / 24;
+        director->mainLoop();
+    }
+    EXPECT_EQ(countPrefix(log.lines, "[LUA-print] listener\t1\t103"), 1);
+    EXPECT_EQ(countPrefix(log.lines, "[LUA-print] listener\t1\t104"), 1);
+    ASSERT_TRUE(log.contains("[LUA-print] listener\t2\t104"));  // the new state's armature
+
+    // The kept armature plays on the new stage; its events have listeners, of the old state.
+    EXPECT_TRUE(kept->hasEventListener(104));
+    director->getRunningScene()->addChild(kept);
+    ASSERT_NE(kept->getAnimation()->gotoAndPlay(StringFindKey("walk")), nullptr);
+    for (int frame = 0; frame < 8; ++frame) {
+        now += 1.0 / 24;
+        director->mainLoop();
+    }
+    EXPECT_TRUE(kept->getAnimation()->getIsComplete());
+    kept->removeFromParent();
+    kept->release();  // ends it: its dispatcher releases nothing into the new state
+    now += 1.0 / 24;
+    director->mainLoop();
+    EXPECT_EQ(countPrefix(log.lines, "[LUA-print] listener\t1"), 2);
+    EXPECT_EQ(countPrefix(log.lines, "[LUA-print] listener\t2"), 2);
 }

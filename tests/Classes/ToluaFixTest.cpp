@@ -247,7 +247,9 @@ TEST_F(ToluaFixTest, SimulateClickReachesAScriptLayer) {
               "");
     Director::getInstance()->mainLoop();
     ASSERT_EQ(run("simulateClick(10, 20)"), "");
-    EXPECT_EQ(eval("table.concat(touches, '|')"), "began 10 20 2147483647|ended 10 20 2147483647");
+    // The layer is in the running scene: its pre-touch phases come first.
+    EXPECT_EQ(eval("table.concat(touches, '|')"),
+              "prebegin 10 20 2147483647|began 10 20 2147483647|preend 10 20 2147483647|ended 10 20 2147483647");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The headless Java shell loads libgamecore.so into a real JVM, drives the demo package
-// for a second of frames with its scripted input, and leaves the log and the last frame.
+// for 72 frames with its scripted input, and leaves the log, a picture of each
+// screen and the last frame.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ std::string shellCommand(const testsupport::TempDir& dir) {
     std::string java = GC_JAVA_DIR;
     command += std::string(GC_JAVA) + " -Xcheck:jni -Djava.library.path=" GC_LIBRARY_DIR " -cp " + java +
                "/gc_shell.jar:" + java + "/gc_standins.jar com.gamecore.shell.Shell --apk " + dir.file("demo.apk") +
-               " --files " + dir.file("files") + " --size 960x640 --frames 60 --events " + testsupport::sourceDir() +
+               " --files " + dir.file("files") + " --size 960x640 --frames 72 --events " + testsupport::sourceDir() +
                "/examples/demo.events --out " + dir.file("out") + " > " + dir.file("shell.txt") + " 2>&1";
     return command;
 }
@@ -51,6 +53,9 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
                              "[LUA-print] demo: touch\tended\t240\t480\r\n",
                              "[LUA-print] demo: restarting\r\n",
                              "[LUA-print] demo: entering the background\r\n",
+                             "[LUA-print] demo: rich text\t",
+                             "[LUA-print] demo: armature\tDBArmature\ttrue\r\n",
+                             "[LUA-print] demo: armature event\t103\r\n",
                              "[LUA-print] demo: back in the foreground\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 
@@ -61,7 +66,7 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
 
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    ASSERT_TRUE(engine::readPng(dir.file("out/frame.png"), rgba, w, h));
+    ASSERT_TRUE(engine::readPng(dir.file("out/menu.png"), rgba, w, h));
     ASSERT_EQ(w, 960);
     ASSERT_EQ(h, 640);
     EXPECT_EQ(pixel(rgba, w, 900, 100), (std::vector<uint8_t>{30, 60, 110}));  // the background layer
@@ -69,4 +74,67 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
     // The badge moved to where the touch ended (240, 160 from the top): its red centre.
     EXPECT_EQ(pixel(rgba, w, 240, 160), (std::vector<uint8_t>{240, 80, 40}));
     EXPECT_EQ(pixel(rgba, w, 480, 320), (std::vector<uint8_t>{30, 60, 110}));  // no longer in the middle
+
+    // The rich-text screen: text on the panel, in white and in the title's yellow.
+    ASSERT_TRUE(engine::readPng(dir.file("out/richtext.png"), rgba, w, h));
+    ASSERT_EQ(w, 960);
+    EXPECT_EQ(pixel(rgba, w, 10, 10), (std::vector<uint8_t>{20, 24, 40}));   // the background
+    EXPECT_EQ(pixel(rgba, w, 70, 590), (std::vector<uint8_t>{45, 55, 90}));  // the panel's corner
+    int white = 0, yellow = 0;
+    for (int y = 40; y < 600; ++y)
+        for (int x = 60; x < 900; ++x) {
+            std::vector<uint8_t> p = pixel(rgba, w, x, y);
+            if (p[0] > 230 && p[1] > 230 && p[2] > 230) ++white;
+            if (p[0] > 230 && p[1] > 190 && p[1] < 230 && p[2] < 120) ++yellow;
+        }
+    EXPECT_GT(white, 500);
+    EXPECT_GT(yellow, 500);
+
+    // The widgets screen: the list scrolled by the drag and clipped to its view (design
+    // 80..480 x 120..520 from the top), and the text typed into the tapped field.
+    for (const char* line : {"[LUA-print] demo: list released\r\n", "[LUA-print] demo: typed\thello\t5\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    ASSERT_TRUE(engine::readPng(dir.file("out/widgets.png"), rgba, w, h));
+    ASSERT_EQ(w, 960);
+    const std::vector<uint8_t> background{25, 30, 45}, blue{70, 130, 180}, green{90, 160, 90}, gap{200, 200, 210};
+    EXPECT_EQ(pixel(rgba, w, 100, 100), background);  // rows above the view are clipped away
+    EXPECT_EQ(pixel(rgba, w, 100, 560), background);  // and rows below it
+    int rows = 0;
+    for (int y = 121; y < 520; ++y) {
+        std::vector<uint8_t> p = pixel(rgba, w, 100, y);
+        ASSERT_TRUE(p == blue || p == green || p == gap) << "at 100, " << y;
+        if (p != gap) ++rows;
+    }
+    EXPECT_GT(rows, 300);
+    int typed = 0;
+    for (int y = 112; y < 168; ++y)
+        for (int x = 520; x < 920; ++x) {
+            std::vector<uint8_t> p = pixel(rgba, w, x, y);
+            if (p[0] > 230 && p[1] > 230 && p[2] > 230) ++typed;
+        }
+    EXPECT_GT(typed, 100);
+
+    // The armature screen: the robot stands on the floor, its torso, head and legs in
+    // the atlas's colours wherever the waving arm and the nodding head are.
+    ASSERT_TRUE(engine::readPng(dir.file("out/armature.png"), rgba, w, h));
+    ASSERT_EQ(w, 960);
+    auto near = [](const std::vector<uint8_t>& p, std::vector<int> want) {
+        for (size_t i = 0; i < 3; ++i)
+            if (std::abs(p[i] - want[i]) > 2) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(pixel(rgba, w, 10, 10), {28, 36, 52}));     // the background
+    EXPECT_TRUE(near(pixel(rgba, w, 10, 600), {70, 90, 60}));    // the floor
+    EXPECT_TRUE(near(pixel(rgba, w, 480, 268), {240, 140, 40}));  // the torso's middle
+    EXPECT_TRUE(near(pixel(rgba, w, 450, 400), {50, 70, 140}));   // the left leg
+    EXPECT_TRUE(near(pixel(rgba, w, 480, 178), {210, 215, 225})); // the head
+    int orange = 0, teal = 0;
+    for (int y = 0; y < 460; ++y)
+        for (int x = 300; x < 660; ++x) {
+            std::vector<uint8_t> p = pixel(rgba, w, x, y);
+            if (near(p, {240, 140, 40})) ++orange;
+            if (near(p, {40, 180, 170})) ++teal;
+        }
+    EXPECT_GT(orange, 36 * 44 * 9 / 2);  // the torso, three times its atlas size
+    EXPECT_GT(teal, 2 * 12 * 30 * 9 / 2);  // both arms
 }

@@ -16,6 +16,16 @@ public:
     uint16_t port() const { return m_port; }
     // "http://127.0.0.1:<port>" + path
     std::string url(const std::string& path) const;
+    // The path of a raw-write mode of the peer: "/raw/<mode>/<bodyBytes>".
+    static std::string rawPath(const std::string& mode, size_t bodyBytes = 0) {
+        return "/raw/" + mode + "/" + std::to_string(bodyBytes);
+    }
+    // The bytes the peer's bodies are made of.
+    static std::string pattern(size_t n) {
+        std::string bytes(n, '\0');
+        for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+        return bytes;
+    }
     // Requests seen so far whose "METHOD path" starts with the given text.
     size_t requestCount(const std::string& methodAndPath) {
         return m_process->countLines("REQUEST " + methodAndPath);

@@ -10,28 +10,50 @@
 
 namespace testsupport {
 
-// Common tag codes.
+// Tag codes.
 enum SwfTagCode {
     kTagEnd = 0,
     kTagShowFrame = 1,
+    kTagDefineShape = 2,
     kTagPlaceObject = 4,
     kTagRemoveObject = 5,
+    kTagDefineBits = 6,
     kTagDefineButton = 7,
+    kTagJpegTables = 8,
     kTagSetBackgroundColor = 9,
+    kTagDefineFont = 10,
     kTagDoAction = 12,
+    kTagDefineFontInfo = 13,
     kTagDefineSound = 14,
     kTagStartSound = 15,
     kTagDefineButtonSound = 17,
+    kTagDefineBitsLossless = 20,
+    kTagDefineBitsJpeg2 = 21,
+    kTagProtect = 24,
     kTagPlaceObject2 = 26,
     kTagRemoveObject2 = 28,
     kTagDefineButton2 = 34,
+    kTagDefineBitsJpeg3 = 35,
+    kTagDefineBitsLossless2 = 36,
     kTagDefineSprite = 39,
     kTagFrameLabel = 43,
+    kTagExportAssets = 56,
+    kTagImportAssets = 57,
     kTagDoInitAction = 59,
     kTagDefineVideoStream = 60,
     kTagVideoFrame = 61,
+    kTagDebugId = 63,
+    kTagScriptLimits = 65,
     kTagFileAttributes = 69,
     kTagPlaceObject3 = 70,
+    kTagDefineFontAlignZones = 73,
+    kTagCsmTextSettings = 74,
+    kTagSymbolClass = 76,
+    kTagMetadata = 77,
+    kTagDoAbc = 82,
+    kTagDefineSceneAndFrameLabelData = 86,
+    kTagDefineFontName = 88,
+    kTagNativeImage = 200,
 };
 
 class SwfWriter {

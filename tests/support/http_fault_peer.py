@@ -14,10 +14,21 @@ Prints "PORT <n>" first, then "REQUEST <method> <path>" for every request.
   GET /endless          a chunked body that goes on until the client hangs up (1 GiB at most)
   GET /redirectto/<s>   302 to a URL of scheme s ("file" or "ftp")
   POST /echo            200 with the request's header block, an empty line and its body
+
+Raw modes, written byte by byte as stated (GET and HEAD; the body is pattern(n), a
+Range header gets a 206 with Content-Range for that part; the connection closes after):
+  /raw/oneshot/<n>      the header and the body in one write
+  /raw/splithead/<n>    the header in pieces 50 ms apart, its blank line split too
+  /raw/bighead/<n>      a header of more than 4096 bytes
+  /raw/badstatus        a malformed status line
+  /raw/midclose/<n>     announces the whole body (or range), sends half of it and closes
+  /raw/length/<n>       only a header announcing n bytes (n may be far too large to send)
 """
 
 import argparse
 import http.server
+import re
+import socket
 import socketserver
 import sys
 import threading
@@ -52,8 +63,72 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
         self.wfile.flush()
 
+    def raw_head(self, status, reason, headers):
+        lines = ["HTTP/1.1 %d %s" % (status, reason)]
+        lines += ["%s: %s" % (k, v) for k, v in headers]
+        return ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1")
+
+    def raw_write(self, data):
+        try:
+            self.connection.sendall(data)
+        except OSError:
+            pass
+
+    def raw(self, head_only):
+        self.close_connection = True
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        parts = self.path.split("?")[0].strip("/").split("/")
+        mode = parts[1] if len(parts) > 1 else ""
+        n = int(parts[2]) if len(parts) > 2 and parts[2].isdigit() else 0
+        if mode == "badstatus":
+            self.raw_write(b"HTTP/1.1 abc Broken\r\nContent-Length: 0\r\n\r\n")
+            return
+        if mode == "length":
+            self.raw_write(self.raw_head(200, "OK", [("Content-Length", str(n))]))
+            return
+        body = pattern(n)
+        status, reason, headers = 200, "OK", []
+        match = re.match(r"bytes=(\d+)-(\d*)$", self.headers.get("Range", ""))
+        if match and n:
+            first = int(match.group(1))
+            last = int(match.group(2)) if match.group(2) else n - 1
+            last = min(last, n - 1)
+            body = body[first:last + 1]
+            status, reason = 206, "Partial Content"
+            headers.append(("Content-Range", "bytes %d-%d/%d" % (first, last, n)))
+        headers.append(("Content-Length", str(len(body))))
+        if mode == "bighead":
+            headers.append(("X-Filler", "f" * 6000))
+        head = self.raw_head(status, reason, headers)
+        if head_only:
+            body = b""
+        if mode == "oneshot" or mode == "bighead":
+            self.raw_write(head + body)
+        elif mode == "splithead":
+            pieces = [head[:7], head[7:20], head[20:-3], head[-3:-1], head[-1:]]
+            for piece in pieces:
+                self.raw_write(piece)
+                time.sleep(0.05)
+            self.raw_write(body)
+        elif mode == "midclose":
+            self.raw_write(head + body[:len(body) // 2])
+        else:
+            self.raw_write(self.raw_head(404, "Not Found", [("Content-Length", "0")]))
+
+    def do_HEAD(self):
+        report("REQUEST HEAD %s" % self.path)
+        if self.path.startswith("/raw/"):
+            self.raw(True)
+            return
+        self.send_response(404)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
     def do_GET(self):
         report("REQUEST GET %s" % self.path)
+        if self.path.startswith("/raw/"):
+            self.raw(False)
+            return
         parts = self.path.split("?")[0].strip("/").split("/")
         name = parts[0]
         arg = parts[1] if len(parts) > 1 else ""

@@ -1,6 +1,5 @@
 #include "tools/swfinfo/SwfInfo.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -10,22 +9,13 @@
 #include "swf/core/Log.h"
 #include "swf/core/Stream.h"
 #include "swf/core/ZlibAdapter.h"
+#include "tools/swfinfo/Text.h"
 
 namespace swfinfo {
 
 namespace {
 
 constexpr int kHeaderLength = 8;
-
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buffer, sizeof buffer, fmt, args);
-    va_end(args);
-    return buffer;
-}
 
 // Collects the player log's error lines as problems while a file is read.
 class ProblemLog {
@@ -36,9 +26,7 @@ public:
 private:
     static void sink(bool error, const char* text, void* user) {
         if (!error) return;
-        std::string line(text);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        static_cast<ProblemLog*>(user)->m_summary->problems.push_back(line);
+        static_cast<ProblemLog*>(user)->m_summary->problems.push_back(withoutLineEnd(text));
     }
 
     Summary* m_summary;

@@ -1,12 +1,12 @@
 #include "zun/src/ZunMSWavSubDecoderIMAADPCM.h"
 
+#include "zun/src/AdpcmBlock.h"
 #include "zun/src/StreamCursorInterface.h"
 
 namespace zun {
 
 namespace {
 constexpr uint32_t kHeaderBytesPerChannel = 4;
-constexpr uint32_t kGroupBytesPerChannel = 4;
 }  // namespace
 
 ZunMSWavSubDecoderIMAADPCM::ZunMSWavSubDecoderIMAADPCM(StreamCursorInterface* stream, const WaveChunk* chunk)
@@ -27,37 +27,13 @@ ZunMSWavSubDecoderIMAADPCM::ZunMSWavSubDecoderIMAADPCM(StreamCursorInterface* st
     }
     m_samplesPerBlock = ((m_blockAlign - kHeaderBytesPerChannel * channels) * 2) / channels + 1;
     // A block whose size is not whole groups still decodes its last group whole.
-    uint32_t groupBytes = kGroupBytesPerChannel * channels;
-    uint32_t groups = (m_blockAlign - kHeaderBytesPerChannel * channels + groupBytes - 1) / groupBytes;
-    if (!AllocateBuffers(kHeaderBytesPerChannel * channels + groups * groupBytes, 1 + 8 * groups)) Refuse();
+    uint32_t maxFrames = static_cast<uint32_t>(ImaBlockFrames(static_cast<int>(m_blockAlign), m_channels));
+    if (!AllocateBuffers(m_blockAlign, maxFrames)) Refuse();
 }
 
 int ZunMSWavSubDecoderIMAADPCM::DecodeBlock(int16_t* out) {
     int got = ReadBlock();
-    int channels = m_channels;
-    int headerBytes = static_cast<int>(kHeaderBytesPerChannel) * channels;
-    if (got < headerBytes) return 0;
-    const unsigned char* block = m_rawBlock;
-    for (int c = 0; c < channels; ++c) {
-        const unsigned char* header = block + kHeaderBytesPerChannel * c;
-        int16_t sample = static_cast<int16_t>(header[0] | (header[1] << 8));
-        int index = header[2];
-        if (index > AdpcmDecoder::kStepCount - 1) index = AdpcmDecoder::kStepCount - 1;
-        m_states[c].m_predicted = sample;
-        m_states[c].m_stepIndex = static_cast<int8_t>(index);
-        out[c] = sample;
-    }
-    int frames = 1;
-    int groupBytes = static_cast<int>(kGroupBytesPerChannel) * channels;
-    for (int offset = headerBytes; offset < got; offset += groupBytes) {
-        for (int c = 0; c < channels; ++c) {
-            const unsigned char* p = block + offset + kGroupBytesPerChannel * c;
-            uint32_t word = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-            AdpcmDecoder::DecodeAdpcm(word, m_states[c], out + static_cast<size_t>(frames) * channels + c, channels, 8);
-        }
-        frames += 8;
-    }
-    return ClampToTotal(frames);
+    return ClampToTotal(DecodeImaBlock(m_rawBlock, got, m_channels, m_states, out));
 }
 
 int ZunMSWavSubDecoderIMAADPCM::Seek(unsigned frame) {

@@ -1,5 +1,6 @@
 #include "zun/src/ZunMSWavSubDecoderMSADPCM.h"
 
+#include "zun/src/AdpcmBlock.h"
 #include "zun/src/FileIOHooks.h"
 #include "zun/src/StreamCursorInterface.h"
 
@@ -35,7 +36,7 @@ ZunMSWavSubDecoderMSADPCM::ZunMSWavSubDecoderMSADPCM(StreamCursorInterface* stre
         Refuse();
         return;
     }
-    uint32_t maxFrames = (m_blockAlign - kHeaderBytesPerChannel * channels) * 2 / channels + 2;
+    uint32_t maxFrames = static_cast<uint32_t>(MsBlockFrames(static_cast<int>(m_blockAlign), m_channels));
     if (!AllocateBuffers(m_blockAlign, maxFrames)) Refuse();
 }
 
@@ -80,31 +81,7 @@ int16_t ZunMSWavSubDecoderMSADPCM::DecodeSample(MsAdpcmState& state, int nibble,
 
 int ZunMSWavSubDecoderMSADPCM::DecodeBlock(int16_t* out) {
     int got = ReadBlock();
-    int channels = m_channels;
-    if (got < static_cast<int>(kHeaderBytesPerChannel) * channels) return 0;
-    const unsigned char* block = m_rawBlock;
-    for (int c = 0; c < channels; ++c) {
-        MsAdpcmState& state = m_states[c];
-        int predictor = block[c];
-        // An index beyond the file's coefficients uses the last pair.
-        if (predictor >= m_coefficientCount) predictor = m_coefficientCount > 0 ? m_coefficientCount - 1 : 0;
-        state.m_predictor = static_cast<uint8_t>(predictor);
-        state.m_delta = static_cast<uint16_t>(Get16(block + channels + 2 * c));
-        state.m_sample1 = Get16(block + 3 * channels + 2 * c);
-        state.m_sample2 = Get16(block + 5 * channels + 2 * c);
-        out[c] = state.m_sample2;
-        out[channels + c] = state.m_sample1;
-    }
-    int16_t* sample = out + 2 * channels;
-    for (int offset = static_cast<int>(kHeaderBytesPerChannel) * channels; offset < got; ++offset) {
-        int byte = block[offset];
-        MsAdpcmState& first = m_states[0];
-        MsAdpcmState& second = m_states[channels - 1];
-        *sample++ = DecodeSample(first, byte >> 4, m_coefficients[first.m_predictor]);
-        *sample++ = DecodeSample(second, byte & 0x0F, m_coefficients[second.m_predictor]);
-    }
-    int frames = (got - static_cast<int>(kHeaderBytesPerChannel) * channels) * 2 / channels + 2;
-    return ClampToTotal(frames);
+    return ClampToTotal(DecodeMsBlock(m_rawBlock, got, m_channels, m_coefficients, m_coefficientCount, m_states, out));
 }
 
 int ZunMSWavSubDecoderMSADPCM::Seek(unsigned frame) {

@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lua_pushlstring(L, reinterpret_cast<const char*>(data + 1 + types), size - 1 - types);
     lua_setglobal(L, "body");
     const char* script =
+        // new() takes a numeric string as a capacity, not as bytes; message bodies never
+        // come through new(), so such bodies are left out.
+        "if tonumber(body) then return end "
         "local s = NetStream.new(body) "
         "local subs = {} "
         "for i = 1, #types do "

@@ -20,6 +20,9 @@ TEST_F(LuaModulesTest, EveryBuiltStepIsOpen) {
     } cases[] = {
         {"type(string.format) .. type(table.concat) .. type(io.open) .. type(debug.getinfo)", "functionfunctionfunctionfunction"},
         {"type(tolua.cast) .. type(Node.create) .. type(Director.getInstance)", "functionfunctionfunction"},
+        // Step 3: the module "DBones", whose armature is one of the engine's colour nodes.
+        {"type(DBones.DBNodeFactory.create) .. DBones.FOM_SAME_LAYER_AND_GROUP .. type(DBones.DBArmature.setOpacity)",
+         "function8function"},
         // Step 2 also opens the scene-file classes, the plug-in result listeners and the
         // protocols' set-listener calls; step 6 the tracker.
         {"type(SceneObject.create) .. type(SceneObject.registerLuaClassEx) .. type(StructBuilderNodeReturn)",
@@ -47,6 +50,8 @@ TEST_F(LuaModulesTest, TheListKeepsItsTwentyTwoStepsInOrder) {
     const LuaModuleStep* steps = luaModuleSteps(&count);
     ASSERT_EQ(count, 22u);
     EXPECT_STREQ(steps[0].name, "standard libraries");
+    EXPECT_STREQ(steps[2].name, "tolua_DBones_open");
+    EXPECT_NE(steps[2].open, nullptr);
     EXPECT_STREQ(steps[6].name, "toluafix_open");
     EXPECT_STREQ(steps[21].name, "module searcher");
     // Steps that are built run in list order: print (21) replaces the standard one that

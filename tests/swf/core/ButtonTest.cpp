@@ -63,7 +63,7 @@ protected:
         writer.addTag(kTagPlaceObject2, placeObject2Body(placement));
         writer.addShowFrame();
         writer.addEnd();
-        m_movie = read(writer.fws());
+        m_movie = load(writer.fws());
         for (int id : {10, 11, 12}) defineBox(m_movie.get_ptr(), id, Rect(0, 10, 0, 10));
         defineBox(m_movie.get_ptr(), 13, Rect(0, 100, 0, 100));
         m_driver = drive(m_movie.get_ptr());
@@ -240,7 +240,7 @@ TEST_F(ButtonTest, ButtonsInsideThemselvesAreNotShown) {
     writer.addTag(kTagPlaceObject2, placeObject2Body(placement));
     writer.addShowFrame();
     writer.addEnd();
-    m_movie = read(writer.fws());
+    m_movie = load(writer.fws());
     defineBox(m_movie.get_ptr(), 10);
     m_driver = drive(m_movie.get_ptr());
     m_driver->enterFrame(0);
@@ -306,7 +306,7 @@ TEST_F(ButtonTest, ButtonSoundsAreKeptWithoutSamples) {
     writer.addTag(kTagDefineButtonSound, defineButtonSoundBody(99, {{0, {}}, {0, {}}, {0, {}}, {0, {}}}));
     writer.addShowFrame();
     writer.addEnd();
-    m_movie = read(writer.fws());
+    m_movie = load(writer.fws());
     const button_sound_block* sounds = definition()->getSounds();
     ASSERT_NE(sounds, nullptr);
     EXPECT_EQ(sounds->m_entries[1].m_soundId, 7);

@@ -21,7 +21,14 @@
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/StandardMember.h"
+#include "swf/core/MovieDefinition.h"
+#include "swf/core/TagLoaderRegistry.h"
+#include "swf/core/TypeIds.h"
+#include "swf/runtime/SpriteInstance.h"
+#include "tests/support/Files.h"
+#include "tests/support/SwfWriter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/swf/JpegCodec.h"
 #include "tests/support/swf/PlayerFixture.h"
 #include "tests/support/swf/RecordingRenderHandler.h"
 
@@ -106,6 +113,7 @@ TEST_F(LibraryLifecycle, StartAndEndRunInTheirOrder) {
 
     g_events.clear();
     EventId(EventId::LOAD).get_function_name();
+    ensureLoadersRegistered();
     finalize();
     EXPECT_EQ((std::vector<std::string>{"glyphs destroyed", "bitmap glyphs destroyed", "renderer destroyed",
                                         "disasm cleared, tables empty"}),
@@ -114,6 +122,8 @@ TEST_F(LibraryLifecycle, StartAndEndRunInTheirOrder) {
     EXPECT_EQ(nullptr, getRenderHandler());
     EXPECT_EQ(&host, getHostInterface());  // kept after finalize
     EXPECT_FALSE(tablesBuilt());
+    TagLoader loader = nullptr;
+    EXPECT_FALSE(getTagLoader(0, &loader));
 }
 
 TEST_F(LibraryLifecycle, ASecondInitializeKeepsTheFirstHostAndContext) {
@@ -202,7 +212,7 @@ TEST(SwfTestHostTextures, ServedFromFilesWithReferenceCounts) {
     EXPECT_EQ(nullptr, host.getTexture("missing.ppm", infos));
 }
 
-TEST_F(LibraryLifecycle, LoadFileUnloadsAndRefusesWhatItCannotLoad) {
+TEST_F(LibraryLifecycle, LoadFileUnloadsAndReplacesTheTarget) {
     testsupport::SwfTestHost host;
     InitializationParameters params;
     params.m_hostInterface = &host;
@@ -229,5 +239,64 @@ TEST_F(LibraryLifecycle, LoadFileUnloadsAndRefusesWhatItCannotLoad) {
     host.clearLines();
     EXPECT_EQ(nullptr, env.loadFile("picture.png", ASValue(parent.get_ptr())));
     EXPECT_EQ(std::vector<std::string>{"character can't replace _root\n"}, host.texts());
+
+    // A movie, a JPEG image and a host texture each take the place of a clip at depth 3.
+    testsupport::SwfWriter movie;
+    movie.addShowFrame();
+    movie.addEnd();
+    testsupport::writeFile(host.directory() + "/game.swf", movie.fws());
+    testsupport::writeFile(host.directory() + "/photo.jpg",
+                           testsupport::encodeJpeg(testsupport::testPattern(6, 4), 90));
+    host.addTexture("icon.png", 12, 10);
+    player->setWorkdir((host.directory() + "/").c_str());
+    smart_ptr<SpriteInstance> stage = new SpriteInstance(player, nullptr, nullptr, -1);
+    auto placeClip = [&]() {
+        smart_ptr<SpriteInstance> target = new SpriteInstance(player, stage.get_ptr(), stage.get_ptr(), 0);
+        target->setName("target");
+        stage->getDisplayList().addDisplayObject(target.get_ptr(), 3, true, nullptr, nullptr, nullptr, 0, 0);
+        return target;
+    };
+    auto* renderer = static_cast<RecordingRenderer*>(getRenderHandler());
+
+    smart_ptr<SpriteInstance> target = placeClip();
+    Character* loaded = env.loadFile("game.swf", ASValue(target.get_ptr()));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_TRUE(loaded->is(AS_SPRITE));
+    ASSERT_NE(nullptr, loaded->getMovieDefinition());
+    EXPECT_TRUE(loaded->getMovieDefinition()->is(AS_MOVIE_DEF));
+    EXPECT_EQ(loaded, stage->getDisplayList().getCharacterAtDepth(3));
+    EXPECT_STREQ("target", loaded->getName().c_str());
+    EXPECT_EQ(stage.get_ptr(), loaded->getParent());
+
+    target = placeClip();
+    renderer->calls.clear();
+    Character* image = env.loadFile("photo.jpg", ASValue(target.get_ptr()));
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(image, stage->getDisplayList().getCharacterAtDepth(3));
+    ASSERT_NE(nullptr, image->getCharacterDef());
+    EXPECT_TRUE(image->getCharacterDef()->is(AS_BITMAP_DEF));
+    EXPECT_EQ(std::vector<std::string>{"createBitmap 2 6x4 RGB"}, renderer->calls);
+
+    target = placeClip();
+    renderer->calls.clear();
+    Character* texture = env.loadFile("icon.png", ASValue(target.get_ptr()));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(texture, stage->getDisplayList().getCharacterAtDepth(3));
+    EXPECT_STREQ("target", texture->getName().c_str());
+    EXPECT_EQ((std::vector<std::string>{"bitmapParams", "createBitmap 0 12x10 "}), renderer->calls);
+    Rect bound;
+    texture->getCharacterDef()->getBound(&bound);
+    EXPECT_FLOAT_EQ(12, bound.m_x_max);
+
+    // What cannot be read leaves the target where it is.
+    target = placeClip();
+    host.clearLines();
+    EXPECT_EQ(nullptr, env.loadFile("missing.swf", ASValue(target.get_ptr())));
+    EXPECT_EQ(nullptr, env.loadFile("missing.jpg", ASValue(target.get_ptr())));
+    EXPECT_EQ(nullptr, env.loadFile("missing.png", ASValue(target.get_ptr())));
+    EXPECT_EQ(target.get_ptr(), stage->getDisplayList().getCharacterAtDepth(3));
+
+    stage = nullptr;
+    target = nullptr;
     player = nullptr;
 }

@@ -250,7 +250,7 @@ TEST_F(PlaceTagTest, RemoveTagsAndTheirStepBack) {
     writer.addShowFrame();
     writer.addEnd();
     writer.setFrameCount(2);
-    smart_ptr<MovieDefImpl> movie = read(writer.fws());
+    smart_ptr<MovieDefImpl> movie = load(writer.fws());
     ASSERT_EQ(movie->getPlaylist(1).size(), 2);
     auto* removeObject = static_cast<remove_object_2*>(movie->getPlaylist(1)[0]);
     auto* removeObject2 = static_cast<remove_object_2*>(movie->getPlaylist(1)[1]);

@@ -229,6 +229,36 @@ TEST_F(SoundTest, ButtonTransitionsPlayTheirSounds) {
     EXPECT_TRUE(handler.calls.empty());
 }
 
+TEST_F(SoundTest, StreamSoundGoesToTheHandler) {
+    // SoundStreamHead: playback byte, MP3 at 22 kHz stereo, 576 samples a block, latency.
+    const Bytes head = {0x00, 0x2B, 0x40, 0x02, 0x10, 0x00};
+    const Bytes block = {0x40, 0x02, 0x00, 0x00, 0xFF, 0xFB, 0x90};
+    SwfWriter writer;
+    writer.setFrameCount(2);
+    writer.addTag(18, head);
+    writer.addShowFrame();
+    writer.addTag(19, block);
+    writer.addShowFrame();
+    writer.addTag(19, block);
+    writer.addEnd();
+    {
+        smart_ptr<MovieDefImpl> silent = load(writer.fws());
+        EXPECT_EQ(silent->getStreamSoundId(), -1);
+    }
+    swftest::RecordingSoundHandler handler;
+    smart_ptr<MovieDefImpl> movie = load(writer.fws());
+    ASSERT_EQ(handler.sounds.size(), 1u);
+    EXPECT_TRUE(handler.sounds[0].data.empty());
+    EXPECT_EQ(handler.sounds[0].sampleCount, 576);
+    EXPECT_EQ(handler.sounds[0].format, SoundHandler::FORMAT_MP3);
+    EXPECT_EQ(handler.sounds[0].sampleRate, 22050);
+    EXPECT_TRUE(handler.sounds[0].stereo);
+    EXPECT_EQ(movie->getStreamSoundId(), 100);
+    EXPECT_EQ(movie->getStreamSoundFirstFrame(), 1);
+    // The MP3 block header (samples, seek) stays behind; the frame data goes on.
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"append 100 3", "append 100 3"}));
+}
+
 TEST_F(SoundTest, SpritesRefuseSoundsAndFreeThem) {
     swftest::RecordingSoundHandler handler;
     const Bytes tags = spriteTags({{kTagDefineSound, defineSoundBody(3, 3, 0, true, false, 1, Bytes{0, 0})},

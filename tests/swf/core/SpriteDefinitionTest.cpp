@@ -60,7 +60,7 @@ protected:
         writer.addTag(kTagDefineSprite, defineSpriteBody(1, frameCount, tags));
         writer.addShowFrame();
         writer.addEnd();
-        return read(writer.fws());
+        return load(writer.fws());
     }
 
     static SpriteDefinition* spriteOf(MovieDefImpl* movie, int id = 1) {
@@ -131,7 +131,7 @@ TEST_F(SpriteDefinitionTest, DuplicateLabelsOverrideWithALogOnlyInASprite) {
     writer.addTag(kTagFrameLabel, frameLabel("main"));
     writer.addShowFrame();
     writer.addEnd();
-    smart_ptr<MovieDefImpl> movie = read(writer.fws());
+    smart_ptr<MovieDefImpl> movie = load(writer.fws());
 
     int frame = -1;
     ASSERT_TRUE(spriteOf(movie.get_ptr())->getLabeledFrame(StringI("loop"), &frame));

@@ -1,13 +1,18 @@
-// The player's File: the stdio back end, the 4 KB read buffer and readFully.
+// The player's File: the stdio back end, the package and the host's path mapping, the 4 KB
+// read buffer and readFully.
 
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "Classes/FileUtilsPackage.h"
+#include "swf/core/Library.h"
 #include "swf/runtime/BufferedFile.h"
 #include "swf/runtime/File.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/package/TestPackage.h"
 #include "tests/support/swf/SwfBytes.h"
+#include "tests/support/swf/SwfTestHost.h"
 
 using namespace swf;
 using swftest::MemoryFile;
@@ -125,4 +130,40 @@ TEST(BufferedFile, StartsWhereTheInnerFileStands) {
     EXPECT_EQ(pattern(100)[8], byte);
     EXPECT_EQ(9, buffered->tell());
     delete buffered;
+}
+
+TEST(File, OpensPackageFilesByBareNameAndMapsPathsThroughTheHost) {
+    const std::vector<uint8_t> movie = pattern(300);
+    testsupport::TestPackage pkg;
+    pkg.add("ui/menu.swf", std::string(movie.begin(), movie.end()));
+    pkg.buildApk();
+    pkg.install();
+    FileUtilsPackage* store = new FileUtilsPackage;
+
+    File packed("menu.swf", "rb");
+    ASSERT_EQ(0, packed.getError());
+    uint8_t bytes[300];
+    EXPECT_EQ(300, packed.read(bytes, 300));
+    EXPECT_EQ(movie, std::vector<uint8_t>(bytes, bytes + 300));
+
+    File unlisted("other.swf", "rb");
+    EXPECT_EQ(1, unlisted.getError());
+
+    // The host decides what a path stands for; its answer is opened the same two ways.
+    struct RenamingHost : testsupport::SwfTestHost {
+        String getFile(const char* path, const char*) override {
+            return String(std::string(path) == "alias" ? "menu.swf" : path);
+        }
+    } host;
+    InitializationParameters params;
+    params.m_hostInterface = &host;
+    initialize(params);
+    File aliased("alias", "rb");
+    EXPECT_EQ(0, aliased.getError());
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("loose.bin"), pattern(10));
+    File absolute(dir.file("loose.bin").c_str(), "rb");
+    EXPECT_EQ(0, absolute.getError());
+    finalize();
+    delete store;
 }

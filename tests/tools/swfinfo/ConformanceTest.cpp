@@ -1,15 +1,21 @@
 // swfinfo over the conformance movies (see the README of that folder): none may crash,
 // and every movie whose body is well formed must frame exactly: tag after tag from the
-// end of the movie header to the header's file length, the last one End.
+// end of the movie header to the header's file length, the last one End. Read as the
+// player reads them, every "FWS" and "CWS" movie gives a definition whose lossless
+// bitmaps equal a decoding of their tags in python.
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
+#include "tools/swfinfo/SwfDefs.h"
 #include "tools/swfinfo/SwfInfo.h"
 
 namespace fs = std::filesystem;
@@ -77,4 +83,54 @@ TEST(Conformance, EveryMovieReadsAndWellFormedOnesFrameExactly) {
     EXPECT_GT(wellFormed, 900);
     std::printf("%d well-formed movies framed exactly; %d LZMA movies reported unsupported; %zu malformed\n",
                 wellFormed, lzma, malformed.size());
+}
+
+TEST(Conformance, EveryMovieReadsIntoADefinitionWithTheOraclesBitmaps) {
+    const std::string dir = conformanceDir();
+    if (dir.empty()) GTEST_SKIP() << "no shared/conformance folder next to the source tree";
+    const std::vector<std::string> paths = movies(dir);
+    ASSERT_GT(paths.size(), 100u);
+
+    // The lossless bitmaps as python decodes them: "<path> <id> <size> <format> <crc>".
+    testsupport::TempDir work;
+    std::string list;
+    for (const std::string& path : paths) list += path + "\n";
+    testsupport::writeFile(work.file("paths.txt"), list);
+    const std::string oracle = testsupport::sourceDir() + "/tests/tools/swfinfo/lossless_oracle.py";
+    std::istringstream expected(testsupport::commandOutput("python3 '" + oracle + "' < '" + work.file("paths.txt") + "'"));
+    std::map<std::string, std::vector<std::string>> oracleBitmaps;
+    for (std::string line; std::getline(expected, line);) {
+        std::istringstream fields(line);
+        std::string path, id, size, format, crc;
+        fields >> path >> id >> size >> format >> crc;
+        oracleBitmaps[path].push_back(id + " " + size + " " + format + " " + crc);
+    }
+    ASSERT_GT(oracleBitmaps.size(), 10u) << "python3 is required for this test";
+
+    swfinfo::DefinitionReader reader;
+    int loaded = 0;
+    int lzma = 0;
+    int bitmapsChecked = 0;
+    for (const std::string& path : paths) {
+        const swfinfo::Definitions d = reader.read(path.c_str());
+        if (!d.loaded) {
+            ++lzma;
+            EXPECT_EQ(std::vector<std::string>{"MovieDefImpl::read() -- file does not start with a SWF header!"}, d.log)
+                << path;
+            continue;
+        }
+        ++loaded;
+        std::vector<std::string> ours;
+        for (const swfinfo::DefinitionEntry& e : d.dictionary)
+            if (e.dictionary == "bitmap") ours.push_back(std::to_string(e.id) + " " + e.size + " " + e.pixels);
+        for (const std::string& bitmap : oracleBitmaps[path]) {
+            EXPECT_NE(ours.end(), std::find(ours.begin(), ours.end(), bitmap)) << path << ": " << bitmap;
+            ++bitmapsChecked;
+        }
+    }
+    EXPECT_EQ(28, lzma);
+    EXPECT_GT(loaded, 900);
+    EXPECT_GT(bitmapsChecked, 10);
+    std::printf("%d movies read into definitions, %d lossless bitmaps equal to python's decoding\n", loaded,
+                bitmapsChecked);
 }

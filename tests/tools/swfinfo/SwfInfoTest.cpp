@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "tests/support/Files.h"
+#include <zlib.h>
+
 #include "tests/support/SwfRecordWriter.h"
+#include "tests/support/SwfTagWriter.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/TempDir.h"
 #include "tools/swfinfo/SwfInfo.h"
@@ -189,4 +192,32 @@ TEST(SwfInfo, ProgramOutputAndExitStatus) {
     EXPECT_EQ(1, runCommand("'" + program + "' '" + dir.file("bad.swf") + "' > /dev/null"));
     EXPECT_EQ(1, runCommand("'" + program + "' '" + dir.file("missing.swf") + "' > /dev/null"));
     EXPECT_EQ(2, runCommand("'" + program + "' 2> /dev/null"));
+}
+
+TEST(SwfInfo, DefinitionsListing) {
+    TempDir dir;
+    SwfWriter movie;
+    movie.addTag(kTagDefineBitsLossless, losslessBody(3, 4, 1, 1, {0x1F, 0xF8, 0, 0}));
+    movie.addTag(kTagExportAssets, exportBody({{3, "logo"}}));
+    movie.addTag(kTagSymbolClass, symbolClassBody({{0, "game.Main"}}));
+    movie.addTag(kTagFrameLabel, frameLabelBody("intro"));
+    movie.addShowFrame();
+    movie.addEnd();
+    writeFile(dir.file("good.swf"), movie.cws());
+    writeFile(dir.file("bad.swf"), std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0});
+    const std::string program = SWFINFO_PROGRAM;
+
+    // One pixel F8 00 F8.
+    char crc[16];
+    const uint8_t pixel[3] = {0xF8, 0x00, 0xF8};
+    std::snprintf(crc, sizeof crc, "0x%08lx", crc32(0, pixel, 3));
+    const std::string out = commandOutput("'" + program + "' --defs '" + dir.file("good.swf") + "'");
+    for (const std::string& line : {std::string("dictionary   1"), std::string("  bitmap        3  bitmap    1x1         RGB ") + crc,
+                                    std::string("  logo -> bitmap 3"), std::string("  0 game.Main"),
+                                    std::string("  0 intro"), std::string("log          0")})
+        EXPECT_NE(std::string::npos, out.find(line + "\n")) << line << "\n" << out;
+    EXPECT_EQ(0, runCommand("'" + program + "' --defs '" + dir.file("good.swf") + "' > /dev/null"));
+    EXPECT_EQ(1, runCommand("'" + program + "' --defs '" + dir.file("good.swf") + "' '" + dir.file("bad.swf") +
+                            "' > /dev/null"));
+    EXPECT_EQ(2, runCommand("'" + program + "' --defs 2> /dev/null"));
 }

@@ -20,41 +20,10 @@ using zuntest::WavWriter;
 
 namespace {
 
-// A cursor over bytes held in memory, with everything it needs kept alive.
-class MemoryWav {
+// A WAV decoder's cursor over bytes held in memory.
+class MemoryWav : public zuntest::MemoryCursor {
 public:
-    explicit MemoryWav(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {
-        zun::StreamMemoryBufferParams params;
-        params.m_buffer = m_bytes.data();
-        params.m_size = static_cast<int>(m_bytes.size());
-        m_stream.reset(new zun::StreamMemoryBuffer(&params));
-        m_streamCursor = m_stream->CreateNewCursor();
-        m_decoder.reset(new zun::DecoderMSWav());
-        m_cursor = m_decoder->CreateNewCursor(m_streamCursor);
-    }
-    ~MemoryWav() {
-        m_decoder->DestroyCursor(m_cursor);
-        m_stream->DestroyCursor(m_streamCursor);
-    }
-
-    zun::DecoderCursorInterface* operator->() { return m_cursor; }
-    zun::DecoderCursorInterface* Cursor() { return m_cursor; }
-
-    // Decodes frames frames (16-bit) in one call.
-    std::vector<int16_t> Take(int frames) {
-        int channels = m_cursor->GetTrackParams().m_channels;
-        std::vector<int16_t> out(static_cast<size_t>(frames) * (channels > 0 ? channels : 1));
-        int got = m_cursor->Decode(out.data(), static_cast<int>(out.size() * 2));
-        out.resize(static_cast<size_t>(got / 2));
-        return out;
-    }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    std::unique_ptr<zun::StreamMemoryBuffer> m_stream;
-    zun::StreamCursorInterface* m_streamCursor = nullptr;
-    std::unique_ptr<zun::DecoderMSWav> m_decoder;
-    zun::DecoderCursorInterface* m_cursor = nullptr;
+    explicit MemoryWav(std::vector<uint8_t> bytes) : MemoryCursor(std::move(bytes), zun::DecoderMSWavFactory) {}
 };
 
 std::vector<int16_t> Ramp(int frames, int channels, int start = 0) {
@@ -65,30 +34,10 @@ std::vector<int16_t> Ramp(int frames, int channels, int start = 0) {
     return samples;
 }
 
-std::vector<int16_t> Slice(const std::vector<int16_t>& samples, size_t from, size_t count) {
-    return std::vector<int16_t>(samples.begin() + static_cast<long>(from),
-                                samples.begin() + static_cast<long>(from + count));
-}
+using zuntest::Slice;
+using Chunks = zuntest::WavChunks;
 
-// The chunks of a RIFF file, by tag (the last of each tag wins).
-struct Chunks {
-    std::vector<uint8_t> fmt, fact, data;
-};
-
-Chunks SplitChunks(const std::vector<uint8_t>& file) {
-    Chunks chunks;
-    size_t pos = 12;
-    while (pos + 8 <= file.size()) {
-        uint32_t size = file[pos + 4] | (file[pos + 5] << 8) | (file[pos + 6] << 16) | (file[pos + 7] << 24);
-        std::vector<uint8_t> body(file.begin() + static_cast<long>(pos + 8),
-                                  file.begin() + static_cast<long>(std::min(file.size(), pos + 8 + size)));
-        if (std::memcmp(&file[pos], "fmt ", 4) == 0) chunks.fmt = body;
-        if (std::memcmp(&file[pos], "fact", 4) == 0) chunks.fact = body;
-        if (std::memcmp(&file[pos], "data", 4) == 0) chunks.data = body;
-        pos += 8 + size + (size & 1);
-    }
-    return chunks;
-}
+Chunks SplitChunks(const std::vector<uint8_t>& file) { return zuntest::SplitWavChunks(file); }
 
 class SoxFixture : public ::testing::Test {
 protected:

@@ -1,9 +1,11 @@
 #pragma once
 // Helpers of the audio engine tests: peers (sox, oggenc, mpcenc, zip) making fixtures,
-// whole-file decoding through the engine, and a writer for WAV layouts sox never makes.
+// whole-file decoding through the engine, writers for WAV layouts sox never makes and for
+// interactive-music containers, and tone measurement.
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,12 @@
 #include "zun/src/DecoderInterface.h"
 #include "zun/src/DriverInterface.h"
 #include "zun/src/TrackParams.h"
+
+namespace zun {
+class DecoderCursorInterface;
+class StreamCursorInterface;
+class StreamMemoryBuffer;
+}  // namespace zun
 
 namespace zuntest {
 
@@ -50,6 +58,10 @@ Decoded DecodeBytes(const std::vector<uint8_t>& bytes, zun::DecoderFactory facto
 // The amplitude (in sample units) of one frequency in one channel of interleaved samples,
 // by the Goertzel recurrence over the whole run.
 double Goertzel(const std::vector<int16_t>& samples, int channels, int channel, double rate, double frequency);
+// The same over frames [first, first + count) under a Hann window, which keeps what lies
+// outside the run from leaking in: for where a tone begins or ends.
+double WindowedGoertzel(const std::vector<int16_t>& samples, int channels, int channel, double rate, double frequency,
+                        size_t first, size_t count);
 
 // Interleaved samples without their leading and trailing silent frames.
 std::vector<int16_t> TrimSilence(const std::vector<int16_t>& samples, int channels);
@@ -97,5 +109,116 @@ bool PlayToEnd(zun::DriverInterface& driver, const std::vector<int16_t>& stereo)
 
 // Interleaved 16-bit samples as little-endian bytes.
 std::vector<uint8_t> ToBytes(const std::vector<int16_t>& samples);
+
+// count samples from from.
+std::vector<int16_t> Slice(const std::vector<int16_t>& samples, size_t from, size_t count);
+
+// The chunks of a RIFF file, by tag (the last of each tag wins).
+struct WavChunks {
+    std::vector<uint8_t> fmt, fact, data;
+};
+WavChunks SplitWavChunks(const std::vector<uint8_t>& file);
+
+// A cursor of the given decoder over bytes held in memory, with everything it needs kept
+// alive.
+class MemoryCursor {
+public:
+    MemoryCursor(std::vector<uint8_t> bytes, zun::DecoderFactory factory, void* params = nullptr);
+    ~MemoryCursor();
+    MemoryCursor(const MemoryCursor&) = delete;
+    MemoryCursor& operator=(const MemoryCursor&) = delete;
+
+    zun::DecoderCursorInterface* operator->() { return m_cursor; }
+    zun::DecoderCursorInterface* Cursor() { return m_cursor; }
+    // Another cursor of the same decoder, on a stream cursor of its own.
+    zun::DecoderCursorInterface* NewCursor();
+
+    // Decodes frames frames (16-bit) in one call.
+    std::vector<int16_t> Take(int frames);
+
+private:
+    std::vector<uint8_t> m_bytes;
+    std::unique_ptr<zun::StreamMemoryBuffer> m_stream;
+    std::unique_ptr<zun::DecoderInterface> m_decoder;
+    std::vector<std::pair<zun::DecoderCursorInterface*, zun::StreamCursorInterface*>> m_cursors;
+    zun::DecoderCursorInterface* m_cursor = nullptr;
+};
+
+// Decodes frames frames (16-bit) in one call of a cursor.
+std::vector<int16_t> Take(zun::DecoderCursorInterface* cursor, int frames);
+
+// A sine (or cosine) of the given frequency and amplitude (1.0 = full scale), the same on
+// every channel.
+std::vector<int16_t> Tone(double frequency, int frames, int channels, int rate, double amplitude = 0.5,
+                          bool cosine = false);
+
+
+// Builds interactive-music containers ("ZunN" files): the audio format, segments with their
+// cues and data, states, transition rules and the table, playlists with their groups and
+// elements, and the Microsoft ADPCM extension. Chunks() gives the chunks in the usual order
+// and Assemble() puts any list of chunks behind a header, for layouts the writer never makes.
+class NativeWriter {
+public:
+    struct Rule {
+        int32_t type = 0;
+        int32_t syncMode = 0;
+        int32_t entryFlag = 0;
+        int32_t endMode = 0;
+        float fadeInLength = 0;
+        float fadeInEnd = 0;
+        float fadeOutLength = 0;
+        float fadeOutDelay = 0;
+    };
+
+    NativeWriter& Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t blockAlign, uint16_t bits = 16);
+    // Pairs flattened: coef1, coef2, coef1, ...
+    NativeWriter& Extension(uint16_t samplesPerBlock, const std::vector<int16_t>& pairs);
+    // The index of each thing added.
+    int Segment(const std::vector<uint8_t>& data, int32_t samples, const std::vector<int32_t>& cues = {});
+    int Playlist(int32_t mode = 0, int32_t loops = 1);
+    int Group(int playlist, int32_t selectMode = 0, int32_t loops = 1, int32_t plays = -1, int32_t noRepeat = 0);
+    int Element(int playlist, int group, int segment, int32_t entryFlag = 0, int32_t playToEnd = 0, int32_t loops = 1,
+                int32_t weight = 1);
+    int State(const std::string& name, int playlist);
+    int AddRule(const Rule& rule);
+    // Allows the change from one state to another with a rule (-1: refused).
+    NativeWriter& Transition(int from, int to, int rule, int32_t reset = 0);
+
+    std::vector<std::vector<uint8_t>> Chunks() const;
+    std::vector<uint8_t> Bytes(uint32_t headerSize = 16) const { return Assemble(Chunks(), headerSize); }
+    // The header (with headerSize - 16 extra bytes), the chunks, and the segments' data.
+    std::vector<uint8_t> Assemble(const std::vector<std::vector<uint8_t>>& chunks, uint32_t headerSize = 16) const;
+
+    // A chunk: tag, payload size, payload.
+    static std::vector<uint8_t> Chunk(const char tag[4], const std::vector<uint8_t>& payload);
+    // A counted chunk: the record count, then the records.
+    static std::vector<uint8_t> Counted(const char tag[4], int32_t count, const std::vector<uint8_t>& records);
+
+private:
+    struct SegmentRecord {
+        std::vector<uint8_t> data;
+        int32_t samples;
+        std::vector<int32_t> cues;
+    };
+    struct ElementRecord {
+        int playlist, element, group, segment;
+        int32_t entryFlag, playToEnd, loops, weight;
+    };
+
+    std::vector<uint8_t> m_format;
+    std::vector<uint8_t> m_extension;
+    std::vector<SegmentRecord> m_segments;
+    std::vector<std::pair<int32_t, int32_t>> m_playlists;
+    std::vector<std::vector<int32_t>> m_groups;
+    std::vector<int> m_elementsPerPlaylist;
+    std::vector<ElementRecord> m_elements;
+    std::vector<std::pair<std::string, int>> m_states;
+    std::vector<Rule> m_rules;
+    // Per from-state, per to-state: {rule, reset}.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> m_transitions;
+};
+
+// The decoder of type 4 over the container it parses once.
+zun::DecoderInterface* NativeDecoderFactory(void* params);
 
 }  // namespace zuntest

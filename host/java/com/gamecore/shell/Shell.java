@@ -10,7 +10,8 @@ import java.nio.file.Paths;
  * directory are, and drives it from a render thread the way the Android activity does
  * (init with the surface size, then one render call per frame, paced at --fps frames a
  * second as the display's refresh would pace them), replaying a scripted list
- * of touches and keys. At the end the last frame is saved as PNG.
+ * of touches and keys. At the end the last frame is saved as frame.png; the event
+ * "save NAME" saves the last frame as NAME.png on the way, so each screen leaves its own.
  *
  * <pre>
  *   java -Djava.library.path=DIR com.gamecore.shell.Shell --apk APP.apk --files DIR
@@ -102,7 +103,12 @@ public final class Shell {
             long wait = next - System.nanoTime();
             if (wait > 0) Thread.sleep(wait / 1_000_000, (int) (wait % 1_000_000));
         }
-        Path png = out.resolve("frame.png").toAbsolutePath();
+        saveFrame("frame");
+    }
+
+    /** Writes the last frame to NAME.png in the output folder. */
+    private void saveFrame(String name) throws IOException {
+        Path png = out.resolve(name + ".png").toAbsolutePath();
         if (!GameRenderer.nativeSaveFrame(png.toString())) {
             throw new IOException("could not save " + png);
         }
@@ -110,7 +116,7 @@ public final class Shell {
     }
 
     /** Returns true when the event ends the run. */
-    private boolean deliver(TouchScript.Event e) {
+    private boolean deliver(TouchScript.Event e) throws IOException {
         switch (e.kind) {
             case "down": GameRenderer.nativeTouchesBegin(intArg(e, 0), floatArg(e, 1), floatArg(e, 2)); break;
             case "up": GameRenderer.nativeTouchesEnd(intArg(e, 0), floatArg(e, 1), floatArg(e, 2)); break;
@@ -128,6 +134,7 @@ public final class Shell {
             case "pause": GameRenderer.nativeOnPause(); break;
             case "resume": GameRenderer.nativeOnResume(); break;
             case "lua": GameRenderer.nativeRunLuaString(e.rest); break;
+            case "save": saveFrame(pictureName(e)); break;
             case "exit":
                 GameRenderer.nativeExit();
                 GameRenderer.nativeRender();  // the frame that purges the director
@@ -135,6 +142,15 @@ public final class Shell {
             default: throw new IllegalArgumentException("frame " + e.frame + ": unknown event " + e.kind);
         }
         return false;
+    }
+
+    /** A save event's name: letters, digits, "_" and "-" only, so it stays in the output folder. */
+    private static String pictureName(TouchScript.Event e) {
+        String name = arg(e, 0);
+        if (e.args.length != 1 || !name.matches("[A-Za-z0-9_-]+")) {
+            throw new IllegalArgumentException("frame " + e.frame + ": save needs one plain name, not " + e.rest);
+        }
+        return name;
     }
 
     private static int intArg(TouchScript.Event e, int i) {

@@ -17,6 +17,7 @@ import java.util.List;
  *   11 move ID X Y      21 text WORDS...     31 resume
  *   12 up ID X Y        22 delete            40 lua CODE...
  *   13 cancel ID X Y                          50 exit
+ *                                             51 save NAME
  * </pre>
  */
 final class TouchScript {
