@@ -241,6 +241,7 @@ void ASEventDispatcher::callScriptListeners(ASEvent* event) {
     const String type(event->getType());
     if (table.find_index(type) < 0) return;
     event->setCurrentTarget(this);
+    event->beginDispatch();
     // The list is looked up again at every step: the collector may drop weak entries while
     // a listener runs.
     for (int i = 0; !event->isStoppedImmediately(); ++i) {
@@ -257,8 +258,11 @@ void ASEventDispatcher::callScriptListeners(ASEvent* event) {
         ASValue scratch;
         ASEnvironment env(getPlayer(), 1);
         env.push(ASValue(static_cast<ASObject*>(event)));
+        const int saved = event->getSavedStateCount();
         (*function)(FunctionCall(&scratch, owner, &thisValue, &env, 1, 0, type.c_str()));
+        event->restoreSavedState(saved);
     }
+    event->endDispatch();
     event->setCurrentTarget(nullptr);
 }
 
@@ -321,7 +325,13 @@ void ASEventDispatcher::dispatchLuaEvent(ASEvent* event) {
     for (int i = 0; i < handlers.size(); ++i) LuaHandlerCounts::hold(handlers[i]);
 
     event->setCurrentTarget(this);
-    for (int i = 0; i < handlers.size() && !event->isStoppedImmediately(); ++i) executeSwfEvent(handlers[i], event);
+    event->beginDispatch();
+    for (int i = 0; i < handlers.size() && !event->isStoppedImmediately(); ++i) {
+        const int saved = event->getSavedStateCount();
+        executeSwfEvent(handlers[i], event);
+        event->restoreSavedState(saved);
+    }
+    event->endDispatch();
     event->setCurrentTarget(nullptr);
 
     for (int i = 0; i < handlers.size(); ++i) LuaHandlerCounts::release(handlers[i]);

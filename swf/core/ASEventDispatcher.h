@@ -13,7 +13,9 @@
 // A dispatch calls the Lua listeners of the type first and then the script listeners,
 // each list in descending priority, equal priorities in registration order, and stops
 // when the event's stop-immediately flag is set. Capture and bubbling are driven by the
-// callers, one dispatchEvent per object with the event's phase set.
+// callers, one dispatchEvent per object with the event's phase set. A listener that causes
+// a dispatch of the same shared event object gives the outer dispatch its own type,
+// targets, phase and flags back when it returns.
 
 #include "swf/core/ASObject.h"
 #include "swf/core/Array.h"

@@ -7,10 +7,7 @@
 #include "swf/core/Stream.h"
 #include "swf/core/TimelineTagLoaders.h"
 #include "swf/render/FilterList.h"
-#if __has_include("swf/vm/ActionBuffer.h")
 #include "swf/vm/ActionBuffer.h"
-#define GC_HAS_ACTION_BUFFER 1
-#endif
 
 namespace swf {
 
@@ -51,19 +48,15 @@ bool button_record::read(Stream* in, int tagType, MovieDefinitionSub*) {
 }
 
 button_action::~button_action() {
-#ifdef GC_HAS_ACTION_BUFFER
     for (ActionBuffer* buffer : m_actions) delete buffer;
-#endif
     m_actions.resize(0);
 }
 
 void button_action::read(Stream* in, int tagType) {
     m_conditions = tagType == kDefineButton ? OVER_DOWN_TO_OVER_UP : in->readU16();
-#ifdef GC_HAS_ACTION_BUFFER
     ActionBuffer* buffer = new ActionBuffer();
     buffer->read(in);
     if (!m_actions.push_back(buffer)) delete buffer;
-#endif
 }
 
 button_character_definition::button_character_definition(Player* player) : CharacterDef(player) {}

@@ -9,6 +9,8 @@
 #include "swf/core/TagLoaderRegistry.h"
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/StandardMember.h"
+#include "swf/vm/AS3Function.h"
+#include "swf/vm/ASScriptFunction.h"
 
 namespace swf {
 
@@ -38,6 +40,8 @@ void initialize(const InitializationParameters& params) {
     setLogSink(&logToHost, nullptr);
     if (g_services.createRenderHandler) g_renderHandler = g_services.createRenderHandler(params);
     if (g_renderHandler) g_renderHandler->open();
+    registerAS3FunctionMethods();
+    registerScriptFunctionMethods();
     standardMethodMapInit();
     standardPropertyMapInit();
     g_defaultContext = createContext(params);

@@ -13,6 +13,9 @@
 #include "swf/render/FilterList.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/StaticString.h"
+#include "swf/vm/ASScriptFunction.h"
+#include "swf/vm/ActionBuffer.h"
+#include "swf/vm/EventId.h"
 
 namespace swf {
 
@@ -20,6 +23,16 @@ namespace {
 
 constexpr int kPlaceObject = 4;
 constexpr int kPlaceObject3 = 70;
+constexpr int kKeyPressBit = 17;
+constexpr uint32_t kHighestKnownFlags = 0x80000;
+
+// The event of each clip-event flag bit, bit 0 first.
+const uint8_t kEventOfBit[19] = {
+    EventId::LOAD,        EventId::ENTER_FRAME, EventId::UNLOAD,      EventId::MOUSE_MOVE, EventId::MOUSE_DOWN,
+    EventId::MOUSE_UP,    EventId::KEY_DOWN,    EventId::KEY_UP,      EventId::DATA,       EventId::INITIALIZE,
+    EventId::PRESS,       EventId::RELEASE,     EventId::RELEASE_OUTSIDE, EventId::ROLL_OVER, EventId::ROLL_OUT,
+    EventId::DRAG_OVER,   EventId::DRAG_OUT,    EventId::KEY_PRESS,   EventId::CONSTRUCT,
+};
 
 // What a tag holds, as read, before it is laid out.
 struct PlaceRecord {
@@ -110,10 +123,59 @@ void readPlaceObject2(Stream* in, int code, PlaceRecord& record) {
     }
 }
 
+uint32_t readEventFlags(Stream* in, int version) {
+    return version <= 5 ? static_cast<uint32_t>(in->readU16()) : static_cast<uint32_t>(in->readU32());
+}
+
+// The clip-event records after the reserved word and the all-events flags, up to the
+// record of flags 0. A record whose actions do not fill its length ends the list (the
+// events read so far stay); so does the end of the tag.
+void readClipEvents(Player* player, Stream* in, int version, array<swf_event*>& events) {
+    in->readU16();  // reserved
+    readEventFlags(in, version);
+    const int tagEnd = in->getTagEndPosition();
+    for (;;) {
+        in->align();
+        const int start = in->getPosition();
+        if (tagEnd >= 0 && start >= tagEnd) return;
+        const uint32_t flags = readEventFlags(in, version);
+        if (flags == 0) return;
+        int length = in->readU32();
+        uint8_t keyCode = 0;
+        if (flags & (1u << kKeyPressBit)) {
+            keyCode = static_cast<uint8_t>(in->readU8());
+            --length;
+        }
+        ActionBuffer buffer;
+        buffer.read(in);
+        buffer.setFileOffset(start);
+        if (buffer.getBufferSize() != length) {
+            logError("swf_event::read(), event_length = %d, but read %d\n", length, buffer.getBufferSize());
+            return;
+        }
+        if (flags > kHighestKnownFlags)
+            logError("swf_event::read() -- unknown event type received, flags = 0x%x\n", flags);
+        static const array<WithStackEntry> s_noWith;
+        for (int bit = 0; bit < 19; ++bit) {
+            if (!(flags & (1u << bit))) continue;
+            swf_event* event = new swf_event();
+            event->m_event.m_id = kEventOfBit[bit];
+            if (bit == kKeyPressBit) event->m_event.m_keyCode = keyCode;
+            // Every event of the record shares the block's body.
+            ASScriptFunction* handler = new ASScriptFunction(player, &buffer, 0, s_noWith);
+            handler->setLength(buffer.getBufferSize());
+            event->m_method.setObject(handler);
+            if (!events.push_back(event)) {
+                delete event;
+                return;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 PlaceObject2* PlaceObject2::read(Player* player, Stream* in, int code, int version, MovieDefinitionSub* movie) {
-    (void)version;
     PlaceRecord record;
     if (code == kPlaceObject)
         readPlaceObject(in, record);
@@ -160,7 +222,10 @@ PlaceObject2* PlaceObject2::read(Player* player, Stream* in, int code, int versi
         effect->m_blendMode = record.effect.m_blendMode;
         effect->m_filters = record.effect.m_filters;
     }
-    if (array<swf_event*>* events = tag->part<array<swf_event*>>(eventsOffset)) new (events) array<swf_event*>();
+    if (array<swf_event*>* events = tag->part<array<swf_event*>>(eventsOffset)) {
+        new (events) array<swf_event*>();
+        readClipEvents(player, in, version, *events);
+    }
 
     if (record.hasCharacter && record.move)
         tag->m_placeType = REPLACE;

@@ -77,15 +77,15 @@ public:
     // True when the last openTag had to cut or correct the tag's length.
     bool lastTagWasCut() const { return m_lastTagCut; }
 
+    // Reads `count` bytes; the missing ones of a short read are zero (and false is
+    // returned).
+    bool readBytes(void* destination, int count);
+
 private:
     // Appends to the string being read; false (logged) when memory cannot hold more.
     bool holdStringByte(char c);
     // Terminates the string being read and hands it out.
     void finishString(String* out);
-
-    // Reads `count` bytes; the missing ones of a short read are zero (and false is
-    // returned).
-    bool readBytes(void* destination, int count);
     int fetchByte();
     // `count` (at most 8) bytes, little-endian, without touching the pending bits.
     uint64_t readLittleEndian(int count);

@@ -3,6 +3,7 @@
 #include "swf/core/Hash.h"
 #include "swf/core/TagLoaders.h"
 #include "swf/core/TimelineTagLoaders.h"
+#include "swf/vm/DoAction.h"
 
 namespace swf {
 
@@ -22,6 +23,7 @@ struct Registration {
     TagLoader loader;
 };
 
+// The movie-loading tags, the action blocks and the other timeline tags.
 const Registration kLoaders[] = {
     {0, end_loader},
     {2, define_shape_loader},
@@ -34,6 +36,7 @@ const Registration kLoaders[] = {
     {48, define_font_loader},
     {75, define_font_loader},
     {11, define_text_loader},
+    {12, do_action_loader},
     {33, define_text_loader},
     {13, define_font_info_loader},
     {62, define_font_info_loader},
@@ -52,6 +55,7 @@ const Registration kLoaders[] = {
     {56, export_loader},
     {57, import_loader},
     {58, define_enable_debugger_loader},
+    {59, do_init_action_loader},
     {64, define_enable_debugger_loader},
     {63, define_debug_id_loader},
     {66, define_tabindex_loader},

@@ -48,6 +48,30 @@ void ASEvent::reset(const String& type) {
     m_currentTarget = nullptr;
 }
 
+void ASEvent::saveStateForNestedDispatch() {
+    if (m_dispatchDepth <= 0) return;
+    State state;
+    state.m_type = m_type;
+    state.m_propagate = m_propagate;
+    state.m_stopImmediately = m_stopImmediately;
+    state.m_phase = m_phase;
+    state.m_target = m_target.get_ptr();
+    state.m_currentTarget = m_currentTarget.get_ptr();
+    m_savedStates.push_back(state);
+}
+
+void ASEvent::restoreSavedState(int mark) {
+    if (mark < 0 || mark >= m_savedStates.size()) return;
+    const State& state = m_savedStates[mark];
+    m_type = state.m_type;
+    m_propagate = state.m_propagate;
+    m_stopImmediately = state.m_stopImmediately;
+    m_phase = state.m_phase;
+    m_target = state.m_target.get_ptr();
+    m_currentTarget = state.m_currentTarget.get_ptr();
+    m_savedStates.resize(mark);
+}
+
 void ASEvent::init(const FunctionCall& call) {
     ASEvent* event = thisEvent(call);
     if (!event) return;

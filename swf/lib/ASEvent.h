@@ -4,6 +4,7 @@
 // dispatched to. Targets are held weakly.
 
 #include "swf/core/ASObject.h"
+#include "swf/core/Array.h"
 
 namespace swf {
 
@@ -44,18 +45,40 @@ public:
         m_stopImmediately = true;
     }
 
+    // Nested dispatch of one shared object. A dispatcher counts the dispatches running on
+    // the event; the engine saves the state before it resets an event that is being
+    // dispatched, and the dispatcher gives the outer dispatch its state back once the
+    // listener that started the inner one returns (restoreSavedState with the count taken
+    // before that listener ran).
+    void beginDispatch() { ++m_dispatchDepth; }
+    void endDispatch() { --m_dispatchDepth; }
+    void saveStateForNestedDispatch();
+    int getSavedStateCount() const { return m_savedStates.size(); }
+    void restoreSavedState(int mark);
+
     // The natives of the class Event.
     static void init(const FunctionCall& call);
     static void stopPropagation(const FunctionCall& call);
     static void stopImmediatePropagation(const FunctionCall& call);
 
 private:
+    struct State {
+        String m_type;
+        bool m_propagate = false;
+        bool m_stopImmediately = false;
+        int m_phase = TARGET;
+        weak_ptr<ASObject> m_target;
+        weak_ptr<ASObject> m_currentTarget;
+    };
+
     String m_type;
     bool m_propagate = false;
     bool m_stopImmediately = false;
     int m_phase = TARGET;
     weak_ptr<ASObject> m_target;
     weak_ptr<ASObject> m_currentTarget;
+    int m_dispatchDepth = 0;
+    array<State> m_savedStates;
 };
 
 }  // namespace swf

@@ -11,6 +11,7 @@
 #include "swf/core/TagLoaderRegistry.h"
 #include "swf/core/Timer.h"
 #include "swf/runtime/File.h"
+#include "swf/runtime/RenderFX.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
 
@@ -21,6 +22,7 @@ Player::Player(PlayerContext* context) {
     m_context = context;
     m_as3Engine.init(this);
     m_global = new ASObject(this);
+    m_startTime = static_cast<uint64_t>(timer::getTicks());
     if (context) context->addPlayer(this);
     // Stir the shared generator by the low byte of the calendar time.
     const int draws = static_cast<int>(timer::getSysTime() & 0xff);
@@ -28,13 +30,14 @@ Player::Player(PlayerContext* context) {
 }
 
 Player::~Player() {
-    m_as3Engine.release();
     m_advanceStack.resize(0);
     m_root = nullptr;
     m_stage = nullptr;
     m_global = nullptr;
     if (PlayerContext* context = m_context.get_ptr()) context->removePlayer(this);
     clearHeap();
+    // The packages keep their classes past the sweep; they go last.
+    m_as3Engine.release();
 }
 
 void Player::registerObject(ASObject* object) {
@@ -93,6 +96,10 @@ GenericCharacter* Player::createGenericCharacter(CharacterDef* def, Character* p
 }
 
 void Player::setStage(ASObject* stage) { m_stage = stage; }
+
+void Player::notifyFSCommand(const char* command, const char* args) {
+    if (m_renderFX) m_renderFX->notifyFSCommand(command, args);
+}
 
 void Player::setRoot(Root* root) { m_root = root; }
 

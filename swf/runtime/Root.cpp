@@ -10,7 +10,7 @@
 
 namespace swf {
 
-Root::Root(Player* player) : m_player(player) {
+Root::Root(Player* player) : m_loaderManager(player), m_player(player) {
     if (player) player->setRoot(this);
 }
 

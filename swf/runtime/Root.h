@@ -2,8 +2,8 @@
 // The stage root of one loaded movie: the root movie clip and its frame size, the list of
 // objects that want a per-frame advance, the local-connection channel, the marking of the
 // collector's roots, the 3D camera distance, the last mouse state and the drag record of
-// the object that follows the mouse. The player keeps a weak reference to its current
-// root.
+// the object that follows the mouse, and the queue of ActionScript 3 Loader requests. The
+// player keeps a weak reference to its current root.
 
 #include "swf/core/Character.h"
 #include "swf/core/Listener.h"
@@ -11,6 +11,7 @@
 #include "swf/core/RefCounted.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/WeakPtr.h"
+#include "swf/vm/ASLoaderManager.h"
 
 namespace swf {
 
@@ -43,6 +44,7 @@ public:
 
     Listener& getListener() { return m_listener; }
     LocalConnectionManager& getLocalConnectionManager() { return m_localConnections; }
+    ASLoaderManager& getLoaderManager() { return m_loaderManager; }
 
     // Opens a collection epoch on the player and marks the roots: the listeners, the
     // local connections, the shared events, the stage and the global object. The sweep
@@ -79,6 +81,7 @@ private:
     smart_ptr<Character> m_rootMovie;
     Listener m_listener;
     LocalConnectionManager m_localConnections;
+    ASLoaderManager m_loaderManager;
     weak_ptr<Player> m_player;
     int m_movieWidth = 0;
     int m_movieHeight = 0;

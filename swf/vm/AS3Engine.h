@@ -1,17 +1,25 @@
 #pragma once
 // The ActionScript 3 engine of one player: its class manager, embedded in the player and
-// initialised by its constructor for every movie. Of its other duties this part holds the
-// shared event objects: one Event and one MouseEvent per player, made on first request,
-// then reset and handed out to every dispatch so that frequent events allocate no script
-// objects. A dispatch that starts while another of the same class runs resets the same
-// object.
+// initialised by the player's constructor for every movie. Initialisation registers the
+// top-level package and the built-in packages of the class library and makes one shared
+// event object per frequently dispatched event class; the engine resets and hands out
+// these objects so that frames, touches and timers allocate no script objects. It also
+// keeps weak references to the player's bytecode blocks for the collector.
+//
+// A dispatch that starts while another dispatch of the same shared object runs resets
+// that object; the state the outer dispatch had is saved first and given back to it once
+// the listener that caused the inner one returns.
 
+#include "swf/core/Array.h"
 #include "swf/core/SmartPtr.h"
+#include "swf/core/WeakPtr.h"
 #include "swf/lib/ASEvent.h"
 #include "swf/lib/ASMouseEvent.h"
 #include "swf/vm/ASClassManager.h"
 
 namespace swf {
+
+class abc_def;
 
 class AS3Engine : public ASClassManager {
 public:
@@ -19,21 +27,37 @@ public:
     ~AS3Engine() override;
 
     void init(Player* player) override;
-    // The player's destruction: the shared events go, then the packages.
+    // Builds and registers the package "".
+    void registerTopLevelPackage();
+    // The player's destruction: the block list is emptied, the shared events released,
+    // then the packages and global strings.
     void release();
 
-    // The shared Event reset to the type (it does not bubble), or null once the player is
-    // gone.
+    // The shared objects reset to the type; null when the class made none. The mouse and
+    // keyboard events bubble, the others do not.
     ASEvent* getEvent(const String& type);
-    // The shared MouseEvent reset to the type; it bubbles.
+    ASEvent* getTimerEvent(const String& type);
     ASMouseEvent* getMouseEvent(const String& type);
+    ASEvent* getKeyboardEvent(const String& type);
+    ASEvent* getNetStatusEvent(const String& type);
+    ASEvent* getModel3DEvent(const String& type);
 
-    // The collector's mark of the packages and the shared events.
+    // Called by every block as it is made.
+    void registerABC(abc_def* block);
+    const array<weak_ptr<abc_def>>& getBlocks() const { return m_blocks; }
+
+    // The collector's mark: the live blocks (dead entries are cleared), every package,
+    // and the six shared events.
     void alive();
 
 private:
-    smart_ptr<ASEvent> m_event;
-    smart_ptr<ASMouseEvent> m_mouseEvent;
+    enum SharedEvent { EVENT, MOUSE_EVENT, KEYBOARD_EVENT, TIMER_EVENT, NET_STATUS_EVENT, MODEL3D_EVENT, EVENT_COUNT };
+
+    void createSharedEvents();
+    ASEvent* handOut(SharedEvent which, const String& type, bool bubbles);
+
+    smart_ptr<ASEvent> m_events[EVENT_COUNT];
+    array<weak_ptr<abc_def>> m_blocks;
 };
 
 }  // namespace swf

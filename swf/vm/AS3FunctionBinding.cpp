@@ -4,11 +4,12 @@
 
 #include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
+#include "swf/runtime/BuiltinMethods.h"
 
 namespace swf {
 
-AS3FunctionBinding::AS3FunctionBinding(Player* player, ASFunction* method, ASObject* boundObject)
-    : ASFunction(player), m_method(method), m_boundObject(boundObject) {}
+AS3FunctionBinding::AS3FunctionBinding(Player* player, AS3Function* method, ASObject* boundObject)
+    : ASFunction(player, WithoutPrototype()), m_method(method), m_boundObject(boundObject) {}
 
 AS3FunctionBinding::~AS3FunctionBinding() = default;
 
@@ -21,9 +22,14 @@ const char* AS3FunctionBinding::toString() {
     return s_text;
 }
 
+bool AS3FunctionBinding::getMemberByName(const StringI& name, ASValue* result) {
+    if (get_builtin(BUILTIN_AS3_FUNCTION_METHOD, name, result)) return true;
+    return ASObject::getMemberByName(name, result);
+}
+
 void AS3FunctionBinding::operator()(const FunctionCall& call) {
     if (!m_method) return;
-    smart_ptr<ASFunction> method(m_method.get_ptr());
+    smart_ptr<AS3Function> method(m_method.get_ptr());
     ASObject* bound = m_boundObject.get_ptr();
     const ASValue thisValue(bound);
     (*method)(FunctionCall(call.result, bound, &thisValue, call.env, call.nargs, call.firstArg, call.name));

@@ -1,16 +1,23 @@
 #pragma once
-// The class object of an ActionScript 3 class as the object model uses it: its name, the
-// allocator of its instances, its constructor, its super class and interfaces, its
-// package, the instance record of a class read from bytecode and the table of native
-// methods that its instances and subclasses see. Calling the class runs its constructor
-// on the given this.
+// The class object of an ActionScript 3 class: its name, the allocator of its instances,
+// its constructor, its super class and interfaces, its package, the instance record of a
+// class read from bytecode and the table of native methods that its instances and
+// subclasses see. Calling the class runs its constructor on the given this.
+//
+// A class read from bytecode starts uninitialised; the first lookup that asks for it
+// initialises it once: the super class first, its constructor and overridden methods
+// linked, the slot maps of its instance and static traits built, its static traits given
+// their values and its static initialiser run.
 
-#include "swf/vm/ASFunction.h"
 #include "swf/core/StringHash.h"
+#include "swf/vm/ASFunction.h"
+#include "swf/vm/TraitsInfo.h"
 
 namespace swf {
 
+class AS3Function;
 class ASPackage;
+class ObjectInfo;
 class instance_info;
 
 class ASClass : public ASFunction {
@@ -26,13 +33,15 @@ public:
     ~ASClass() override;
 
     bool is(int typeId) const override;
+    // "<class name>", in one buffer shared by all classes.
     const char* toString() override;
     // The class's own name (exactly) gives the class object itself.
     bool getMemberByName(const StringI& name, ASValue* result) override;
     void clearRefs(int epoch) override;
     void thisAlive() override;
     void operator()(const FunctionCall& call) override;
-    // A new, empty instance made by the allocator, or null without one.
+    // A new, empty instance made by the allocator. Null without one; a class read from
+    // bytecode whose super class was not found has none, which is logged.
     virtual ASObject* newOp(Player* player);
 
     const String& getName() const { return m_name; }
@@ -40,33 +49,51 @@ public:
     ASFunction* getConstructor() const { return m_constructor.get_ptr(); }
     instance_info* getInstanceInfo() const { return m_instanceInfo; }
     ASClass* getSuperClass() const { return m_superClass.get_ptr(); }
-    // The package that registered the class (held weakly).
-    ASPackage* getPackage() const { return m_package.get_ptr(); }
+    ASPackage* getPackage() const;
     void setPackage(ASPackage* package);
+    void addInterface(ASClass* interfaceClass);
+    const array<weak_ptr<ASClass>>& getInterfaces() const { return m_interfaces; }
+    // This class, then each super class; filled by initialize.
+    const array<weak_ptr<ASClass>>& getChain() const { return m_chain; }
+
+    bool isInitialized() const { return m_initialized; }
     bool isPrimitive() const { return m_primitive; }
     void setPrimitive(bool primitive) { m_primitive = primitive; }
-    void addInterface(ASClass* interfaceClass);
-
-    // Binds a new instance to this class and its instance record.
-    void initializeInstance(ASObject* object);
 
     void builtinMethod(const String& name, const ASValue& function);
     // Exact names; copies the method into the result when there is one.
     bool findBuiltinMethod(const String& name, ASValue* result) const;
+    int getBuiltinMethodCount() const { return m_builtinMethods ? m_builtinMethods->size() : 0; }
+
+    // Runs once; a native class only sets its flag.
+    void initialize();
+    // Binds a new instance to this class and gives it the instance traits of every class
+    // of the chain, the root class first.
+    void initializeInstance(ASObject* object);
 
     // Whether this class is `other`, derives from it, or one of the classes on its super
     // chain declares `other` (or a class derived from it) as an interface.
     bool isInstanceOf(const ASClass* other) const;
 
+    // The method of the first Method, Getter or Setter trait of that kind and exact name
+    // whose namespace is not private; null when none.
+    static AS3Function* findMethod(ObjectInfo* record, const String& name, traits_info::kind kind);
+    AS3Function* findDeclaredMethod(const String& name, traits_info::kind kind) const;
+    AS3Function* findStaticMethod(const String& name) const;
+
 private:
+    void linkOverriddenMethods(ASClass* superClass);
+
     String m_name;
     Allocator m_allocator;
     smart_ptr<ASFunction> m_constructor;
     instance_info* m_instanceInfo = nullptr;
     weak_ptr<ASClass> m_superClass;
     weak_ptr<ASPackage> m_package;
+    array<weak_ptr<ASClass>> m_chain;
     array<weak_ptr<ASClass>> m_interfaces;
     string_hash<ASValue>* m_builtinMethods = nullptr;
+    bool m_initialized = false;
     bool m_primitive = false;
 };
 

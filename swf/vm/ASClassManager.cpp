@@ -1,7 +1,8 @@
 #include "swf/vm/ASClassManager.h"
 
-#include "swf/vm/ASClass.h"
+#include "swf/core/ASObject.h"
 #include "swf/runtime/Player.h"
+#include "swf/vm/ASClass.h"
 #include "swf/vm/ASPackage.h"
 
 namespace swf {
@@ -10,20 +11,34 @@ ASClassManager::ASClassManager() = default;
 
 ASClassManager::~ASClassManager() { clearClasses(); }
 
+void ASClassManager::clearClasses() {
+    m_globalStringIndex.clear();
+    m_globalStrings.resize(0);
+    m_globalStrings.reserve(0);
+    m_packages.clear();
+    m_player = nullptr;
+}
+
 void ASClassManager::init(Player* player) { m_player = player; }
 
 void ASClassManager::registerPackage(ASPackage* package) const {
     if (!package) return;
-    m_packages[package->getName()] = package;
+    const int index = m_packages.find_index(package->getName());
+    if (index >= 0) {
+        smart_ptr<ASPackage>& slot = m_packages.entry_at(index).second;
+        if (slot.get_ptr() != package) slot = package;
+        return;
+    }
+    m_packages.add(package->getName(), smart_ptr<ASPackage>(package));
 }
 
 ASPackage* ASClassManager::findPackage(const String& name, bool create) const {
-    smart_ptr<ASPackage> found;
-    if (m_packages.get(name, &found)) return found.get_ptr();
+    const int index = m_packages.find_index(name);
+    if (index >= 0) return m_packages.entry_at(index).second.get_ptr();
     if (!create) return nullptr;
-    ASPackage* package = new ASPackage(getPlayer(), name);
-    registerPackage(package);
-    return package;
+    smart_ptr<ASPackage> package = new ASPackage(getPlayer(), name);
+    registerPackage(package.get_ptr());
+    return package.get_ptr();
 }
 
 ASClass* ASClassManager::findClass(const String& package, const String& name, bool initialise) const {
@@ -31,9 +46,32 @@ ASClass* ASClassManager::findClass(const String& package, const String& name, bo
     return found ? found->findClass(name, initialise) : nullptr;
 }
 
-void ASClassManager::clearClasses() {
-    m_packages.clear();
-    m_player = nullptr;
+ASObject* ASClassManager::createObject(const String& package, const String& name) {
+    // Without a player there is no heap to hold the object.
+    Player* player = getPlayer();
+    if (!player) return nullptr;
+    smart_ptr<ASClass> cls = findClass(package, name, true);
+    if (!cls) return nullptr;
+    ASObject* object = cls->newOp(player);
+    if (!object) return nullptr;
+    cls->initializeInstance(object);
+    return object;
+}
+
+int ASClassManager::registerGlobalString(const String& s, bool unique) {
+    if (unique) {
+        int index = -1;
+        if (m_globalStringIndex.get(s, &index)) return index;
+    }
+    const int index = m_globalStrings.size();
+    m_globalStrings.push_back(s);
+    if (unique) m_globalStringIndex[s] = index;
+    return index;
+}
+
+const String& ASClassManager::getGlobalString(int index) const {
+    static const String s_empty;
+    return index >= 0 && index < m_globalStrings.size() ? m_globalStrings[index] : s_empty;
 }
 
 }  // namespace swf

@@ -1,8 +1,9 @@
 #pragma once
-// The ActionScript 3 packages of one player by name. Every lookup of a class by package
-// and name goes through it: the bytecode reader registers what it reads, native code
-// creates objects of named classes and binds symbol classes. Names compare exactly.
+// The ActionScript 3 packages of one player by name, and the global string table that the
+// player's bytecode blocks share: the names of their multinames, interned so that equal
+// public names of every block share one index (private names get indices of their own).
 
+#include "swf/core/Array.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/StringHash.h"
 #include "swf/core/WeakPtr.h"
@@ -10,6 +11,7 @@
 namespace swf {
 
 class ASClass;
+class ASObject;
 class ASPackage;
 class Player;
 
@@ -31,16 +33,29 @@ public:
     // package, registered.
     ASPackage* findPackage(const String& name, bool create) const;
     ASClass* findClass(const String& package, const String& name, bool initialise) const;
+    // A new instance of the named class (initialised first) with the initial values of
+    // the instance traits of its whole chain; no constructor runs. Null when the class
+    // is unknown or cannot make instances, and once the player is gone. The player's heap
+    // holds the object.
+    ASObject* createObject(const String& package, const String& name);
+
+    // The global string index of s. With `unique` an equal string already entered as
+    // unique is reused; without, s is always appended.
+    int registerGlobalString(const String& s, bool unique);
+    const String& getGlobalString(int index) const;
+    int getGlobalStringCount() const { return m_globalStrings.size(); }
 
     const string_hash<smart_ptr<ASPackage>>& getPackages() const { return m_packages; }
 
 protected:
-    // The packages go; the player is let go.
+    // The packages and global strings go; the player is let go.
     void clearClasses();
 
 private:
     weak_ptr<Player> m_player;
     mutable string_hash<smart_ptr<ASPackage>> m_packages;
+    array<String> m_globalStrings;
+    string_hash<int> m_globalStringIndex;
 };
 
 }  // namespace swf

@@ -35,4 +35,8 @@ void ASCppFunctionCall(const FunctionCall& call) {
                              call.name));
 }
 
+ASValue nativeFunctionValue(Player* player, NativeFunction native) {
+    return ASValue(new ASCppFunction(player, native));
+}
+
 }  // namespace swf

@@ -25,6 +25,9 @@ private:
     NativeFunction m_native;
 };
 
+// A native function object of the player as a value.
+ASValue nativeFunctionValue(Player* player, NativeFunction native);
+
 // The method "call" of native functions: f.call(thisObject, arguments...).
 void ASCppFunctionCall(const FunctionCall& call);
 

@@ -27,6 +27,10 @@ public:
     void setPrototype(ASObject* prototype) { m_prototype = prototype; }
 
 protected:
+    struct WithoutPrototype {};
+    // For kinds whose prototype stays null until a script sets one.
+    ASFunction(Player* player, WithoutPrototype) : ASObject(player) {}
+
     smart_ptr<ASObject> m_prototype;
 };
 

@@ -20,12 +20,11 @@ const char* ASPackage::toString() {
 }
 
 bool ASPackage::getMemberByName(const StringI& name, ASValue* result) {
-    const String& key = name;
-    if (ASClass* cls = findClass(key, true)) {
-        result->setObject(cls);
+    if (ASClass* cls = findClass(name, true)) {
+        if (result) result->setObject(cls);
         return true;
     }
-    const int index = m_members.find_index(key);
+    const int index = m_members.find_index(name);
     if (index < 0) return false;
     if (result) *result = m_members.entry_at(index).second;
     return true;
@@ -45,8 +44,9 @@ void ASPackage::thisAlive() {
 
 void ASPackage::registerClass(ASClass* cls) {
     if (!cls) return;
-    cls->setPackage(this);
+    smart_ptr<ASClass> hold(cls);
     m_classes[cls->getName()] = cls;
+    cls->setPackage(this);
 }
 
 void ASPackage::registerPrimitiveClass(ASClass* cls) {
@@ -57,9 +57,13 @@ void ASPackage::registerPrimitiveClass(ASClass* cls) {
 
 void ASPackage::registerFunction(const String& name, const ASValue& value) { m_members[name] = value; }
 
-ASClass* ASPackage::findClass(const String& name, bool) {
-    smart_ptr<ASClass> found;
-    return m_classes.get(name, &found) ? found.get_ptr() : nullptr;
+ASClass* ASPackage::findClass(const String& name, bool initialise) {
+    const int index = m_classes.find_index(name);
+    if (index < 0) return nullptr;
+    smart_ptr<ASClass> cls = m_classes.entry_at(index).second;
+    if (!cls) return nullptr;
+    if (initialise && !cls->isInitialized() && cls->getInstanceInfo()) cls->initialize();
+    return cls.get_ptr();
 }
 
 bool ASPackage::hasFunction(const String& name) const { return m_members.find_index(name) >= 0; }

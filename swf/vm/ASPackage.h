@@ -1,7 +1,7 @@
 #pragma once
-// One ActionScript 3 package of a player: its classes and its package-level functions by
-// exact (case-sensitive) name, and its dotted name ("" for the top level). Reading a
-// class through the package object finds the class before any function of that name.
+// One ActionScript 3 package of a player: its classes and its package-level functions
+// by exact (case-sensitive) name, and its dotted name ("" for the top level). Reading a
+// class through the package object initialises a class read from bytecode.
 
 #include "swf/core/ASObject.h"
 #include "swf/core/StringHash.h"
@@ -18,7 +18,7 @@ public:
     bool is(int typeId) const override;
     // "[package name]", in one buffer shared by all packages.
     const char* toString() override;
-    // A class of that name first, then a package function.
+    // A class of that name first (initialised), then a package function.
     bool getMemberByName(const StringI& name, ASValue* result) override;
     void thisAlive() override;
 
@@ -30,8 +30,8 @@ public:
     void registerPrimitiveClass(ASClass* cls);
     void registerFunction(const String& name, const ASValue& value);
 
-    // The class of that name or null. Classes read from bytecode are initialised on the
-    // first lookup with `initialise` once bytecode classes exist.
+    // The class of that name or null; with `initialise`, a bytecode class not yet
+    // initialised is initialised first.
     ASClass* findClass(const String& name, bool initialise);
     bool hasFunction(const String& name) const;
     const string_hash<smart_ptr<ASClass>>& getClasses() const { return m_classes; }

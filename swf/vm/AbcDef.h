@@ -1,34 +1,160 @@
 #pragma once
-// One ActionScript 3 bytecode block of a movie (a DoABC tag). This part keeps the block's
-// player and name; the block's bytes are not read yet: read() logs one line and leaves
-// them, and the tag loop skips them.
+// One ActionScript 3 bytecode block of a movie, read into memory: the constant pool
+// (integers, unsigned integers, doubles, strings, namespaces, namespace sets, multinames),
+// the methods as function objects, the instance, class and script records with their
+// traits, and the method bodies. Reading it registers every class it defines with the
+// player's class manager, interns every multiname's name into the manager's global string
+// table and builds the slot maps of its scripts; it then serves the class initialiser,
+// the function objects and the interpreter.
+//
+// A block is outside input. Every count is checked against the bytes left and every
+// index against the table it points into; a block that fails a check, or ends early, is
+// refused with one line of the error log and keeps nothing. Classes are registered only
+// once the whole block has been read, so a refused block registers nothing.
 
+#include "swf/core/Array.h"
 #include "swf/core/RefCounted.h"
+#include "swf/core/SmartPtr.h"
 #include "swf/core/String.h"
 #include "swf/core/WeakPtr.h"
+#include "swf/vm/AbcNames.h"
+#include "swf/vm/ObjectInfo.h"
 
 namespace swf {
 
+class AS3Function;
+class ASClass;
+class ASClassManager;
+class ASObject;
+class ASValue;
+class AbcCursor;
 class Player;
 class Stream;
+class metadata_info;
 
 class abc_def : public RefCounted {
 public:
-    // `name`: the URL of the movie that holds the block.
+    // The largest slot id, register file, operand stack or scope stack a block may ask
+    // for: objects and frames are sized by them.
+    static constexpr int kMaxSlotId = 0xFFFF;
+    static constexpr int kMaxFrameSize = 0xFFFF;
+
+    // Registers the block with the player's engine (weakly).
     abc_def(Player* player, const String& name);
     ~abc_def() override;
 
-    // The block from the stream's position to the end of the innermost open tag; the
-    // methods would be made for `methodPlayer`. False when the block is refused.
+    // Reads the block from the stream's position to the end of the innermost open tag.
+    // The methods are made for `methodPlayer` (the movie's player). False, with a line of
+    // the error log, when the block is refused.
     bool read(Stream* stream, Player* methodPlayer);
+    // The same over the block's bytes.
+    bool read(const unsigned char* data, int size, Player* methodPlayer);
 
     // Null once the player is gone.
     Player* getPlayer() const { return m_player.get_ptr(); }
     const String& getName() const { return m_name; }
+    // The player's engine, or null once the player is gone.
+    ASClassManager* getClassManager() const;
+
+    // The pools. Out-of-range indices read as the defaults of entry 0.
+    int getIntCount() const { return m_ints.size(); }
+    int getUIntCount() const { return m_uints.size(); }
+    int getDoubleCount() const { return m_doubles.size(); }
+    int getStringCount() const { return m_strings.size(); }
+    int getNamespaceCount() const { return m_namespaces.size(); }
+    int getNamespaceSetCount() const { return m_namespaceSets.size(); }
+    int getMultinameCount() const { return m_multinames.size(); }
+    int getInt(int index) const;
+    uint32_t getUInt(int index) const;
+    double getDouble(int index) const;
+    const PermanentString& getString(int index) const;
+    const namespac& getNamespace(int index) const;
+    const array<int>& getNamespaceSet(int index) const;
+    const multiname& getMultiname(int index) const;
+
+    // The global string index of a multiname's name (-1 for an index outside the pool),
+    // and the name's text from the string pool.
+    int getGlobalNameIndex(int multinameIndex) const;
+    const String& getMultinameName(int multinameIndex) const;
+
+    int getMethodCount() const { return m_methods.size(); }
+    int getMetadataCount() const { return m_metadata.size(); }
+    int getInstanceCount() const { return m_instances.size(); }
+    int getClassCount() const { return m_classCount; }
+    int getScriptCount() const { return m_scripts.size(); }
+    // Null outside the tables, and for methods released as a duplicate class's.
+    AS3Function* getMethod(int index) const;
+    instance_info* getInstanceInfo(int index) const;
+    class_info* getClassInfo(int index) const;
+    script_info* getScriptInfo(int index) const;
+
+    // Checks a default value's index against the pool its constant kind names.
+    bool checkConstant(AbcCursor& cursor, int kind, int index) const;
+    // A constant by its kind and pool index (see constant::kind); unknown kinds, and
+    // the namespace kinds, give undefined.
+    void getConstant(constant::kind kind, int index, ASValue* out) const;
+
+    // The package in which the class a multiname names is looked up. A Multiname or
+    // MultinameA without a resolved namespace searches its set for a registered package
+    // holding a class of that name and remembers the namespace it found; "" when none.
+    const String& getMultiNamespace(int multinameIndex);
+    // The namespace a multiname stands for, picked the same way without any lookup.
+    const namespac& getMultiNamespaceInfo(int multinameIndex) const;
+
+    // Through the class manager.
+    ASObject* createObject(const String& package, const String& name);
+    instance_info* findInstance(const String& package, const String& name);
+    AS3Function* getClassConstructor(const String& package, const String& name);
+    // The initialiser of the last script, the block's entry point.
+    AS3Function* getEntryScript() const;
+
+    // The collector's mark of the methods still present.
+    void alive();
+
+    // Gives the object the traits of the record with their initial values.
+    void initializeTraits(ASObject* object, ObjectInfo* info);
+    // Maps the traits of `source` into the slot and member maps of `target`: with
+    // `numbered`, the Slot, Const and Class traits with a slot id of their own; without,
+    // the rest, numbered after the slots already mapped. The first mapping of a name wins.
+    void initializeTraitsMapping(ObjectInfo* target, ObjectInfo* source, bool numbered);
+    // A script or class record: numbered traits first, then the others.
+    void initializeObjectInfo(ObjectInfo* target, ObjectInfo* source);
+    // A class's instance record: the unnumbered instance traits of the whole chain, the
+    // root class first.
+    void initializeObjectInfo(ObjectInfo* target, ASClass* cls);
 
 private:
+    bool readBlock(AbcCursor& cursor, Player* methodPlayer);
+    bool read_cpool(AbcCursor& cursor);
+    bool readMultiname(AbcCursor& cursor, multiname& name);
+    bool checkTypeNames(AbcCursor& cursor);
+    // The pool index of the namespace a multiname stands for (0 for none).
+    int namespaceIndexOf(int multinameIndex) const;
+    void createGlobalStringRemapping();
+    void registerClasses();
+    void clearUnusedClasses();
+    void refuse(const AbcCursor& cursor);
+    void clear();
+
     weak_ptr<Player> m_player;
     String m_name;
+    array<int> m_ints;
+    array<uint32_t> m_uints;
+    array<double> m_doubles;
+    array<PermanentString> m_strings;
+    array<namespac> m_namespaces;
+    array<array<int>> m_namespaceSets;
+    array<multiname> m_multinames;
+    String m_topLevelName;
+    array<int> m_globalNames;
+    array<smart_ptr<AS3Function>> m_methods;
+    array<smart_ptr<metadata_info>> m_metadata;
+    array<smart_ptr<instance_info>> m_instances;
+    array<smart_ptr<class_info>> m_classes;
+    array<smart_ptr<script_info>> m_scripts;
+    array<int> m_duplicateClasses;
+    // The instance count, known before the class records are read.
+    int m_classCount = 0;
 };
 
 }  // namespace swf

@@ -253,9 +253,10 @@ TEST_F(NetClientTest, RefusedPortEndsInZeroAndNeverShowsConnected) {
 
 TEST_F(NetClientTest, WritableAfterARefusedConnectIsNoConnection) {
     // The reactor is stopped: this test drives the client's socket callbacks itself, and
-    // only the write-ready one, as select reports a failed non-blocking connect.
-    system.onEnterBackground();
+    // only the write-ready one, as select reports a failed non-blocking connect. The first
+    // client starts the reactor's thread, so it is stopped after the client exists.
     NetClient* c = newClient();
+    system.onEnterBackground();
     c->start("127.0.0.1", testsupport::freeLoopbackPort());
     int fd = -1;
     {

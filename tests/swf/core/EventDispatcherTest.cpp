@@ -20,6 +20,7 @@
 #include "swf/lib/ASEvent.h"
 #include "swf/lib/ASMouseEvent.h"
 #include "swf/runtime/Player.h"
+#include "swf/vm/AS3Function.h"
 #include "swf/vm/AS3FunctionBinding.h"
 #include "swf/vm/ASClass.h"
 #include "swf/vm/ASCppFunction.h"
@@ -411,7 +412,9 @@ TEST_F(EventDispatcher, BoundWeakAndNativeListeners) {
     // A bound method is stored as method plus owner; it runs with the owner as this.
     smart_ptr<ASObject> owner = new ASObject(player());
     static ASObject* s_seenThis;
-    smart_ptr<ASFunction> method = native([](const FunctionCall& call) { s_seenThis = call.thisPtr; });
+    smart_ptr<ASFunction> body = native([](const FunctionCall& call) { s_seenThis = call.thisPtr; });
+    smart_ptr<AS3Function> method = new AS3Function(nullptr, 0, player());
+    method->setNativeOverride(ASValue(body.get_ptr()));
     smart_ptr<AS3FunctionBinding> bound = new AS3FunctionBinding(player(), method.get_ptr(), owner.get_ptr());
     target->addEventListener(String("go"), bound.get_ptr(), false, 0, true);
     // A weak plain function never runs and leaves at the next collection.

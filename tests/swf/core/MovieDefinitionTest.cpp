@@ -16,6 +16,7 @@
 #include "swf/vm/ASClass.h"
 #include "swf/vm/ASPackage.h"
 #include "swf/vm/AbcDef.h"
+#include "tests/support/AbcWriter.h"
 #include "tests/support/SwfTagWriter.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/swf/MovieFixture.h"
@@ -228,10 +229,16 @@ TEST_F(MovieLoading, LabelsIgnoreCaseAndListInFrameOrder) {
 }
 
 TEST_F(MovieLoading, EveryDoAbcBlockIsKeptTheLastOneCurrent) {
+    AbcWriter first;
+    first.addString("one");
+    AbcWriter second;
+    second.addInt(2);
     SwfWriter movie;
     movie.addTag(kTagFileAttributes, fileAttributesBody(0x08));
-    movie.addTag(kTagDoAbc, doAbcBody(1, "first", {0x10, 0x00, 0x2E, 0x00}));
-    movie.addTag(kTagDoAbc, doAbcBody(1, "second", {0x10, 0x00, 0x2E, 0x00, 0x00}));
+    movie.addTag(kTagDoAbc, doAbcBody(1, "first", first.bytes()));
+    movie.addTag(kTagDoAbc, doAbcBody(1, "second", second.bytes()));
+    // A block that ends early is refused and not kept.
+    movie.addTag(kTagDoAbc, doAbcBody(1, "cut", {0x10, 0x00, 0x2E, 0x00}));
     movie.addShowFrame();
     movie.addEnd();
     smart_ptr<MovieDefImpl> def = load(movie.fws());
@@ -242,7 +249,9 @@ TEST_F(MovieLoading, EveryDoAbcBlockIsKeptTheLastOneCurrent) {
     EXPECT_STREQ("second", def->getABCName().c_str());
     EXPECT_EQ(player(), def->getABC(0)->getPlayer());
     EXPECT_EQ(def->getUrl(), def->getABC(0)->getName());
-    EXPECT_EQ(2, countLogged("kept unread"));
+    EXPECT_STREQ("one", def->getABC(0)->getString(1).c_str());
+    EXPECT_EQ(2, def->getABC(1)->getInt(1));
+    EXPECT_EQ(1, countLogged("refused"));
 }
 
 TEST_F(MovieLoading, SymbolClassZeroBindsTheMainTimeline) {
@@ -284,7 +293,7 @@ TEST_F(MovieLoading, SymbolClassZeroBindsTheMainTimeline) {
     m_host.clearLines();
     SwfWriter other;
     other.addTag(kTagFileAttributes, fileAttributesBody(0x08));
-    other.addTag(kTagDoAbc, doAbcBody(1, "block", {0x10, 0x00, 0x2E, 0x00}));
+    other.addTag(kTagDoAbc, doAbcBody(1, "block", AbcWriter().bytes()));
     other.addTag(kTagSymbolClass, symbolClassBody({{0, "game.Main"}}));
     other.addEnd();
     ASSERT_TRUE(load(other.fws(), "other.swf"));

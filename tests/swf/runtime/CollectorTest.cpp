@@ -27,10 +27,12 @@ protected:
         swftest::PlayerFixture::TearDown();
     }
 
-    // One collection: a new epoch, the global object marked, a full sweep.
+    // One collection: a new epoch, the global object and the engine's packages and shared
+    // events marked, a full sweep.
     void collect() {
         player()->setAsGarbage();
         player()->getGlobal()->thisAlive();
+        player()->getAS3Engine().alive();
         player()->clearGarbageWait();
     }
 
@@ -142,6 +144,7 @@ TEST_F(Collector, SweepsInSlicesOfTheBatchSize) {
     const int before = player()->getHeapSize();
     player()->setAsGarbage();
     player()->getGlobal()->thisAlive();
+    player()->getAS3Engine().alive();
     player()->clearGarbage(0);  // the deadline has passed: one batch
     EXPECT_EQ(before - 1024, player()->getHeapSize());
     EXPECT_EQ(Player::SWEEP_RUNNING, player()->getSweepState());
@@ -151,6 +154,7 @@ TEST_F(Collector, SweepsInSlicesOfTheBatchSize) {
     player()->setAsGarbage();
     EXPECT_EQ(before - 5000, player()->getHeapSize());
     player()->getGlobal()->thisAlive();
+    player()->getAS3Engine().alive();
     player()->clearGarbageWait();
     EXPECT_EQ(Player::SWEEP_IDLE, player()->getSweepState());
 }
@@ -158,6 +162,7 @@ TEST_F(Collector, SweepsInSlicesOfTheBatchSize) {
 TEST_F(Collector, LongChainsAreMarkedWithoutRecursingThroughThem) {
     ASObject* global = player()->getGlobal();
     ASObject* previous = global;
+    const int base = player()->getHeapSize();
     weak_ptr<ASObject> last;
     for (int i = 0; i < 30000; ++i) {
         ASObject* next = new ASObject(player());
@@ -167,7 +172,7 @@ TEST_F(Collector, LongChainsAreMarkedWithoutRecursingThroughThem) {
     }
     collect();
     EXPECT_NE(nullptr, last.get_ptr());
-    EXPECT_EQ(30000 + 1, player()->getHeapSize());
+    EXPECT_EQ(base + 30000, player()->getHeapSize());
     set(global, "next", ASValue());
     collect();
     EXPECT_EQ(nullptr, last.get_ptr());

@@ -23,22 +23,22 @@ protected:
 
 TEST_F(ClassManager, PackagesAreFoundOrMadeByExactName) {
     AS3Engine& engine = player()->getAS3Engine();
-    EXPECT_EQ(nullptr, engine.findPackage("flash.display", false));
-    EXPECT_EQ(nullptr, engine.findPackage("flash.display", false));
-    ASPackage* display = engine.findPackage("flash.display", true);
+    EXPECT_EQ(nullptr, engine.findPackage("game.display", false));
+    EXPECT_EQ(nullptr, engine.findPackage("game.display", false));
+    ASPackage* display = engine.findPackage("game.display", true);
     ASSERT_NE(nullptr, display);
-    EXPECT_EQ(display, engine.findPackage("flash.display", false));
-    EXPECT_EQ(nullptr, engine.findPackage("Flash.Display", false));
+    EXPECT_EQ(display, engine.findPackage("game.display", false));
+    EXPECT_EQ(nullptr, engine.findPackage("Game.Display", false));
     EXPECT_TRUE(display->is(AS_PACKAGE));
     EXPECT_TRUE(display->is(AS_OBJECT));
     EXPECT_FALSE(display->is(AS_CLASS));
-    EXPECT_STREQ("[package flash.display]", display->toString());
-    EXPECT_STREQ("[package ]", engine.findPackage("", true)->toString());
+    EXPECT_STREQ("[package game.display]", display->toString());
+    EXPECT_STREQ("[package ]", engine.findPackage("", false)->toString());
 
     // Registering a package of a taken name replaces the first.
-    smart_ptr<ASPackage> other = new ASPackage(player(), "flash.display");
+    smart_ptr<ASPackage> other = new ASPackage(player(), "game.display");
     engine.registerPackage(other);
-    EXPECT_EQ(other.get_ptr(), engine.findPackage("flash.display", false));
+    EXPECT_EQ(other.get_ptr(), engine.findPackage("game.display", false));
 }
 
 TEST_F(ClassManager, ClassesAreReplacedByNameAndFoundBeforeFunctions) {

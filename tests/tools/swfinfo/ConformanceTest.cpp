@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ConformanceMovies.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 #include "tools/swfinfo/SwfDefs.h"
@@ -20,33 +21,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The folder sits next to the repository (or next to the folder of work trees).
-std::string conformanceDir() {
-    const fs::path source = testsupport::sourceDir();
-    for (const fs::path& candidate :
-         {source / ".." / "shared" / "conformance", source / ".." / ".." / "shared" / "conformance"}) {
-        if (fs::is_directory(candidate)) return fs::canonical(candidate).string();
-    }
-    return "";
-}
-
-std::vector<std::string> movies(const std::string& dir) {
-    std::vector<std::string> paths;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".swf") paths.push_back(entry.path().string());
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-}  // namespace
-
 TEST(Conformance, EveryMovieReadsAndWellFormedOnesFrameExactly) {
-    const std::string dir = conformanceDir();
+    const std::string dir = testsupport::conformanceDir();
     if (dir.empty()) GTEST_SKIP() << "no shared/conformance folder next to the source tree";
-    const std::vector<std::string> paths = movies(dir);
+    const std::vector<std::string> paths = testsupport::conformanceMovies(dir);
     ASSERT_GT(paths.size(), 100u);
 
     // Movies whose body is malformed on purpose, or cut short by their makers.
@@ -86,9 +64,9 @@ TEST(Conformance, EveryMovieReadsAndWellFormedOnesFrameExactly) {
 }
 
 TEST(Conformance, EveryMovieReadsIntoADefinitionWithTheOraclesBitmaps) {
-    const std::string dir = conformanceDir();
+    const std::string dir = testsupport::conformanceDir();
     if (dir.empty()) GTEST_SKIP() << "no shared/conformance folder next to the source tree";
-    const std::vector<std::string> paths = movies(dir);
+    const std::vector<std::string> paths = testsupport::conformanceMovies(dir);
     ASSERT_GT(paths.size(), 100u);
 
     // The lossless bitmaps as python decodes them: "<path> <id> <size> <format> <crc>".

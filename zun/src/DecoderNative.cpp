@@ -1,0 +1,7 @@
+#include "zun/src/DecoderNative.h"
+
+namespace zun {
+
+DecoderInterface* DecoderNativeFactory(void*) { return nullptr; }
+
+}  // namespace zun

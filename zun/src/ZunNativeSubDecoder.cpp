@@ -1,0 +1,7 @@
+#include "zun/src/ZunNativeSubDecoder.h"
+
+namespace zun {
+
+void ZunNativeSubDecoder::Clean() {}
+
+}  // namespace zun
