@@ -10,7 +10,7 @@
 #include "swf/core/TypeIds.h"
 #include "swf/vm/ASScriptFunction.h"
 #include "swf/vm/EventId.h"
-#include "tests/support/As2Assembler.h"
+#include "tests/support/As2Programs.h"
 #include "tests/support/SwfTimelineWriter.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/swf/TimelineFixture.h"
@@ -20,12 +20,6 @@ using namespace testsupport;
 using swftest::TimelineCall;
 
 namespace {
-
-Bytes traceBlock(const std::string& text) {
-    As2Assembler block;
-    block.traceText(text).end();
-    return block.bytes();
-}
 
 ASScriptFunction* handlerOf(const swf_event* event) {
     ASObject* object = event->m_method.toObject();

@@ -10,7 +10,7 @@
 #include "swf/core/ExecuteTag.h"
 #include "swf/vm/ActionBuffer.h"
 #include "swf/vm/EventId.h"
-#include "tests/support/As2Assembler.h"
+#include "tests/support/As2Programs.h"
 #include "tests/support/SwfTimelineWriter.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/swf/TimelineFixture.h"
@@ -21,17 +21,11 @@ using swftest::TimelineCall;
 
 namespace {
 
-Bytes traceBlock(const std::string& text) {
-    As2Assembler block;
-    block.traceText(text).end();
-    return block.bytes();
-}
-
 Bytes bytesOf(const ActionBuffer* buffer) {
     return Bytes(buffer->getBufferData(), buffer->getBufferData() + buffer->getBufferSize());
 }
 
-class TimelineActionTest : public swftest::TimelineFixture {
+class FrameActions : public swftest::TimelineFixture {
 protected:
     // The log lines that are not errors, without their line ends.
     std::vector<std::string> traces() const {
@@ -46,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(TimelineActionTest, FrameActionsAreQueuedAndRunInTheClipsEnvironment) {
+TEST_F(FrameActions, FrameActionsAreQueuedAndRunInTheClipsEnvironment) {
     As2Assembler pooled;
     pooled.constantPool({"greeting", "hello"}).push({PushItem::constant8(1)}).trace().end();
     smart_ptr<MovieDefImpl> movie =
@@ -65,7 +59,7 @@ TEST_F(TimelineActionTest, FrameActionsAreQueuedAndRunInTheClipsEnvironment) {
     EXPECT_STREQ(first->getBody()->dictionary[0]->c_str(), "greeting");
 }
 
-TEST_F(TimelineActionTest, ButtonConditionsRunOnTheParentInOrder) {
+TEST_F(FrameActions, ButtonConditionsRunOnTheParentInOrder) {
     ButtonRecordSpec up;
     up.states = 0x0F;
     up.characterId = 10;
@@ -99,7 +93,7 @@ TEST_F(TimelineActionTest, ButtonConditionsRunOnTheParentInOrder) {
     }
 }
 
-TEST_F(TimelineActionTest, DefineButtonKeepsItsBlockToTheEndAction) {
+TEST_F(FrameActions, DefineButtonKeepsItsBlockToTheEndAction) {
     ButtonRecordSpec up;
     up.characterId = 10;
     const Bytes release = traceBlock("released");
@@ -111,7 +105,7 @@ TEST_F(TimelineActionTest, DefineButtonKeepsItsBlockToTheEndAction) {
     EXPECT_EQ(bytesOf(button->getActions()[0].m_actions[0]), release);
 }
 
-TEST_F(TimelineActionTest, InitActionsInsideASpriteAreRefused) {
+TEST_F(FrameActions, InitActionsInsideASpriteAreRefused) {
     const Bytes tags = spriteTags({{kTagDoInitAction, doInitActionBody(1, traceBlock("init"))},
                                    {kTagDoAction, doActionBody(traceBlock("frame"))},
                                    {kTagShowFrame, {}},
@@ -125,7 +119,7 @@ TEST_F(TimelineActionTest, InitActionsInsideASpriteAreRefused) {
     EXPECT_EQ(movie->getInitActions(0).size(), 0);
 }
 
-TEST_F(TimelineActionTest, ABrokenRecordEndsOnlyItsOwnBlock) {
+TEST_F(FrameActions, ABrokenRecordEndsOnlyItsOwnBlock) {
     // A Push whose length runs far past its tag.
     As2Assembler broken;
     broken.traceText("before").recordWithLength(0x96, 500, {0x00, 'x', 0x00});
