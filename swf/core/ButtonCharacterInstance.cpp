@@ -33,24 +33,22 @@ const MouseTransition kMouseTransitions[8] = {
 
 // The key event a SWF key code below 32 stands for; the invalid event for the codes
 // that name no key.
-const EventId& keyEventOf(int swfKey) {
-    static const array<EventId>* s_table = [] {
-        struct Entry {
-            int swfKey;
-            int keyCode;
-        };
-        static const Entry kKeys[] = {{1, 37},  {2, 39},  {3, 36},  {4, 35},  {5, 45},  {6, 46},  {8, 8},
-                                      {13, 13}, {14, 38}, {15, 40}, {16, 34}, {17, 33}, {18, 9}};
-        array<EventId>* table = new array<EventId>();
-        table->resize(32);
-        for (const Entry& entry : kKeys) {
-            EventId& event = (*table)[entry.swfKey];
-            event.m_id = EventId::KEY_PRESS;
-            event.m_keyCode = static_cast<uint8_t>(entry.keyCode);
+struct KeyEvents {
+    EventId events[32];
+
+    KeyEvents() {
+        static const int kKeys[][2] = {{1, 37},  {2, 39},  {3, 36},  {4, 35},  {5, 45},  {6, 46},  {8, 8},
+                                       {13, 13}, {14, 38}, {15, 40}, {16, 34}, {17, 33}, {18, 9}};
+        for (const auto& key : kKeys) {
+            events[key[0]].m_id = EventId::KEY_PRESS;
+            events[key[0]].m_keyCode = static_cast<uint8_t>(key[1]);
         }
-        return table;
-    }();
-    return (*s_table)[swfKey];
+    }
+};
+
+const EventId& keyEventOf(int swfKey) {
+    static const KeyEvents s_table;
+    return s_table.events[swfKey];
 }
 
 // Buttons may show buttons; past this many buttons in the chain of parents a button
