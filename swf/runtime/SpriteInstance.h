@@ -61,6 +61,10 @@ public:
     // The blocks queued since the list was last emptied, oldest first.
     array<ActionBuffer*>& getActionList() { return m_actionList; }
     void getMouseState(int* x, int* y, int* buttons) override;
+    // The root's: the background colour, its alpha and the pixel scale.
+    void setBackgroundColor(const Color& color) override;
+    float getBackgroundAlpha() const override;
+    float getPixelScale() const override;
     void getDragState(DragState* state) override;
     void setDragState(const DragState& state) override;
     void stopDrag() override;

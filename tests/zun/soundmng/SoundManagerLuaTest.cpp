@@ -1,8 +1,9 @@
 // The sound manager as scripts see it, over the real JVM (with -Xcheck:jni) and the
 // audio track stand-in, which stores what it is given as a WAV file: a finished sound is
 // told to its script function once and was heard; a stopped one is not told; the music
-// channel's rules; channel volumes; the binding's errors; and sounds in every format read
-// from the game package.
+// channel's rules; channel volumes; the binding's errors; sounds in every format read
+// from the game package; and interactive music, which plays its first state and changes
+// state through the engine (the Lua class has no call for it).
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,41 @@ TEST_F(SoundManagerLuaTest, EveryFormatPlaysFromThePackageAndAMissingFileLogsBot
     const zun::ZunDataStruct* record = ZunSoundMng::existingMng()->record(std::stoi(eval("missing")));
     ASSERT_NE(record->m_data, nullptr) << "the failed load is kept, for a fresh one at the next play";
     EXPECT_EQ(record->m_data->GetId(), -1);
+}
+
+TEST_F(SoundManagerLuaTest, InteractiveMusicPlaysItsFirstStateAndChangesThroughTheEngine) {
+    size_t before = Heard().size();
+    ASSERT_EQ(run("id = m:loadSnd('theme.zna', 4)"), "");
+    EXPECT_EQ(eval("m:playSnd(id, 1, 0)"), "true");
+    // What the track got since, past the silence before the music began.
+    auto heardSince = [&](size_t from) {
+        std::vector<int16_t> heard = Heard();
+        if (heard.size() < from) return std::vector<int16_t>();
+        return zuntest::TrimSilence(std::vector<int16_t>(heard.begin() + static_cast<long>(from), heard.end()), 2);
+    };
+    auto level = [](const std::vector<int16_t>& part, double frequency) {
+        return zuntest::Goertzel(part, 2, 0, 44100, frequency);
+    };
+    // Longer than the state's one-second segment, which loops.
+    ASSERT_TRUE(zuntest::WaitUntil([&] { return heardSince(before).size() >= 2u * 44100 * 5 / 4; }));
+    EXPECT_EQ(eval("m:isPlay(id)"), "true");
+    std::vector<int16_t> calm = heardSince(before);
+    // The tone is 0.4 of full scale.
+    EXPECT_GT(level(calm, zuntest::SoundPackage::kCalmHz), 0.2 * 32768);
+    EXPECT_LT(level(calm, zuntest::SoundPackage::kBattleHz), level(calm, zuntest::SoundPackage::kCalmHz) / 20);
+
+    const zun::ZunDataStruct* record = ZunSoundMng::existingMng()->record(std::stoi(eval("id")));
+    zun::EmitterHandle music;
+    ASSERT_EQ(zun::ZunEngine::GetZunEngine()->GetEmitterHandles(*record->m_data, &music, 1), 1);
+    size_t switched = Heard().size();
+    ASSERT_TRUE(zun::ZunEngine::GetZunEngine()->SetInteractiveMusicState(music, "battle"));
+    EXPECT_FALSE(zun::ZunEngine::GetZunEngine()->SetInteractiveMusicState(music, "calm")) << "battle never turns back";
+    // Within the voice's queue (under a second) battle is all there is.
+    ASSERT_TRUE(zuntest::WaitUntil([&] { return Heard().size() >= switched + 2u * 44100 * 3 / 2; }));
+    std::vector<int16_t> heard = Heard();
+    std::vector<int16_t> battle(heard.end() - 2 * 44100 / 4, heard.end());
+    EXPECT_GT(level(battle, zuntest::SoundPackage::kBattleHz), 0.2 * 32768);
+    EXPECT_LT(level(battle, zuntest::SoundPackage::kCalmHz), level(battle, zuntest::SoundPackage::kBattleHz) / 20);
 }
 
 }  // namespace

@@ -4,9 +4,22 @@
 
 #include "Classes/FileUtilsPackage.h"
 #include "tests/support/Files.h"
+#include "tests/zun/src/NativeMusic.h"
 #include "tests/zun/src/ZunTestSupport.h"
 
 namespace zuntest {
+
+namespace {
+
+std::vector<uint8_t> Theme() {
+    NativeMusic music(2, 44100);
+    music.State("calm", {music.Tone(SoundPackage::kCalmHz, 44100)}, 0, -1);
+    music.State("battle", {music.Tone(SoundPackage::kBattleHz, 44100)}, 0, -1);
+    music.writer.Transition(0, 1, music.Rule(NativeWriter::Rule{}));
+    return music.writer.Bytes();
+}
+
+}  // namespace
 
 bool SoundPackage::Add(const std::string& path, const std::string& command) {
     bool made = Run(command);
@@ -33,6 +46,8 @@ bool SoundPackage::Build() {
                 Add(ogg, "oggenc -Q -o " + Quote(ogg) + " " + Quote(tone)) &&
                 Add(mpc, "mpcenc --silent --overwrite " + Quote(tone) + " " + Quote(mpc));
     if (!made) return false;
+    std::vector<uint8_t> theme = Theme();
+    package.add("sounds/theme.zna", std::string(theme.begin(), theme.end()));
     package.buildApk();
     package.install();
     store = new FileUtilsPackage;

@@ -5,6 +5,8 @@
 //   long.wav   3 s sweep over noise, stereo 44100 Hz
 //   music.wav, music2.wav   2 s of 440 and 660 Hz, stereo 44100 Hz
 //   tone.ogg, tone.mpc      1 s of 440 Hz, stereo 44100 Hz
+//   theme.zna   interactive music, stereo 44100 Hz: "calm" (state 0) an endless 1 s
+//               tone of 520 Hz, "battle" one of 780 Hz, calm turning into battle at once
 
 #include <string>
 
@@ -18,6 +20,8 @@ namespace zuntest {
 class SoundPackage {
 public:
     static constexpr double kBeepHz = 880.0;
+    static constexpr double kCalmHz = 520.0;
+    static constexpr double kBattleHz = 780.0;
 
     // False (with a test failure) when a peer could not make a file.
     bool Build();

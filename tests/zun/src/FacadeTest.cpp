@@ -75,7 +75,8 @@ TEST_F(FacadeTest, InitialisingTwiceRegistersTheTypesOnceAndStartsOneThread) {
         int decoderType;
         bool loads;
     };
-    // 4 is interactive music, not here yet; 5 is an empty entry; 6 was never registered.
+    // A WAV file is no interactive-music container (4); 5 is an empty entry; 6 was never
+    // registered.
     for (Case c : {Case{1, true}, Case{0, false}, Case{4, false}, Case{5, false}, Case{6, false}, Case{-1, false}}) {
         SCOPED_TRACE(c.decoderType);
         DataHandle handle = ZunUtils::LoadDataSourceFromFile(wav.c_str(), c.decoderType, 0);
