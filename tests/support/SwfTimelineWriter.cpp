@@ -62,7 +62,7 @@ Bytes placeBody(const PlaceRecord& p, bool place3, int version) {
     return out.bytes();
 }
 
-void writeButtonRecord(SwfBitWriter& out, const ButtonRecordSpec& r, bool button2) {
+void writeButtonRecord(SwfBitWriter& out, const ButtonRecordFields& r, bool button2) {
     uint32_t flags = static_cast<uint32_t>(r.states) & 0x0F;
     if (button2 && r.filterList) flags |= 0x10;
     if (button2 && r.blendMode) flags |= 0x20;
@@ -133,19 +133,19 @@ Bytes spriteTags(const std::vector<std::pair<int, Bytes>>& tags) {
     return joined;
 }
 
-Bytes defineButtonBody(int id, const std::vector<ButtonRecordSpec>& records, const Bytes& actions) {
+Bytes defineButtonBody(int id, const std::vector<ButtonRecordFields>& records, const Bytes& actions) {
     SwfBitWriter out;
     out.writeU16(static_cast<uint32_t>(id));
-    for (const ButtonRecordSpec& record : records) writeButtonRecord(out, record, false);
+    for (const ButtonRecordFields& record : records) writeButtonRecord(out, record, false);
     out.writeU8(0);
     out.writeBytes(actions);
     return out.bytes();
 }
 
-Bytes defineButton2Body(int id, bool trackAsMenu, const std::vector<ButtonRecordSpec>& records,
-                        const std::vector<ConditionActionSpec>& conditions, std::optional<int> offsetOverride) {
+Bytes defineButton2Body(int id, bool trackAsMenu, const std::vector<ButtonRecordFields>& records,
+                        const std::vector<ConditionActionFields>& conditions, std::optional<int> offsetOverride) {
     SwfBitWriter recordBytes;
-    for (const ButtonRecordSpec& record : records) writeButtonRecord(recordBytes, record, true);
+    for (const ButtonRecordFields& record : records) writeButtonRecord(recordBytes, record, true);
     recordBytes.writeU8(0);
     const Bytes& recordsWritten = recordBytes.bytes();
 
@@ -157,7 +157,7 @@ Bytes defineButton2Body(int id, bool trackAsMenu, const std::vector<ButtonRecord
     out.writeU16(static_cast<uint32_t>(offsetOverride ? *offsetOverride : offset));
     out.writeBytes(recordsWritten);
     for (size_t i = 0; i < conditions.size(); ++i) {
-        const ConditionActionSpec& condition = conditions[i];
+        const ConditionActionFields& condition = conditions[i];
         const bool last = i + 1 == conditions.size();
         const int size = last ? 0 : 4 + static_cast<int>(condition.actions.size());
         out.writeU16(static_cast<uint32_t>(condition.sizeOverride ? *condition.sizeOverride : size));
@@ -167,7 +167,7 @@ Bytes defineButton2Body(int id, bool trackAsMenu, const std::vector<ButtonRecord
     return out.bytes();
 }
 
-void writeSoundInfo(SwfBitWriter& out, const SoundInfoSpec& info) {
+void writeSoundInfo(SwfBitWriter& out, const SoundInfoFields& info) {
     out.writeUInt(0, 2);
     out.writeBool(info.stop);
     out.writeBool(info.noMultiple);
@@ -187,10 +187,10 @@ void writeSoundInfo(SwfBitWriter& out, const SoundInfoSpec& info) {
     }
 }
 
-Bytes defineButtonSoundBody(int buttonId, const std::vector<ButtonSoundSpec>& entries) {
+Bytes defineButtonSoundBody(int buttonId, const std::vector<ButtonSoundFields>& entries) {
     SwfBitWriter out;
     out.writeU16(static_cast<uint32_t>(buttonId));
-    for (const ButtonSoundSpec& entry : entries) {
+    for (const ButtonSoundFields& entry : entries) {
         out.writeU16(static_cast<uint32_t>(entry.soundId));
         if (entry.soundId != 0) writeSoundInfo(out, entry.info);
     }
@@ -210,7 +210,7 @@ Bytes defineSoundBody(int id, int format, int rateIndex, bool sixteenBits, bool 
     return out.bytes();
 }
 
-Bytes startSoundBody(int soundId, const SoundInfoSpec& info) {
+Bytes startSoundBody(int soundId, const SoundInfoFields& info) {
     SwfBitWriter out;
     out.writeU16(static_cast<uint32_t>(soundId));
     writeSoundInfo(out, info);

@@ -63,7 +63,7 @@ Bytes spriteTags(const std::vector<std::pair<int, Bytes>>& tags);
 // One button record. The states are the flag byte's bits: up 0x01, over 0x02, down 0x04,
 // hit test 0x08. DefineButton2 records also carry a colour transform (identity unless
 // given), the filter list and the blend mode when set.
-struct ButtonRecordSpec {
+struct ButtonRecordFields {
     int states = 0x01;
     int characterId = 1;
     int depth = 1;
@@ -75,16 +75,16 @@ struct ButtonRecordSpec {
 
 // One condition record of a DefineButton2: conditions and the block. The size field is
 // the record's own size (0 for the last record) unless given.
-struct ConditionActionSpec {
+struct ConditionActionFields {
     int conditions = 0;
     Bytes actions;
     std::optional<int> sizeOverride;
 };
 
-Bytes defineButtonBody(int id, const std::vector<ButtonRecordSpec>& records, const Bytes& actions);
+Bytes defineButtonBody(int id, const std::vector<ButtonRecordFields>& records, const Bytes& actions);
 // The action offset points at the first condition record (0 without any) unless given.
-Bytes defineButton2Body(int id, bool trackAsMenu, const std::vector<ButtonRecordSpec>& records,
-                        const std::vector<ConditionActionSpec>& conditions, std::optional<int> offsetOverride = {});
+Bytes defineButton2Body(int id, bool trackAsMenu, const std::vector<ButtonRecordFields>& records,
+                        const std::vector<ConditionActionFields>& conditions, std::optional<int> offsetOverride = {});
 
 struct EnvelopePoint {
     uint32_t position = 0;
@@ -92,7 +92,7 @@ struct EnvelopePoint {
     uint16_t right = 0;
 };
 
-struct SoundInfoSpec {
+struct SoundInfoFields {
     bool stop = false;
     bool noMultiple = false;
     std::optional<uint32_t> inPoint;
@@ -100,20 +100,20 @@ struct SoundInfoSpec {
     std::optional<uint16_t> loops;
     std::optional<std::vector<EnvelopePoint>> envelope;
 };
-void writeSoundInfo(SwfBitWriter& out, const SoundInfoSpec& info);
+void writeSoundInfo(SwfBitWriter& out, const SoundInfoFields& info);
 
 // DefineButtonSound (17): four entries, sound id 0 for none (no SOUNDINFO follows it).
-struct ButtonSoundSpec {
+struct ButtonSoundFields {
     int soundId = 0;
-    SoundInfoSpec info;
+    SoundInfoFields info;
 };
-Bytes defineButtonSoundBody(int buttonId, const std::vector<ButtonSoundSpec>& entries);
+Bytes defineButtonSoundBody(int buttonId, const std::vector<ButtonSoundFields>& entries);
 
 // DefineSound (14): format 4 bits, rate index 2 bits, 16-bit flag, stereo flag, the
 // sample count, then the data as given.
 Bytes defineSoundBody(int id, int format, int rateIndex, bool sixteenBits, bool stereo, uint32_t sampleCount,
                       const Bytes& data);
-Bytes startSoundBody(int soundId, const SoundInfoSpec& info);
+Bytes startSoundBody(int soundId, const SoundInfoFields& info);
 
 Bytes defineVideoStreamBody(int id, int frameCount, int width, int height, int deblocking, bool smoothing, int codec);
 Bytes videoFrameBody(int streamId, int frame, const Bytes& data = {});

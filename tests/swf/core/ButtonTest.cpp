@@ -24,16 +24,16 @@ constexpr int kOver = 0x02;
 constexpr int kDown = 0x04;
 constexpr int kHit = 0x08;
 
-ButtonRecordSpec record(int states, int id, int depth) {
-    ButtonRecordSpec spec;
-    spec.states = states;
-    spec.characterId = id;
-    spec.depth = depth;
-    return spec;
+ButtonRecordFields record(int states, int id, int depth) {
+    ButtonRecordFields fields;
+    fields.states = states;
+    fields.characterId = id;
+    fields.depth = depth;
+    return fields;
 }
 
 // Characters 10, 11 and 12 show in the up, over and down states; 13 is the hit area.
-std::vector<ButtonRecordSpec> stateRecords() {
+std::vector<ButtonRecordFields> stateRecords() {
     return {record(kUp, 10, 1), record(kOver, 11, 2), record(kDown, 12, 3), record(kHit, 13, 4)};
 }
 
@@ -100,7 +100,7 @@ protected:
 };
 
 TEST_F(ButtonTest, MouseEventsDriveTheStatesAndRunTheirConditions) {
-    const std::vector<ConditionActionSpec> conditions = {
+    const std::vector<ConditionActionFields> conditions = {
         {button_action::IDLE_TO_OVER_UP, block(0x06)},
         {button_action::OVER_UP_TO_OVER_DOWN, block(0x07)},
         {button_action::OVER_DOWN_TO_OVER_UP, block(0x04)},
@@ -163,7 +163,7 @@ TEST_F(ButtonTest, ActionOffsetZeroMeansNoActions) {
 }
 
 TEST_F(ButtonTest, KeyConditionsMatchTheirKeyEvents) {
-    const std::vector<ConditionActionSpec> conditions = {
+    const std::vector<ConditionActionFields> conditions = {
         {13 << 9, block(0x06)},
         {65 << 9, block(0x07)},
         {1 << 9, block(0x04)},
@@ -202,7 +202,7 @@ TEST_F(ButtonTest, HitAreaPicksWhateverTheState) {
 }
 
 TEST_F(ButtonTest, BoundCoversTheShownRecords) {
-    std::vector<ButtonRecordSpec> records = stateRecords();
+    std::vector<ButtonRecordFields> records = stateRecords();
     records[0].matrix.translateX = 20 * 20;
     button_character_instance* button =
         place(kTagDefineButton2, defineButton2Body(kButtonId, false, records, {}), 100);
@@ -216,7 +216,7 @@ TEST_F(ButtonTest, BoundCoversTheShownRecords) {
 }
 
 TEST_F(ButtonTest, UndefinedRecordCharactersShowNothing) {
-    std::vector<ButtonRecordSpec> records = {record(kUp, 99, 1), record(kUp | kHit, 10, 2)};
+    std::vector<ButtonRecordFields> records = {record(kUp, 99, 1), record(kUp | kHit, 10, 2)};
     button_character_instance* button = place(kTagDefineButton2, defineButton2Body(kButtonId, false, records, {}));
     ASSERT_NE(button, nullptr);
     ASSERT_EQ(button->getRecordCount(), 2);
@@ -274,7 +274,7 @@ TEST_F(ButtonTest, HiddenRecordsStayAliveForTheCollector) {
 TEST_F(ButtonTest, MalformedConditionRecordsEnd) {
     struct Case {
         const char* what;
-        std::vector<ConditionActionSpec> conditions;
+        std::vector<ConditionActionFields> conditions;
         std::optional<int> offset;
         int actions;
         const char* log;
@@ -300,7 +300,7 @@ TEST_F(ButtonTest, MalformedConditionRecordsEnd) {
 TEST_F(ButtonTest, ButtonSoundsAreKeptWithoutSamples) {
     SwfWriter writer;
     writer.addTag(kTagDefineButton2, defineButton2Body(kButtonId, false, stateRecords(), {}));
-    SoundInfoSpec loops;
+    SoundInfoFields loops;
     loops.loops = 3;
     writer.addTag(kTagDefineButtonSound, defineButtonSoundBody(kButtonId, {{0, {}}, {7, loops}, {0, {}}, {0, {}}}));
     writer.addTag(kTagDefineButtonSound, defineButtonSoundBody(99, {{0, {}}, {0, {}}, {0, {}}, {0, {}}}));

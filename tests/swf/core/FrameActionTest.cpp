@@ -60,10 +60,10 @@ TEST_F(FrameActions, FrameActionsAreQueuedAndRunInTheClipsEnvironment) {
 }
 
 TEST_F(FrameActions, ButtonConditionsRunOnTheParentInOrder) {
-    ButtonRecordSpec up;
+    ButtonRecordFields up;
     up.states = 0x0F;
     up.characterId = 10;
-    const std::vector<ConditionActionSpec> conditions = {
+    const std::vector<ConditionActionFields> conditions = {
         {button_action::OVER_DOWN_TO_OVER_UP, traceBlock("release")},
         {button_action::IDLE_TO_OVER_UP, traceBlock("over")},
         {button_action::OVER_UP_TO_OVER_DOWN, traceBlock("down")},
@@ -94,7 +94,7 @@ TEST_F(FrameActions, ButtonConditionsRunOnTheParentInOrder) {
 }
 
 TEST_F(FrameActions, DefineButtonKeepsItsBlockToTheEndAction) {
-    ButtonRecordSpec up;
+    ButtonRecordFields up;
     up.characterId = 10;
     const Bytes release = traceBlock("released");
     smart_ptr<MovieDefImpl> movie = movieOf({{kTagDefineButton, defineButtonBody(20, {up}, release)}});

@@ -53,10 +53,10 @@ TEST_F(SoundTest, SampleRatesOfTheRateField) {
 
 TEST_F(SoundTest, WithoutAHandlerMoviesAreSilentAndSayNothing) {
     ASSERT_EQ(getInstalledSoundHandler(), nullptr);
-    ButtonRecordSpec up;
+    ButtonRecordFields up;
     up.states = 0x0F;
     up.characterId = 10;
-    SoundInfoSpec loops;
+    SoundInfoFields loops;
     loops.loops = 2;
     PlaceRecord placement;
     placement.characterId = 20;
@@ -169,11 +169,11 @@ TEST_F(SoundTest, OtherFormatsPassTheirBytes) {
 
 TEST_F(SoundTest, StartSoundPlaysOrStops) {
     swftest::RecordingSoundHandler handler;
-    SoundInfoSpec play;
+    SoundInfoFields play;
     play.loops = 3;
     play.inPoint = 10;
     play.envelope = std::vector<EnvelopePoint>{{5, 100, 200}};
-    SoundInfoSpec stop;
+    SoundInfoFields stop;
     stop.stop = true;
     smart_ptr<MovieDefImpl> movie = movieOf({
         {kTagDefineSound, defineSoundBody(1, 3, 0, true, false, 1, Bytes{0, 0})},
@@ -195,12 +195,12 @@ TEST_F(SoundTest, StartSoundPlaysOrStops) {
 
 TEST_F(SoundTest, ButtonTransitionsPlayTheirSounds) {
     swftest::RecordingSoundHandler handler;
-    ButtonRecordSpec up;
+    ButtonRecordFields up;
     up.states = 0x0F;
     up.characterId = 10;
-    SoundInfoSpec loops;
+    SoundInfoFields loops;
     loops.loops = 4;
-    SoundInfoSpec stop;
+    SoundInfoFields stop;
     stop.stop = true;
     PlaceRecord placement;
     placement.characterId = 20;

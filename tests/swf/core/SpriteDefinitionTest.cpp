@@ -181,7 +181,7 @@ TEST_F(SpriteDefinitionTest, RefusedDictionaryEntriesAreLoggedAndFreed) {
 }
 
 TEST_F(SpriteDefinitionTest, DictionaryTagsInsideASpriteLeaveItsTimelineAlone) {
-    const Bytes tags = spriteTags({{kTagDefineButton2, defineButton2Body(4, false, {ButtonRecordSpec()}, {})},
+    const Bytes tags = spriteTags({{kTagDefineButton2, defineButton2Body(4, false, {ButtonRecordFields()}, {})},
                                    {kTagDefineVideoStream, defineVideoStreamBody(5, 1, 8, 8, 0, false, 2)},
                                    {kTagDefineSprite, defineSpriteBody(6, 1, spriteTags({{kTagEnd, {}}}))},
                                    {kTagPlaceObject2, placeObject2Body(placing(1, 2, false))},
