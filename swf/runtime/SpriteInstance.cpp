@@ -1,6 +1,7 @@
 #include "swf/runtime/SpriteInstance.h"
 
 #include "swf/core/ASEnvironment.h"
+#include "swf/core/ExecuteActions.h"
 #include "swf/core/Log.h"
 #include "swf/core/MovieDefImpl.h"
 #include "swf/core/TypeIds.h"
@@ -155,6 +156,16 @@ void SpriteInstance::replaceDisplayObject(Character* child, const char* name, in
 }
 
 void SpriteInstance::doInitActions() {}
+
+void SpriteInstance::addActionBuffer(ActionBuffer* buffer) {
+    if (buffer) m_actionList.push_back(buffer);
+}
+
+void SpriteInstance::doActions(const array<ActionBuffer*>& buffers) {
+    if (buffers.size() == 0) return;
+    smart_ptr<Character> hold(this);
+    executeActions(getEnvironment(), buffers);
+}
 
 int SpriteInstance::getHighestDepth() const {
     return const_cast<SpriteInstance*>(this)->getDisplayList().getHighestDepth();

@@ -4,8 +4,11 @@
 // leaves neutral (the mouse state, the drag record, the root movie). This part is the clip
 // as display objects, the display list, dragging and movie loading need it: its
 // definition and exported resources, and the replacement of a clip by a definition or a
-// loaded movie. Frames and the timeline join it with the timeline support.
+// loaded movie, and the action blocks it is handed: an action tag of the frame being
+// entered queues its block (addActionBuffer), a button runs its condition actions on its
+// parent at once (doActions). The frames themselves join it with the timeline support.
 
+#include "swf/core/Array.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/WeakPtr.h"
 #include "swf/lib/ASDisplayObjectContainer.h"
@@ -51,6 +54,12 @@ public:
     using ASDisplayObjectContainer::replaceDisplayObject;
     // The init actions of the clip's movie; they run once the action interpreter exists.
     void doInitActions();
+    // Appends to the action list; the block stays its tag's.
+    void addActionBuffer(ActionBuffer* buffer) override;
+    // Executes each buffer in order at once, in the clip's environment.
+    void doActions(const array<ActionBuffer*>& buffers) override;
+    // The blocks queued since the list was last emptied, oldest first.
+    array<ActionBuffer*>& getActionList() { return m_actionList; }
     void getMouseState(int* x, int* y, int* buttons) override;
     // The root's: the background colour, its alpha and the pixel scale.
     void setBackgroundColor(const Color& color) override;
@@ -66,6 +75,7 @@ private:
     smart_ptr<MovieDefinitionSub> m_def;
     weak_ptr<Character> m_rootMovie;
     ASEnvironment* m_environment = nullptr;
+    array<ActionBuffer*> m_actionList;
 };
 
 }  // namespace swf
