@@ -1,12 +1,12 @@
 #include "swf/core/MovieDefImpl.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "swf/core/ASSymbolClass.h"
 #include "swf/core/BitmapCharacterDef.h"
 #include "swf/core/ExecuteTag.h"
+#include "swf/core/FrameLabels.h"
 #include "swf/core/JpegInput.h"
 #include "swf/core/Library.h"
 #include "swf/core/Log.h"
@@ -17,7 +17,6 @@
 #include "swf/core/TypeIds.h"
 #include "swf/core/ZlibAdapter.h"
 #include "swf/lib/ASArray.h"
-#include "swf/lib/ASFrameLabel.h"
 #include "swf/lib/ClassName.h"
 #include "swf/render/Font.h"
 #include "swf/runtime/BitmapInfo.h"
@@ -265,17 +264,7 @@ ASArray* MovieDefImpl::getCurrentLabels() {
     if (m_currentLabels) return m_currentLabels.get_ptr();
     Player* player = getPlayer();
     if (!player) return nullptr;
-
-    struct Label {
-        int frame;
-        const String* name;
-    };
-    array<Label> labels;
-    for (auto it = m_namedFrames.begin(); it != m_namedFrames.end(); ++it) labels.push_back(Label{it->second, it->first.pointer});
-    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.frame < b.frame; });
-
-    m_currentLabels = new ASArray(player);
-    for (const Label& label : labels) m_currentLabels->push(ASValue(new ASFrameLabel(player, label.frame, *label.name)));
+    m_currentLabels = buildFrameLabels(player, m_namedFrames);
     return m_currentLabels.get_ptr();
 }
 

@@ -1,12 +1,15 @@
 // The tags about the movie itself and its timeline's names: End and Protect, FrameLabel,
 // DefineSceneAndFrameLabelData, FileAttributes, DebugID, EnableDebugger, Metadata,
-// SetTabIndex, and the stream-sound tags, which are read past.
+// SetTabIndex, and the stream-sound tags, which only a sound handler would take.
 
 #include "swf/core/Log.h"
+#include "swf/core/MemBuf.h"
 #include "swf/core/MovieDefImpl.h"
+#include "swf/core/SoundHandler.h"
 #include "swf/core/Stream.h"
 #include "swf/core/TagLoaders.h"
 #include "swf/core/TypeIds.h"
+#include "swf/runtime/File.h"
 #include "swf/runtime/Player.h"
 
 namespace swf {
@@ -15,7 +18,7 @@ namespace {
 
 enum FileAttributeBits { HAS_METADATA = 0x10, ACTIONSCRIPT_3 = 0x08 };
 
-constexpr int kAdpcmFormat = 2;
+constexpr int kMp3Format = 2;
 
 bool moreEntries(Stream* in, int done, int count) {
     return done < count && in->getPosition() < in->getTagEndPosition();
@@ -88,22 +91,34 @@ void define_tabindex_loader(Stream* in, int, MovieDefinitionSub*) {
     in->readU16();
 }
 
-void sound_stream_head_loader(Stream* in, int, MovieDefinitionSub*) {
+void sound_stream_head_loader(Stream* in, int, MovieDefinitionSub* movie) {
     in->readU8();  // playback settings
     const int format = in->readUInt(4);
-    in->readUInt(2);  // rate
+    const int rateIndex = in->readUInt(2);
     in->readUInt(1);  // sample size
-    in->readUInt(1);  // stereo
-    in->readU16();    // samples per block
-    if (format == kAdpcmFormat) in->readS16();  // latency seek
-    // The samples would be made by the sound handler, and none is installed: the
-    // movie keeps no stream sound.
+    const bool stereo = in->readUInt(1) != 0;
+    const int sampleCount = in->readU16();
+    if (format == kMp3Format) in->readS16();  // latency seek
+    SoundHandler* handler = getSoundHandler();
+    if (!handler) return;
+    const int id = handler->createSound(nullptr, 0, sampleCount, format, get_sample_rate(rateIndex), stereo);
+    movie->setStreamSound(id, format);
 }
 
-void sound_stream_block_loader(Stream*, int, MovieDefinitionSub* movie) {
+void sound_stream_block_loader(Stream* in, int, MovieDefinitionSub* movie) {
     // Blocks belong to the stream sound that the sound handler made for the head.
-    if (movie->getStreamSoundId() < 0) return;
+    const int id = movie->getStreamSoundId();
+    if (id < 0) return;
     if (movie->getStreamSoundFirstFrame() < 0) movie->setStreamSoundFirstFrame(movie->getLoadingFrame());
+    if (movie->getStreamSoundFormat() == kMp3Format) {
+        in->readU16();  // samples in the block
+        in->readS16();  // seek
+    }
+    const int bytes = in->getTagEndPosition() - in->getPosition();
+    MemBuf block;
+    if (bytes <= 0 || !block.resize(bytes)) return;
+    const int got = in->getFile()->read(block.data(), bytes);
+    if (SoundHandler* handler = getSoundHandler()) handler->appendSound(id, block.data(), got > 0 ? got : 0);
 }
 
 }  // namespace swf

@@ -1,6 +1,7 @@
 #pragma once
-// A sound of a movie (DefineSound): the sound handler's id for its samples. No sound
-// handler is installed in this system, so movie sounds are read past and never played.
+// A sound of a movie (DefineSound): the sound handler's handle for its samples. Samples
+// exist only while a sound handler is installed, which this system never does, so movie
+// sounds are read past and never played.
 
 #include "swf/core/CharacterDef.h"
 
@@ -10,6 +11,8 @@ class SoundSample : public CharacterDef {
 public:
     // -1: the sound handler holds no samples for it.
     SoundSample(Player* player, int soundHandlerId) : CharacterDef(player), m_soundHandlerId(soundHandlerId) {}
+    // Asks the installed handler, when there is one, to delete the sound.
+    ~SoundSample() override;
 
     bool is(int typeId) const override;
     int getSoundHandlerId() const { return m_soundHandlerId; }

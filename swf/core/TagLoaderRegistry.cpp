@@ -2,6 +2,7 @@
 
 #include "swf/core/Hash.h"
 #include "swf/core/TagLoaders.h"
+#include "swf/core/TimelineTagLoaders.h"
 #include "swf/vm/DoAction.h"
 
 namespace swf {
@@ -22,9 +23,7 @@ struct Registration {
     TagLoader loader;
 };
 
-// The loaders of the movie-loading tags and of the action blocks. The other timeline tags
-// (place, remove, background colour, sprites, buttons, sounds and video) register with
-// their readers.
+// The movie-loading tags, the action blocks and the other timeline tags.
 const Registration kLoaders[] = {
     {0, end_loader},
     {2, define_shape_loader},
@@ -69,6 +68,21 @@ const Registration kLoaders[] = {
     {86, define_scene_loader},
     {88, define_font_name},
     {200, define_native_image_loader},
+    // The timeline's own tags.
+    {4, place_object_2_loader},
+    {26, place_object_2_loader},
+    {70, place_object_2_loader},
+    {5, remove_object_2_loader},
+    {28, remove_object_2_loader},
+    {9, set_background_color_loader},
+    {7, button_character_loader},
+    {34, button_character_loader},
+    {17, button_sound_loader},
+    {14, define_sound_loader},
+    {15, start_sound_loader},
+    {39, sprite_loader},
+    {60, define_video_loader},
+    {61, video_loader},
 };
 
 }  // namespace

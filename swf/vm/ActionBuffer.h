@@ -59,6 +59,8 @@ public:
     int getDeclDictProcessedAt() const { return m_declDictProcessedAt; }
     // Where the first action record lies in the file as stored.
     int getFileOffset() const { return m_fileOffset; }
+    // A clip event's block is recorded at the start of its event record.
+    void setFileOffset(int offset) { m_fileOffset = offset; }
 
 private:
     smart_ptr_counted_buffer m_body;

@@ -13,4 +13,10 @@ As2Assembler fibonacciBody() {
     return fib;
 }
 
+std::vector<uint8_t> traceBlock(const std::string& text) {
+    As2Assembler block;
+    block.traceText(text).end();
+    return block.bytes();
+}
+
 }  // namespace testsupport

@@ -9,4 +9,7 @@ namespace testsupport {
 // function named "fib" that holds n in register 1.
 As2Assembler fibonacciBody();
 
+// A block that traces the text and ends.
+std::vector<uint8_t> traceBlock(const std::string& text);
+
 }  // namespace testsupport
