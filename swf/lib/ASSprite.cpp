@@ -3,6 +3,7 @@
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/ASValue.h"
 #include "swf/core/FunctionCall.h"
+#include "swf/core/SpriteDefinition.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
 
@@ -13,7 +14,7 @@ void ASSprite::ctor(const FunctionCall& call) {
     if (!player) return;
     Root* root = player->getRoot();
     Character* rootMovie = root ? root->getRootMovie() : nullptr;
-    Character* clip = player->createSpriteInstance(nullptr, rootMovie, rootMovie, 0);
+    Character* clip = player->createSpriteInstance(new SpriteDefinition(player, nullptr), rootMovie, rootMovie, 0);
     call.result->setObject(clip);
 }
 

@@ -35,6 +35,15 @@ constexpr int kMaxCallFrameDepth = 32;
 constexpr int kInlineBuffers = 32;
 // Environments made for one script call.
 constexpr int kScriptStack = 1000;
+// Clips inside clips: a sprite that places itself (or a longer cycle of them) would
+// otherwise nest until the stack runs out, since every new clip runs its frame 0 at once.
+constexpr int kMaxClipNesting = 128;
+
+int nestingOf(const Character* clip) {
+    int depth = 0;
+    for (const Character* c = clip; c; c = c->getParent()) ++depth;
+    return depth;
+}
 
 // The place key of a tag: depth << 16 | id.
 int depthOfKey(int key) { return key >> 16; }
@@ -482,6 +491,10 @@ Character* SpriteInstance::addDisplayObject(uint16_t id, const String& name, con
         logError("sprite::addDisplayObject(): unknown cid = %d\n", id);
         return nullptr;
     }
+    if (nestingOf(this) >= kMaxClipNesting) {
+        logError("sprite::addDisplayObject(): clips nested %d deep; cid = %d not placed\n", kMaxClipNesting, id);
+        return nullptr;
+    }
     smart_ptr<Character> hold(this);
     smart_ptr<CharacterDef> holdDef(def);
     DisplayList& list = getDisplayList();
@@ -524,6 +537,10 @@ void SpriteInstance::replaceDisplayObject(uint16_t id, const char* name, int dep
     if (!def) def = m_def->getBitmapCharacter(id);
     if (!def) {
         logError("sprite::replaceDisplayObject(): unknown cid = %d\n", id);
+        return;
+    }
+    if (nestingOf(this) >= kMaxClipNesting) {
+        logError("sprite::replaceDisplayObject(): clips nested %d deep; cid = %d not placed\n", kMaxClipNesting, id);
         return;
     }
     smart_ptr<Character> hold(this);
