@@ -587,6 +587,36 @@ void SpriteInstance::clearDisplayObjects() {
     invalidateRenderCache();
 }
 
+Character* SpriteInstance::cloneDisplayObject(const String& name, int depth) {
+    Player* player = getPlayer();
+    Character* parent = getParent();
+    if (!player || !parent || !parent->is(AS_SPRITE)) {
+        logError("can't clone _root\n");
+        return nullptr;
+    }
+    smart_ptr<Character> hold(this);
+    smart_ptr<Character> holdParent(parent);
+    MovieDefinitionSub* def = m_def.get_ptr();
+    // A clip a script made or a movie loaded is made again from a movie definition only.
+    const int id = getId() == -1 ? -1 : 0;
+    if (id == -1 && def && !def->is(AS_MOVIE_DEF)) def = nullptr;
+    smart_ptr<Character> clone(player->createSpriteInstance(def, getRootMovie(), parent, id));
+    if (!clone) return nullptr;
+    clone->setName(name);
+    static_cast<SpriteInstance*>(parent)->getDisplayList().addDisplayObject(
+        clone.get_ptr(), depth, true, nullptr, nullptr, nullptr, getRatio(), static_cast<uint16_t>(getClipDepth()));
+    clone->setCxForm(getCxForm());
+    clone->setMatrix(getMatrix());
+    clone->setEffect(getEffect());
+    copyTo(clone.get_ptr());
+    return clone.get_ptr();
+}
+
+Character* SpriteInstance::createTextField(const String& name, int depth, float, float, float, float) {
+    logMsg("createTextField('%s', %d): text fields are not available yet\n", name.c_str(), depth);
+    return nullptr;
+}
+
 int SpriteInstance::getIdAtDepth(int depth) {
     Character* child = getDisplayList().getCharacterAtDepth(depth);
     return child ? child->getId() : -1;

@@ -140,6 +140,13 @@ public:
     void removeDisplayObject(Character* child) override;
     void removeDisplayObject(const String& name) override;
     void clearDisplayObjects() override;
+    // A copy of this clip beside it in its parent (a movie clip), at the depth under the
+    // name, with this clip's placement and script members; null for the root ("can't
+    // clone _root" logged).
+    Character* cloneDisplayObject(const String& name, int depth) override;
+    // Text fields come with the text support; until then the call logs a line and makes
+    // nothing.
+    Character* createTextField(const String& name, int depth, float x, float y, float width, float height);
     // The id of the object at the depth, or -1.
     int getIdAtDepth(int depth);
     int getHighestDepth() const;

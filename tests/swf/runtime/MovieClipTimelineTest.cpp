@@ -368,3 +368,27 @@ TEST_F(MovieClipTimeline, ANeverAdvancedClipAdvancesWhenFirstDrawn) {
     EXPECT_TRUE(clip->isConstructed());
     EXPECT_EQ(0, clip->getCurrentFrame());
 }
+
+TEST_F(MovieClipTimeline, ADuplicateTakesThePlacementAndMembersOfItsSource) {
+    SpriteInstance* clip = load(3, threeFrames());
+    ASSERT_NE(nullptr, clip);
+    swftest::set(clip, "score", ASValue(3));
+    Matrix moved;
+    moved.m02 = 40;
+    clip->setMatrix(moved);
+    Character* copy = clip->cloneDisplayObject(String("copy"), 10);
+    ASSERT_TRUE(copy && copy->is(AS_SPRITE));
+    SpriteInstance* root = static_cast<SpriteInstance*>(rootMovie());
+    EXPECT_EQ(copy, root->getDisplayList().getCharacterAtDepth(10));
+    EXPECT_EQ(root, copy->getParent());
+    EXPECT_STREQ("copy", copy->getName().c_str());
+    EXPECT_EQ(0, copy->getId());
+    EXPECT_EQ(40, copy->getMatrix().m02);
+    EXPECT_EQ(3, swftest::get(copy, "score").toNumber());
+    // Its frame 0 ran as it joined the list.
+    EXPECT_EQ((std::vector<std::string>{"left"}), children(static_cast<SpriteInstance*>(copy)));
+
+    m_host.clearLines();
+    EXPECT_EQ(nullptr, root->cloneDisplayObject(String("again"), 11));
+    EXPECT_EQ(std::vector<std::string>{"can't clone _root\n"}, m_host.texts());
+}
