@@ -480,21 +480,27 @@ void SpriteInstance::setFrameScript(int frame) {
 
 // The display list.
 
-Character* SpriteInstance::addDisplayObject(uint16_t id, const String& name, const array<swf_event*>& events,
-                                            int depth, bool replaceIfDepthIsOccupied, const CxForm* cxform,
-                                            const Matrix* matrix, const Effect* effect, float ratio,
-                                            uint16_t clipDepth) {
+CharacterDef* SpriteInstance::definitionToPlace(int id, const char* operation) {
     if (!m_def) return nullptr;
     CharacterDef* def = m_def->getCharacterDef(id);
     if (!def) def = m_def->getBitmapCharacter(id);
     if (!def) {
-        logError("sprite::addDisplayObject(): unknown cid = %d\n", id);
+        logError("sprite::%s(): unknown cid = %d\n", operation, id);
         return nullptr;
     }
     if (nestingOf(this) >= kMaxClipNesting) {
-        logError("sprite::addDisplayObject(): clips nested %d deep; cid = %d not placed\n", kMaxClipNesting, id);
+        logError("sprite::%s(): clips nested %d deep; cid = %d not placed\n", operation, kMaxClipNesting, id);
         return nullptr;
     }
+    return def;
+}
+
+Character* SpriteInstance::addDisplayObject(uint16_t id, const String& name, const array<swf_event*>& events,
+                                            int depth, bool replaceIfDepthIsOccupied, const CxForm* cxform,
+                                            const Matrix* matrix, const Effect* effect, float ratio,
+                                            uint16_t clipDepth) {
+    CharacterDef* def = definitionToPlace(id, "addDisplayObject");
+    if (!def) return nullptr;
     smart_ptr<Character> hold(this);
     smart_ptr<CharacterDef> holdDef(def);
     DisplayList& list = getDisplayList();
@@ -532,17 +538,8 @@ void SpriteInstance::moveDisplayObject(int depth, const CxForm* cxform, const Ma
 void SpriteInstance::replaceDisplayObject(uint16_t id, const char* name, int depth, const CxForm* cxform,
                                           const Matrix* matrix, const Effect* effect, float ratio,
                                           uint16_t clipDepth) {
-    if (!m_def) return;
-    CharacterDef* def = m_def->getCharacterDef(id);
-    if (!def) def = m_def->getBitmapCharacter(id);
-    if (!def) {
-        logError("sprite::replaceDisplayObject(): unknown cid = %d\n", id);
-        return;
-    }
-    if (nestingOf(this) >= kMaxClipNesting) {
-        logError("sprite::replaceDisplayObject(): clips nested %d deep; cid = %d not placed\n", kMaxClipNesting, id);
-        return;
-    }
+    CharacterDef* def = definitionToPlace(id, "replaceDisplayObject");
+    if (!def) return;
     smart_ptr<Character> hold(this);
     smart_ptr<CharacterDef> holdDef(def);
     smart_ptr<Character> child(def->createCharacterInstance(this, id));

@@ -176,6 +176,9 @@ private:
     // Calls a frame script with the clip as this.
     void callFrameScript(ASFunction* function);
     void enterNextFrame();
+    // The definition of a character id for a place tag (the characters, then the
+    // bitmaps), or null, logged: an unknown id, or clips nested too deep already.
+    CharacterDef* definitionToPlace(int id, const char* operation);
     void drawReflection();
 
     smart_ptr<MovieDefinitionSub> m_def;

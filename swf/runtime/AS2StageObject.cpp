@@ -1,4 +1,4 @@
-#include "swf/runtime/AsStage.h"
+#include "swf/runtime/AS2StageObject.h"
 
 #include "swf/core/TypeIds.h"
 #include "swf/runtime/Root.h"
