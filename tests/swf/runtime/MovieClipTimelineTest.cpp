@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "swf/core/BitmapCharacter.h"
 #include "swf/core/CallMethod.h"
+#include "swf/core/GenericCharacter.h"
 #include "swf/core/Log.h"
 #include "swf/core/TypeIds.h"
+#include "swf/runtime/BitmapInfoFactory.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/SpriteInstance.h"
 #include "swf/vm/ASCppFunction.h"
@@ -19,6 +22,7 @@
 
 using namespace swf;
 using namespace testsupport;
+using testsupport::RecordingRenderHandler;
 
 namespace {
 
@@ -391,4 +395,54 @@ TEST_F(MovieClipTimeline, ADuplicateTakesThePlacementAndMembersOfItsSource) {
     m_host.clearLines();
     EXPECT_EQ(nullptr, root->cloneDisplayObject(String("again"), 11));
     EXPECT_EQ(std::vector<std::string>{"can't clone _root\n"}, m_host.texts());
+}
+
+TEST_F(MovieClipTimeline, AOneFrameClipRunsItsFrameOnceAndDropsOutOfTheWalk) {
+    SpriteInstance* clip = load(1, spriteTags({{kTagDoAction, logBlock("x")}, {kTagShowFrame, {}}, {kTagEnd, {}}}));
+    ASSERT_NE(nullptr, clip);
+    m_root->advance(0.0f, false);
+    step(5);
+    EXPECT_EQ("x", log());
+    EXPECT_EQ(0, clip->getCurrentFrame());
+    EXPECT_FALSE(clip->needsAdvance());
+    EXPECT_EQ(Character::PLAY, clip->getPlayState());
+}
+
+TEST_F(MovieClipTimeline, AReflectedClipDrawsItsChildrenAgainMirroredAndFaded) {
+    smart_ptr<Character> made = player()->createSpriteInstance(nullptr, nullptr, nullptr, -1);
+    SpriteInstance* clip = static_cast<SpriteInstance*>(made.get_ptr());
+    smart_ptr<BitmapInfo> bitmap = render::createBitmapInfoEmpty(8, 8);
+    smart_ptr<CharacterDef> picture = new BitmapCharacter(player(), bitmap.get_ptr(), nullptr);
+    smart_ptr<Character> child = player()->createGenericCharacter(picture.get_ptr(), clip, 1);
+    Matrix below;
+    below.m12 = 3;
+    clip->getDisplayList().addDisplayObject(child.get_ptr(), 1, true, nullptr, &below, nullptr, 0, 0);
+    CxForm faded;
+    faded.m_[CxForm::ALPHA][CxForm::MULT] = 0.8f;
+    clip->setCxForm(faded);
+    clip->advance(0);
+
+    RecordingRenderHandler* handler = RecordingRenderHandler::current();
+    ASSERT_NE(nullptr, handler);
+    auto drawn = [&]() {
+        std::vector<std::string> lines;
+        for (const std::string& call : handler->calls)
+            if (call.rfind("matrix", 0) == 0 || call.rfind("cxform", 0) == 0) lines.push_back(call);
+        handler->calls.clear();
+        return lines;
+    };
+    handler->calls.clear();
+    clip->display();
+    EXPECT_EQ((std::vector<std::string>{"matrix 0,3", "cxform 0.8"}), drawn());
+
+    Character::Custom* custom = clip->getOrCreateCustom();
+    custom->m_reflection = true;
+    custom->m_reflectionDistance = 10;
+    custom->m_reflectionAlpha = 0.5f;
+    clip->display();
+    // Mirrored about y = 10: the child at 3 is drawn again at 17.
+    EXPECT_EQ((std::vector<std::string>{"matrix 0,3", "cxform 0.8", "matrix 0,17", "cxform 0.4"}), drawn());
+    EXPECT_EQ(0, clip->getMatrix().m12);
+    EXPECT_FLOAT_EQ(0.8f, clip->getCxForm().m_[CxForm::ALPHA][CxForm::MULT]);
+    EXPECT_FALSE(clip->ownsMatrix());
 }
