@@ -196,6 +196,16 @@ int DataObj::DecodeAll(DecoderCursorInterface* cursor, unsigned char* buffer, in
     return filled;
 }
 
+int DataObj::ReadAll(StreamCursorInterface* reader, unsigned char* buffer, int size) {
+    int got = 0;
+    while (reader && got < size) {
+        int n = reader->Read(buffer + got, size - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    return got;
+}
+
 int DataObj::TrackBytes(const TrackParams& track) {
     if (track.m_channels <= 0 || track.m_bitsPerSample < 8 || track.m_sampleCount <= 0) return 0;
     int64_t bytes = static_cast<int64_t>(track.m_channels) * track.m_sampleCount * (track.m_bitsPerSample / 8);
@@ -231,12 +241,7 @@ bool DataObj::LoadToMemory() {
     auto* buffer = static_cast<unsigned char*>(ZunAlloc(static_cast<size_t>(size)));
     if (!buffer) return false;
     StreamCursorInterface* reader = m_stream->CreateNewCursor();
-    int got = 0;
-    while (reader && got < size) {
-        int n = reader->Read(buffer + got, size - got);
-        if (n <= 0) break;
-        got += n;
-    }
+    int got = ReadAll(reader, buffer, size);
     m_stream->DestroyCursor(reader);
     if (got != size) {
         ZunFree(buffer);
