@@ -13,6 +13,21 @@
 
 namespace zun {
 
+namespace {
+
+// A memory stream that takes buffer over; when it cannot be made the buffer is freed.
+StreamInterface* AdoptAsMemoryStream(unsigned char* buffer, int size) {
+    StreamMemoryBufferParams memory;
+    memory.m_buffer = buffer;
+    memory.m_size = size;
+    memory.m_takeOwnership = 1;
+    StreamInterface* stream = StreamMemoryBufferFactory(&memory);
+    if (!stream) ZunFree(buffer);
+    return stream;
+}
+
+}  // namespace
+
 DataObj::DataObj(int64_t id, StreamInterface* stream, DecoderInterface* decoder, const TrackParams& track,
                  int32_t group, int32_t state, int32_t loadingMode)
     : Handlable(id),
@@ -247,15 +262,8 @@ bool DataObj::LoadToMemory() {
         ZunFree(buffer);
         return false;
     }
-    StreamMemoryBufferParams memory;
-    memory.m_buffer = buffer;
-    memory.m_size = size;
-    memory.m_takeOwnership = 1;
-    StreamInterface* replacement = StreamMemoryBufferFactory(&memory);
-    if (!replacement) {
-        ZunFree(buffer);
-        return false;
-    }
+    StreamInterface* replacement = AdoptAsMemoryStream(buffer, size);
+    if (!replacement) return false;
     delete m_stream;
     m_stream = replacement;
     return ReadTrackParams();
@@ -273,15 +281,8 @@ bool DataObj::LoadAsRaw() {
         ZunFree(buffer);
         return false;
     }
-    StreamMemoryBufferParams memory;
-    memory.m_buffer = buffer;
-    memory.m_size = decoded;
-    memory.m_takeOwnership = 1;
-    StreamInterface* stream = StreamMemoryBufferFactory(&memory);
-    if (!stream) {
-        ZunFree(buffer);
-        return false;
-    }
+    StreamInterface* stream = AdoptAsMemoryStream(buffer, decoded);
+    if (!stream) return false;
     int frameBytes = track.m_channels * (track.m_bitsPerSample / 8);
     track.m_sampleCount = decoded / frameBytes;
     DecoderInterface* raw = DecoderRawFactory(&track);
