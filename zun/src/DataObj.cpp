@@ -7,6 +7,7 @@
 #include "zun/src/DecoderInterface.h"
 #include "zun/src/DecoderRaw.h"
 #include "zun/src/FileIOHooks.h"
+#include "zun/src/GroupMask.h"
 #include "zun/src/StreamCursorInterface.h"
 #include "zun/src/StreamInterface.h"
 #include "zun/src/StreamMemoryBuffer.h"
@@ -98,11 +99,7 @@ int32_t DataObj::GetGroup() {
     return m_group;
 }
 
-bool DataObj::IsGroup(uint32_t mask) {
-    int32_t group = GetGroup();
-    if (group < 0 || group >= 32) return false;
-    return (mask & (1u << group)) != 0;
-}
+bool DataObj::IsGroup(uint32_t mask) { return IsGroupInMask(GetGroup(), mask); }
 
 float DataObj::GetDuration() {
     if (!IsReady()) return 0.0f;

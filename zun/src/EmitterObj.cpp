@@ -10,6 +10,7 @@
 #include "zun/src/DataObj.h"
 #include "zun/src/DecoderCursorInterface.h"
 #include "zun/src/DriverSourceInterface.h"
+#include "zun/src/GroupMask.h"
 
 namespace zun {
 
@@ -205,11 +206,7 @@ int32_t EmitterObj::GetGroup() {
     return m_group;
 }
 
-bool EmitterObj::IsGroup(uint32_t mask) {
-    int32_t group = GetGroup();
-    if (group < 0 || group >= 32) return false;
-    return (mask & (1u << group)) != 0;
-}
+bool EmitterObj::IsGroup(uint32_t mask) { return IsGroupInMask(GetGroup(), mask); }
 
 void EmitterObj::SetPriority(int32_t priority) {
     MutexLock lock(m_mutex);
