@@ -263,17 +263,19 @@ bool EmitterObj::IsPlayingOrPaused() {
     return m_state == STATE_PLAYING || m_requestedState == REQUEST_PLAY || m_state == STATE_PAUSED;
 }
 
-bool EmitterObj::IsDone() {
-    MutexLock lock(m_mutex);
+bool EmitterObj::HasFinished() const {
     return (m_state == STATE_STOPPED && m_requestedState == REQUEST_STOP) ||
            (m_state == STATE_IDLE && m_requestedState == REQUEST_NONE);
 }
 
+bool EmitterObj::IsDone() {
+    MutexLock lock(m_mutex);
+    return HasFinished();
+}
+
 bool EmitterObj::ShouldDie() {
     MutexLock lock(m_mutex);
-    bool done = (m_state == STATE_STOPPED && m_requestedState == REQUEST_STOP) ||
-                (m_state == STATE_IDLE && m_requestedState == REQUEST_NONE);
-    return (done && m_refCount == 0) || m_die || m_state == STATE_ERROR;
+    return (HasFinished() && m_refCount == 0) || m_die || m_state == STATE_ERROR;
 }
 
 void EmitterObj::NeedToDie() {
