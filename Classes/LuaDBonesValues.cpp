@@ -48,7 +48,7 @@ int getPointField(lua_State* L, const char* variable, float Point::*field) {
 
 int setPointField(lua_State* L, const char* variable, float Point::*field) {
     Point* self = tolua_variableself<Point>(L, variable);
-    checkAssignedNumber(L);
+    ToluaArgs(L, variable).number(2).checkAssignment();
     self->*field = tolua_tofloat(L, 2, 0);
     return 0;
 }
@@ -77,7 +77,7 @@ int getRectangleField(lua_State* L, const char* variable, int32_t Rectangle::*fi
 
 int setRectangleField(lua_State* L, const char* variable, int32_t Rectangle::*field) {
     Rectangle* self = tolua_variableself<Rectangle>(L, variable);
-    checkAssignedNumber(L);
+    ToluaArgs(L, variable).number(2).checkAssignment();
     self->*field = tolua_toint(L, 2, 0);
     return 0;
 }

@@ -70,8 +70,7 @@ int getField(lua_State* L) {
 template <double engine::Location::*Field, const char* Name>
 int setField(lua_State* L) {
     engine::Location* self = tolua_variableself<engine::Location>(L, Name);
-    tolua_Error err;
-    if (!tolua_isnumber(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in variable assignment.", &err);
+    ToluaArgs(L, Name).number(2).checkAssignment();
     self->*Field = tolua_tonumber(L, 2, 0);
     return 0;
 }

@@ -112,8 +112,7 @@ int getField(lua_State* L) {
 template <class T, class V, V T::*Field, const char* Name>
 int setField(lua_State* L) {
     T* self = tolua_variableself<T>(L, Name);
-    tolua_Error err;
-    if (!tolua_isnumber(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in variable assignment.", &err);
+    ToluaArgs(L, Name).number(2).checkAssignment();
     toField(L, self->*Field);
     return 0;
 }

@@ -35,6 +35,9 @@ public:
     // Raises "#ferror in function '<function>'." with the failed argument when a test
     // failed.
     void check();
+    // For the value assigned to a variable (argument 2 of its setter): raises "#vinvalid
+    // type in variable assignment." with the value when a test failed.
+    void checkAssignment();
 
 private:
     ToluaArgs& record(bool passed);
