@@ -16,23 +16,24 @@ namespace luadbones {
 
 namespace {
 
-void pushPoint(lua_State* L, Point* point, bool luaOwned) {
-    if (!point) luaL_error(L, "not enough memory");
-    tolua_pushusertype(L, point, kPoint);
+// A new value for Lua, owned by nobody or (luaOwned) by Lua; null raises the memory error.
+void pushNew(lua_State* L, void* value, const char* type, bool luaOwned) {
+    if (!value) luaL_error(L, "not enough memory");
+    tolua_pushusertype(L, value, type);
     if (luaOwned) tolua_register_gc(L, lua_gettop(L));
 }
 
 // new(x, y), registered first: tried after the form without arguments.
 int pointWithCoordinates(lua_State* L, const char* function, bool luaOwned) {
     ToluaArgs(L, function).classTable(kPoint).number(2).number(3).end(4).check();
-    pushPoint(L, new (std::nothrow) Point(tolua_tofloat(L, 2, 0), tolua_tofloat(L, 3, 0)), luaOwned);
+    pushNew(L, new (std::nothrow) Point(tolua_tofloat(L, 2, 0), tolua_tofloat(L, 3, 0)), kPoint, luaOwned);
     return 1;
 }
 
 int pointAtOrigin(lua_State* L, const char* function, bool luaOwned, lua_CFunction next) {
     ToluaArgs args(L, function);
     if (!args.classTable(kPoint).end(2).ok()) return next(L);
-    pushPoint(L, new (std::nothrow) Point, luaOwned);
+    pushNew(L, new (std::nothrow) Point, kPoint, luaOwned);
     return 1;
 }
 
@@ -43,10 +44,7 @@ int DBPoint_new01_local(lua_State* L) { return pointAtOrigin(L, "new_local", tru
 
 int newRectangle(lua_State* L, const char* function, bool luaOwned) {
     ToluaArgs(L, function).classTable(kRectangle).end(2).check();
-    auto* rectangle = new (std::nothrow) Rectangle;
-    if (!rectangle) return luaL_error(L, "not enough memory");
-    tolua_pushusertype(L, rectangle, kRectangle);
-    if (luaOwned) tolua_register_gc(L, lua_gettop(L));
+    pushNew(L, new (std::nothrow) Rectangle, kRectangle, luaOwned);
     return 1;
 }
 
