@@ -15,9 +15,8 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Scheduler.h"
-#include "platform/jni/JniHelper.h"
-#include "platform/jni/JvmLauncher.h"
 #include "platform/plugin/PluginManager.h"
+#include "tests/Classes/LoadedLibraryFixture.h"
 #include "tests/Classes/LogRecorder.h"
 #include "tests/support/DBonesFixture.h"
 #include "tests/support/LocationHelperCalls.h"
@@ -28,7 +27,6 @@
 #include "zun/soundmng/ZunSoundMng.h"
 
 extern "C" {
-jint JNI_OnLoad(JavaVM* vm, void* reserved);
 void Java_com_gamecore_shell_GameRenderer_nativeInit(JNIEnv*, jclass, jint, jint);
 void Java_com_gamecore_platform_LocationHelper_nativeUpdateLocation(JNIEnv*, jclass, jdouble, jdouble, jdouble,
                                                                      jdouble);
@@ -127,26 +125,17 @@ int refIn(const std::vector<std::string>& lines, const std::string& prefix) {
     return -1;
 }
 
-// The library loaded into the Java VM, the director's clock in the test's hands and the
-// log recorded; start() installs the package and runs the renderer's init entry.
-class RestartTest : public ::testing::Test {
+// The director's clock in the test's hands and the log recorded; start() installs the
+// package and runs the renderer's init entry.
+class RestartTest : public LoadedLibraryFixture {
 protected:
-    void SetUp() override {
-        JavaVM* vm = engine::JvmLauncher::shared();
-        ASSERT_NE(vm, nullptr);
-        env = engine::JniHelper::getEnv();
-        ASSERT_EQ(JNI_OnLoad(vm, nullptr), 0x00010004);
-        director->setClock([this] { return now; });
-    }
-
     void start() {
         pkg.buildApk();
         pkg.install();
+        director->setClock([this] { return now; });
         Java_com_gamecore_shell_GameRenderer_nativeInit(env, nullptr, 320, 240);
     }
 
-    JNIEnv* env = nullptr;
-    testsupport::TestPackage pkg;
     engine::Director* director = engine::Director::getInstance();
     double now = 0;
     LogRecorder log;
