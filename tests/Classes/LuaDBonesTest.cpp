@@ -60,15 +60,6 @@ protected:
         ScriptEngineFixture::TearDown();
     }
 
-    // The object a Lua global holds.
-    template <class T>
-    T* global(const char* name) {
-        lua_getglobal(L, name);
-        auto* object = static_cast<T*>(tolua_tousertype(L, -1, nullptr));
-        lua_settop(L, 0);
-        return object;
-    }
-
     // The armature "hero" in a black scene, its origin at the top left of the frame, kept
     // by the script as the global a.
     void showArmature() {

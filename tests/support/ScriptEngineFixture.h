@@ -15,6 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/ScriptEngine.h"
 #include "platform/script/LuaEngine.h"
+#include "platform/tolua/tolua++.h"
 #include "tests/support/LuaChunk.h"
 
 namespace testsupport {
@@ -38,6 +39,15 @@ protected:
 
     // Runs code in the engine's state (see runLuaChunk).
     std::string run(const std::string& code) { return runLuaChunk(luaEngine->getLuaState(), code); }
+
+    // The object a global holds: null for none, and for an object that is no more.
+    template <class T>
+    T* global(const char* name) {
+        lua_getglobal(L, name);
+        auto* object = static_cast<T*>(tolua_tousertype(L, -1, nullptr));
+        lua_pop(L, 1);
+        return object;
+    }
 
     // The string form of a Lua expression ("nil" for nil).
     std::string eval(const std::string& expression) {
