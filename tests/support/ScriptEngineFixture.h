@@ -40,6 +40,14 @@ protected:
     // Runs code in the engine's state (see runLuaChunk).
     std::string run(const std::string& code) { return runLuaChunk(luaEngine->getLuaState(), code); }
 
+    // The error of running code without its position, also where Lua shortened the chunk's
+    // name in it ("" on success).
+    std::string error(const std::string& code) {
+        std::string message = run(code);
+        size_t at = message.find("]:1: ");
+        return at == std::string::npos ? message : message.substr(at + 5);
+    }
+
     // The object a global holds: null for none, and for an object that is no more.
     template <class T>
     T* global(const char* name) {
