@@ -27,11 +27,6 @@ namespace {
 
 // A Lua chunk and what running it gives ("" when it ran, else its error), or an
 // expression and its string form.
-struct Case {
-    const char* code;
-    const char* expected;
-};
-
 class LuaDBonesTest : public testsupport::ScriptEngineFixture {
 protected:
     void SetUp() override {
@@ -73,14 +68,6 @@ protected:
     }
 
     void frames(int count) { stage.frames(count); }
-
-    void expectRuns(const std::vector<Case>& cases) {
-        for (const Case& c : cases) EXPECT_EQ(run(c.code), c.expected) << c.code;
-    }
-
-    void expectValues(const std::vector<Case>& cases) {
-        for (const Case& c : cases) EXPECT_EQ(eval(c.code), c.expected) << c.code;
-    }
 
     std::vector<int> pixel(int x, int y) { return stage.pixel(x, y); }
 

@@ -68,6 +68,22 @@ protected:
         return value;
     }
 
+    // A chunk or an expression and what it is to give.
+    struct Expectation {
+        const char* code;
+        const char* expected;
+    };
+
+    // Each chunk runs with the error expected ("" for none).
+    void expectRuns(const std::vector<Expectation>& cases) {
+        for (const Expectation& c : cases) EXPECT_EQ(run(c.code), c.expected) << c.code;
+    }
+
+    // Each expression has the string form expected.
+    void expectValues(const std::vector<Expectation>& cases) {
+        for (const Expectation& c : cases) EXPECT_EQ(eval(c.code), c.expected) << c.code;
+    }
+
     bool logged(const std::string& line) const {
         return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
     }
