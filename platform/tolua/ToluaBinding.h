@@ -84,7 +84,7 @@ inline void tolua_tofield(lua_State* L, int lo, int& field) { field = tolua_toin
 inline void tolua_tofield(lua_State* L, int lo, unsigned int& field) { field = tolua_touint(L, lo, 0); }
 inline void tolua_tofield(lua_State* L, int lo, uint8_t& field) { field = tolua_tobyte(L, lo, 0); }
 
-// The class and the type of a data member pointer.
+// The class a data member pointer points into.
 template <class Member>
 struct ToluaMember;
 template <class T, class V>
