@@ -16,6 +16,7 @@ namespace swf {
 bool AS3Interpreter::readCall(int& multinameIndex, int& argc, bool withName) {
     if (withName && !readU30(multinameIndex)) return false;
     if (!readU30(argc)) return false;
+    if (argc < 0) return fault("an argument count past the operand stack");
     return need(static_cast<long long>(argc) + 1);
 }
 
