@@ -24,6 +24,7 @@
 #include "platform/engine/TouchDispatcher.h"
 #include "platform/plugin/PluginManager.h"
 #include "platform/script/LuaEngine.h"
+#include "zun/soundmng/ZunSoundMng.h"
 
 extern const char* const kEntryScript;
 
@@ -69,6 +70,7 @@ void AppRestarter::_restart() {
     IMEDispatcher::sharedDispatcher()->removeAllDelegates();  // 9
     Downloader::getSingleton().restart();  // 10: its tasks dropped, its update scheduled anew
     LocationManager_stopAll();  // 11
+    if (zun::ZunSoundMng* sounds = zun::ZunSoundMng::existingMng()) sounds->dropFinishHandlers();  // of the closing state
     SceneObject::forgetLuaState();  // its script classes and loaders belong to the closing state
     if (lua_State* L = lua->getLuaState()) clear_all_script_objects(L);  // 12
     AutoreleasePool::getInstance()->clear();  // 13

@@ -26,6 +26,7 @@
 #include "platform/script/LuaPrint.h"
 #include "ui/lua/LuaHtmlCtrl.h"
 #include "ui/lua/LuaWidgets.h"
+#include "zun/soundmng/LuaZunSoundMng.h"
 
 // Entry points of lua-md5 and LuaSocket (their headers are not usable from C++ as
 // installed: no C linkage, and a missing compat.h).
@@ -61,6 +62,11 @@ int openEngineClasses(lua_State* L) {
 
 int openDBones(lua_State* L) {
     tolua_DBones_open(L);
+    return 0;
+}
+
+int openSoundManager(lua_State* L) {
+    tolua_Zun_open(L);
     return 0;
 }
 
@@ -143,7 +149,7 @@ const LuaModuleStep kSteps[] = {
     {"standard libraries", openStandardLibraries},              //  1
     {"engine classes", openEngineClasses},                      //  2
     {"tolua_DBones_open", openDBones},                          //  3 module "DBones"
-    {"tolua_Zun_open", nullptr},                                //  4 class ZunSoundMng
+    {"tolua_Zun_open", openSoundManager},                       //  4 class ZunSoundMng
     {"tolua_Swf_open", nullptr},                                //  5 module "swf"
     {"tolua_TrackerManager_open", openTrackerManager},          //  6 class TrackerManager
     {"toluafix_open", openHandlerReferences},                   //  7 handler references, Lua support

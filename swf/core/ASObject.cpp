@@ -122,12 +122,22 @@ bool ASObject::getMemberByName(const StringI& name, ASValue* result) {
     return found;
 }
 
-bool ASObject::setMemberByName(const StringI& name, const ASValue& value) {
+bool ASObject::setMemberByName(const StringI& name, const ASValue& given) {
+    Player* player = getPlayer();
+    // An object of no player (the built-in natives that every player shares) outlives the
+    // players whose scripts write to it: its names go to the library's cache and its texts
+    // are its own copies, never pointers into a player's string cache.
     const StringI* key = &name;
-    if (!name.isPermanent()) {
-        Player* player = getPlayer();
-        key = player ? &asStringI(*player->getStringCache().get(name)) : &getStaticString(name);
+    if (!player)
+        key = &getStaticString(name);
+    else if (!name.isPermanent())
+        key = &asStringI(*player->getStringCache().get(name));
+    ASValue ownText;
+    if (!player && given.getType() == ASValue::SHARED_STRING) {
+        ownText.setString(given.toString().c_str());
+        ownText.setFlags(given.getFlags());
     }
+    const ASValue& value = ownText.isString() ? ownText : given;
 
     ASValue* own = findOwnMember(*key);
     if (!own) {

@@ -35,7 +35,6 @@ bool runsNative(const ASFunction* function, NativeFunction first, NativeFunction
 
 }  // namespace
 
-ASValue::ASValue(const ASValue& other) : ASValue() { *this = other; }
 ASValue::ASValue(bool value) : ASValue() { setBool(value); }
 ASValue::ASValue(int value) : ASValue() { setDouble(value); }
 ASValue::ASValue(double value) : ASValue() { setDouble(value); }
@@ -59,7 +58,7 @@ ASValue::ASValue(ASProperty* property) : ASValue() {
     m_pair.second = property;
 }
 
-void ASValue::dropRefs() {
+void ASValue::releaseHeld() {
     switch (m_type) {
     case SHARED_STRING:
         if (m_pair.second) static_cast<ASString*>(m_pair.second)->dropRef();
@@ -83,18 +82,6 @@ void ASValue::dropRefs() {
 }
 
 void ASValue::setUndefined() { dropRefs(); }
-
-void ASValue::setBool(bool value) {
-    dropRefs();
-    m_type = BOOLEAN;
-    m_bool = value;
-}
-
-void ASValue::setDouble(double value) {
-    dropRefs();
-    m_type = NUMBER;
-    m_number = value;
-}
 
 void ASValue::setObject(ASObject* object) {
     if (m_type == OBJECT && m_pair.first == object) return;
@@ -151,7 +138,7 @@ void ASValue::setPropertyTarget(ASObject* target) {
     if (old) old->dropRef();
 }
 
-ASValue& ASValue::operator=(const ASValue& other) {
+ASValue& ASValue::assign(const ASValue& other) {
     if (this == &other) return *this;
     const uint8_t flags = other.m_flags;
     m_flags = flags;

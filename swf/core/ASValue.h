@@ -42,7 +42,7 @@ public:
     };
 
     ASValue() { m_pair.first = m_pair.second = nullptr; }
-    ASValue(const ASValue& other);
+    ASValue(const ASValue& other) : ASValue() { *this = other; }
     ASValue(bool value);
     ASValue(int value);
     ASValue(double value);
@@ -56,14 +56,39 @@ public:
     ~ASValue() { dropRefs(); }
 
     // Copies the flags first, then the content by kind (see setters); a bound property
-    // yields its getter's result, an unbound one is shared.
-    ASValue& operator=(const ASValue& other);
+    // yields its getter's result, an unbound one is shared. Between values that hold
+    // nothing (undefined, booleans, numbers) it is a plain copy.
+    ASValue& operator=(const ASValue& other) {
+        if (holdsNothing() && other.holdsNothing()) {
+            m_type = other.m_type;
+            m_flags = other.m_type == UNDEFINED ? 0 : other.m_flags;
+            m_pair = other.m_pair;
+            return *this;
+        }
+        return assign(other);
+    }
 
-    // Releases the content and leaves the value undefined (flags unchanged).
-    void dropRefs();
+    // Releases the content and leaves the value undefined (flags unchanged). Undefined,
+    // booleans and numbers hold nothing, which the inline part settles without a call.
+    void dropRefs() {
+        if (m_type >= SHARED_STRING) {
+            releaseHeld();
+            return;
+        }
+        m_type = UNDEFINED;
+        m_pair.first = m_pair.second = nullptr;
+    }
     void setUndefined();
-    void setBool(bool value);
-    void setDouble(double value);
+    void setBool(bool value) {
+        dropRefs();
+        m_type = BOOLEAN;
+        m_bool = value;
+    }
+    void setDouble(double value) {
+        dropRefs();
+        m_type = NUMBER;
+        m_number = value;
+    }
     void setObject(ASObject* object);
     void setString(const String& text);
     void setString(const char* text);
@@ -129,6 +154,10 @@ private:
     };
 
     String* ownString() const { return static_cast<String*>(m_pair.first); }
+    bool holdsNothing() const { return m_type >= UNDEFINED && m_type < SHARED_STRING; }
+    ASValue& assign(const ASValue& other);
+    // dropRefs for the kinds that hold a string, an object or a property.
+    void releaseHeld();
     bool compareAsNumbers(const ASValue& other) const;
 
     int8_t m_type = UNDEFINED;

@@ -1,6 +1,11 @@
 #pragma once
 // The reference-counted byte block that copies of one action block share, with the
 // block's decoded constant dictionary. The count is plain (no virtual table).
+//
+// The dictionary holds the decoded constant pool and the string literals that Push
+// actions interned, whose rewritten items refer to them by index. A pool decoded after
+// literals were appended goes after them, so it never replaces what those items push:
+// pool entry i is dictionary entry poolBase + i.
 
 #include "swf/core/Array.h"
 #include "swf/core/MemBuf.h"
@@ -12,6 +17,10 @@ struct counted_buffer {
     MemBuf buffer;
     int refCount = 0;
     array<const String*> dictionary;
+    // Where the decoded pool starts in the dictionary, and the position of its
+    // ConstantPool action in the body (-1 before one was decoded).
+    int poolBase = 0;
+    int poolPosition = -1;
 
     void addRef() { ++refCount; }
     // Destroys and frees the block when the count reaches 0.

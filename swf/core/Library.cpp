@@ -10,6 +10,7 @@
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/StandardMember.h"
 #include "swf/vm/AS3Function.h"
+#include "swf/vm/ASScriptFunction.h"
 
 namespace swf {
 
@@ -40,6 +41,7 @@ void initialize(const InitializationParameters& params) {
     if (g_services.createRenderHandler) g_renderHandler = g_services.createRenderHandler(params);
     if (g_renderHandler) g_renderHandler->open();
     registerAS3FunctionMethods();
+    registerScriptFunctionMethods();
     standardMethodMapInit();
     standardPropertyMapInit();
     g_defaultContext = createContext(params);

@@ -2,6 +2,7 @@
 
 #include "swf/core/Hash.h"
 #include "swf/core/TagLoaders.h"
+#include "swf/vm/DoAction.h"
 
 namespace swf {
 
@@ -21,8 +22,9 @@ struct Registration {
     TagLoader loader;
 };
 
-// The loaders of the movie-loading tags. The timeline tags (place, remove, background
-// colour, actions, sprites, buttons, sounds and video) register with their readers.
+// The loaders of the movie-loading tags and of the action blocks. The other timeline tags
+// (place, remove, background colour, sprites, buttons, sounds and video) register with
+// their readers.
 const Registration kLoaders[] = {
     {0, end_loader},
     {2, define_shape_loader},
@@ -35,6 +37,7 @@ const Registration kLoaders[] = {
     {48, define_font_loader},
     {75, define_font_loader},
     {11, define_text_loader},
+    {12, do_action_loader},
     {33, define_text_loader},
     {13, define_font_info_loader},
     {62, define_font_info_loader},
@@ -53,6 +56,7 @@ const Registration kLoaders[] = {
     {56, export_loader},
     {57, import_loader},
     {58, define_enable_debugger_loader},
+    {59, do_init_action_loader},
     {64, define_enable_debugger_loader},
     {63, define_debug_id_loader},
     {66, define_tabindex_loader},

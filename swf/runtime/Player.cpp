@@ -11,6 +11,7 @@
 #include "swf/core/TagLoaderRegistry.h"
 #include "swf/core/Timer.h"
 #include "swf/runtime/File.h"
+#include "swf/runtime/RenderFX.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
 
@@ -21,6 +22,7 @@ Player::Player(PlayerContext* context) {
     m_context = context;
     m_as3Engine.init(this);
     m_global = new ASObject(this);
+    m_startTime = static_cast<uint64_t>(timer::getTicks());
     if (context) context->addPlayer(this);
     // Stir the shared generator by the low byte of the calendar time.
     const int draws = static_cast<int>(timer::getSysTime() & 0xff);
@@ -94,6 +96,10 @@ GenericCharacter* Player::createGenericCharacter(CharacterDef* def, Character* p
 }
 
 void Player::setStage(ASObject* stage) { m_stage = stage; }
+
+void Player::notifyFSCommand(const char* command, const char* args) {
+    if (m_renderFX) m_renderFX->notifyFSCommand(command, args);
+}
 
 void Player::setRoot(Root* root) { m_root = root; }
 

@@ -86,6 +86,12 @@ public:
     // The façade that owns the player, or null.
     RenderFX* getRenderFX() const { return m_renderFX; }
     void setRenderFX(RenderFX* owner) { m_renderFX = owner; }
+    // An ActionScript 2 fscommand, for the owner when there is one.
+    void notifyFSCommand(const char* command, const char* args);
+
+    // The player clock's tick when the player started; ActionScript 2 getTimer counts
+    // from it.
+    uint64_t getStartTime() const { return m_startTime; }
 
     // The definition of the movie at a path, read now (reference count 0, for the caller
     // to take), or null (logged): without a host interface, when the file cannot be
@@ -134,6 +140,7 @@ private:
     bool m_isAS3 = false;
     AS3Engine m_as3Engine;
     RenderFX* m_renderFX = nullptr;
+    uint64_t m_startTime = 0;
     array<String> m_loadingMovies;
     array<smart_ptr<Character>> m_advanceStack;
     array<int> m_blendModes;

@@ -1,6 +1,7 @@
 // The in-process restart end to end: the first "preload/main" arms timers, actions and
 // location updates, adds a manifest entry, downloads a new manifest and a new main script
-// into the writable directory and asks for the restart twice from inside a callback.
+// into the writable directory, plays a sound with a finish handler and asks for the restart
+// twice from inside a callback.
 
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -20,7 +21,11 @@
 #include "tests/Classes/LogRecorder.h"
 #include "tests/support/DBonesFixture.h"
 #include "tests/support/LocationHelperCalls.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/package/TestPackage.h"
+#include "tests/zun/src/ZunTestSupport.h"
+#include "zun/soundmng/ZunSoundMng.h"
 
 extern "C" {
 jint JNI_OnLoad(JavaVM* vm, void* reserved);
@@ -60,6 +65,10 @@ const char* kFirstMain =
     "store('preload.xml', '<p><file md5=\"' .. md5name .. '\" origin=\"preload/main.lua\" name=\"main.lua\" size=\"'\n"
     "      .. #newMain .. '\"/></p>')\n"
     "LocationManager.start(function(loc) print('location', loc.longitude) end)\n"
+    "local sounds = ZunSoundMng:sharedMng()\n"
+    "blip = sounds:loadSnd('blip.wav', 1)\n"
+    "sounds:playSnd(blip, 0, 0)\n"
+    "sounds:setUserData(blip, function(id) print('old sound done', id) end)\n"
     "local scene = Scene:create()\n"
     "oldMover = Node:create()\n"
     "scene:addChild(oldMover)\n"
@@ -128,8 +137,13 @@ TEST(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) {
 
     std::string first = kFirstMain;
     first.replace(first.find("%NEWMAIN%"), 9, kNewMain);
+    testsupport::TempDir sounds;
+    std::string blip = sounds.file("blip.wav");
+    ASSERT_EQ(testsupport::runCommand("sox -n -r 22050 -c 1 -b 16 '" + blip + "' synth 0.4 sine 660 2>&1"), 0) << "sox";
+    std::vector<uint8_t> blipBytes = testsupport::readFile(blip);
     testsupport::TestPackage pkg;
     pkg.add("preload/main.lua", first);
+    pkg.add("sounds/blip.wav", std::string(blipBytes.begin(), blipBytes.end()));
     pkg.buildApk();
     pkg.install();
 
@@ -191,6 +205,22 @@ TEST(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) {
         now += 0.05;
         director->mainLoop();
     }
+    // The sound the old state played finishes after the restart: its handler belonged to
+    // the closed state and is never called, neither by a tick (not armed again) nor by a
+    // scan a script asks for.
+    zun::ZunSoundMng* mng = zun::ZunSoundMng::existingMng();
+    ASSERT_NE(mng, nullptr);
+    ASSERT_EQ(mng->recordCount(), 1u);
+    EXPECT_EQ(mng->record(0)->m_finishHandler, 0);
+    ASSERT_TRUE(zuntest::WaitUntil([&] { return mng->_isDone(0); }));
+    for (int frame = 0; frame < 3; ++frame) {
+        now += 0.05;
+        director->mainLoop();
+    }
+    mng->update();
+    EXPECT_EQ(countPrefix(log.lines, "[LUA-print] old sound done"), 0);
+    EXPECT_EQ(countPrefix(log.lines, "[LUA ERROR] function refid"), 0);
+
     EXPECT_EQ(director->getRunningScene()->getChildrenCount(), 1u);
     engine::Node* mover = director->getRunningScene()->getChildren()[0];
     EXPECT_FLOAT_EQ(mover->getPosition().x, 50.0f);

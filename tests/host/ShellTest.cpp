@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,7 +28,8 @@ std::string shellCommand(const testsupport::TempDir& dir) {
     command += "LD_PRELOAD=" GC_ASAN_RUNTIME " ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0 ";
 #endif
     std::string java = GC_JAVA_DIR;
-    command += std::string(GC_JAVA) + " -Xcheck:jni -Djava.library.path=" GC_LIBRARY_DIR " -cp " + java +
+    command += std::string(GC_JAVA) + " -Xcheck:jni -Djava.library.path=" GC_LIBRARY_DIR " -Dgamecore.audiotrack.wav=" +
+               dir.file("audio.wav") + " -cp " + java +
                "/gc_shell.jar:" + java + "/gc_standins.jar com.gamecore.shell.Shell --apk " + dir.file("demo.apk") +
                " --files " + dir.file("files") + " --size 960x640 --frames 72 --events " + testsupport::sourceDir() +
                "/examples/demo.events --out " + dir.file("out") + " > " + dir.file("shell.txt") + " 2>&1";
@@ -56,7 +59,9 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
                              "[LUA-print] demo: rich text\t",
                              "[LUA-print] demo: armature\tDBArmature\ttrue\r\n",
                              "[LUA-print] demo: armature event\t103\r\n",
-                             "[LUA-print] demo: back in the foreground\r\n"})
+                             "[LUA-print] demo: back in the foreground\r\n",
+                             "[LUA-print] demo: music\ttrue\r\n",
+                             "[LUA-print] demo: click\ttrue\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 
     // The touch in the corner restarted the game: the entry script ran a second time.
@@ -137,4 +142,14 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
         }
     EXPECT_GT(orange, 36 * 44 * 9 / 2);  // the torso, three times its atlas size
     EXPECT_GT(teal, 2 * 12 * 30 * 9 / 2);  // both arms
+
+    // The music was heard: the audio track got more than silence.
+    std::vector<uint8_t> wav = testsupport::readFile(dir.file("audio.wav"));
+    ASSERT_GT(wav.size(), 44u + 4 * 22050);
+    int loudest = 0;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2) {
+        int sample = static_cast<int16_t>(wav[i] | (wav[i + 1] << 8));
+        loudest = std::max(loudest, sample < 0 ? -sample : sample);
+    }
+    EXPECT_GT(loudest, 4000);
 }

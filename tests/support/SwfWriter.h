@@ -29,6 +29,7 @@ enum SwfTagCode {
     kTagFrameLabel = 43,
     kTagExportAssets = 56,
     kTagImportAssets = 57,
+    kTagDoInitAction = 59,
     kTagDebugId = 63,
     kTagScriptLimits = 65,
     kTagFileAttributes = 69,

@@ -30,6 +30,10 @@ public:
     // How many bytes the cursor can step back; 0 for most.
     virtual int GetRewindLimit() { return 0; }
     virtual void Rewind(int) {}
+    // Interactive music: whether the cursor accepts a change to the state called name,
+    // and the change itself. Other cursors have no states.
+    virtual bool IsStateChangeValid(const char*) { return false; }
+    virtual void SetInteractiveMusicState(const char*) {}
     // 0 on success, -1 when the frame cannot be reached.
     virtual int Seek(unsigned sample) = 0;
     virtual void SetLoop(bool loop) { m_loop = loop; }

@@ -7,7 +7,7 @@
 #include "zun/src/NativeContainerParser.h"
 #include "zun/src/NativePlaylistsManager.h"
 #include "zun/src/NativeSubDecoderState.h"
-#include "zun/src/ZunNativeSequencer.h"
+#include "zun/src/ZunNativeSubDecoder.h"
 #include "zun/src/ZunNativeSubDecoderIMAADPCM.h"
 #include "zun/src/ZunNativeSubDecoderMSADPCM.h"
 #include "zun/src/ZunNativeSubDecoderPCM.h"

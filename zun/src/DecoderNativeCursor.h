@@ -20,7 +20,7 @@ namespace zun {
 class NativeContainer;
 class NativePlaylistsManager;
 class NativeSubDecoderState;
-class ZunNativeSequencer;
+class ZunNativeSubDecoder;
 
 class DecoderNativeCursor : public DecoderCursorInterface {
 public:
@@ -45,15 +45,15 @@ public:
 
     // Whether the change to the state called name is allowed after the requests already
     // pending (or from the current state); true before any state plays.
-    bool IsStateChangeValid(const char* name);
+    bool IsStateChangeValid(const char* name) override;
     // Queues a change to the state called name; unknown names are ignored.
-    void SetInteractiveMusicState(const char* name);
+    void SetInteractiveMusicState(const char* name) override;
     // Takes the oldest pending request: a state index, or -1.
     int GetStateIndex();
 
     bool ParseFile();
 
-    ZunNativeSequencer* GetSequencer() const { return m_sequencer; }
+    ZunNativeSubDecoder* GetSequencer() const { return m_sequencer; }
     int GetSnapshotInterval() const { return m_snapshotInterval; }
     int GetPendingCount();
 
@@ -68,7 +68,7 @@ private:
     // Oldest first.
     int32_t m_pending[kMaxPendingRequests] = {};
     int m_pendingCount = 0;
-    ZunNativeSequencer* m_sequencer = nullptr;
+    ZunNativeSubDecoder* m_sequencer = nullptr;
     int32_t m_decodeCalls = 0;
     NativeSubDecoderState* m_olderSnapshot = nullptr;
     NativeSubDecoderState* m_newerSnapshot = nullptr;

@@ -30,4 +30,7 @@ protected:
     int m_size = 0;
 };
 
+// Signature of the registered stream factories.
+using StreamFactory = StreamInterface* (*)(void* params);
+
 }  // namespace zun

@@ -10,7 +10,7 @@ namespace zun {
 
 ZunNativeBlockSubDecoder::ZunNativeBlockSubDecoder(StreamCursorInterface* stream, const NativeContainer& container,
                                                    NativePlaylistsManager* playlists)
-    : ZunNativeSequencer(stream, container, playlists) {}
+    : ZunNativeSubDecoder(stream, container, playlists) {}
 
 ZunNativeBlockSubDecoder::~ZunNativeBlockSubDecoder() {
     for (int16_t* buffer : m_buffers) ZunFree(buffer);
@@ -32,7 +32,7 @@ bool ZunNativeBlockSubDecoder::AllocateBuffers() {
 
 void ZunNativeBlockSubDecoder::Reset() {
     for (int i = 0; i < kDecodingBuffers; ++i) m_framesHeld[i] = m_framesRead[i] = m_inUse[i] = 0;
-    ZunNativeSequencer::Reset();
+    ZunNativeSubDecoder::Reset();
 }
 
 NativeSubDecoderState* ZunNativeBlockSubDecoder::CreateSnapshot() const {
@@ -46,14 +46,14 @@ NativeSubDecoderState* ZunNativeBlockSubDecoder::CreateSnapshot() const {
 }
 
 void ZunNativeBlockSubDecoder::GetState(NativeSubDecoderState* snapshot) const {
-    ZunNativeSequencer::GetState(snapshot);
+    ZunNativeSubDecoder::GetState(snapshot);
     auto* blocks = static_cast<NativeSubDecoderBlockState*>(snapshot);
     if (blocks) std::memcpy(blocks->m_inUse, m_inUse, sizeof m_inUse);
 }
 
 void ZunNativeBlockSubDecoder::SetState(const NativeSubDecoderState* snapshot) {
     if (!snapshot) return;
-    ZunNativeSequencer::SetState(snapshot);
+    ZunNativeSubDecoder::SetState(snapshot);
     std::memcpy(m_inUse, static_cast<const NativeSubDecoderBlockState*>(snapshot)->m_inUse, sizeof m_inUse);
     // The buffers' contents are not part of a snapshot.
     MarkForReposition();

@@ -3,11 +3,11 @@
 // through one of three decoding buffers that holds its current block, decoded once;
 // emulated reading only counts the frames a block would give.
 
-#include "zun/src/ZunNativeSequencer.h"
+#include "zun/src/ZunNativeSubDecoder.h"
 
 namespace zun {
 
-class ZunNativeBlockSubDecoder : public ZunNativeSequencer {
+class ZunNativeBlockSubDecoder : public ZunNativeSubDecoder {
 public:
     static constexpr int kDecodingBuffers = NativeSubDecoderBlockState::kDecodingBuffers;
 
@@ -20,7 +20,7 @@ public:
     void GetState(NativeSubDecoderState* snapshot) const override;
     // Also marks every sounding segment for decoding its block again.
     void SetState(const NativeSubDecoderState* snapshot) override;
-    using ZunNativeSequencer::SetState;
+    using ZunNativeSubDecoder::SetState;
 
     int GetSamplesPerBlock() const { return m_samplesPerBlock; }
 

@@ -9,7 +9,7 @@ namespace zun {
 
 ZunNativeSubDecoderPCM::ZunNativeSubDecoderPCM(StreamCursorInterface* stream, const NativeContainer& container,
                                                NativePlaylistsManager* playlists)
-    : ZunNativeSequencer(stream, container, playlists) {
+    : ZunNativeSubDecoder(stream, container, playlists) {
     // Every frame is copied out as it is: it must be 16-bit samples of every channel.
     if (m_format.m_channels <= 0 || m_format.m_blockAlign != FrameBytes()) ClearFormat();
 }

@@ -2,11 +2,11 @@
 // Interactive-music codec for linear 16-bit PCM (format tag 1): frames are read straight
 // from the stream, and emulated reading only moves the positions.
 
-#include "zun/src/ZunNativeSequencer.h"
+#include "zun/src/ZunNativeSubDecoder.h"
 
 namespace zun {
 
-class ZunNativeSubDecoderPCM : public ZunNativeSequencer {
+class ZunNativeSubDecoderPCM : public ZunNativeSubDecoder {
 public:
     // Refuses (0 channels) data whose frames are not 16-bit samples of every channel.
     ZunNativeSubDecoderPCM(StreamCursorInterface* stream, const NativeContainer& container,

@@ -1,7 +1,10 @@
 -- The demo's one screen: a coloured background, a badge image from the package, and a
--- touch layer that moves the badge to where the screen is touched. A touch in the top
--- right corner restarts the game in process.
+-- touch layer that moves the badge to where the screen is touched, with a click sound. A
+-- touch in the top right corner restarts the game in process.
 local M = {}
+
+local sounds = ZunSoundMng:sharedMng()
+local click = sounds:loadSnd("click.wav", 1)
 
 function M.show()
     local director = Director:getInstance()
@@ -24,6 +27,7 @@ function M.show()
             print("demo: restarting")
             Application:getInstance():restart()
         elseif phase == "ended" then
+            print("demo: click", tostring(sounds:playSnd(click, 0, 0)))
             badge:stopAllActions()
             badge:runAction(MoveTo:create(0.25, Point(x, y)))
         end

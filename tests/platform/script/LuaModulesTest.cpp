@@ -6,6 +6,7 @@
 
 #include "platform/script/LuaModules.h"
 #include "tests/support/ScriptEngineFixture.h"
+#include "zun/soundmng/ZunSoundMng.h"
 
 using namespace engine;
 
@@ -33,6 +34,9 @@ TEST_F(LuaModulesTest, EveryBuiltStepIsOpen) {
         {"type(ProtocolAds.setAdsListener) .. type(ProtocolShare.setResultListener) .. type(ProtocolSocial.setListener)"
          " .. type(ProtocolUser.setActionListener)",
          "functionfunctionfunctionfunction"},
+        // Step 4: the sound manager's class, without making the manager.
+        {"type(ZunSoundMng.sharedMng) .. type(ZunSoundMng.playSnd) .. type(ZunSoundMng.setUserData)",
+         "functionfunctionfunction"},
         {"type(TrackerManager.getInstance) .. type(TrackerManager.TrackRevenue) .. type(CSingleton)",
          "functionfunctiontable"},
         {"type(functionToString) .. type(executeString) .. type(simulateClick)", "functionfunctionfunction"},
@@ -43,6 +47,7 @@ TEST_F(LuaModulesTest, EveryBuiltStepIsOpen) {
         {"#package.searchers", "5"},
     };
     for (const Case& c : cases) EXPECT_EQ(eval(c.expression), c.value) << c.expression;
+    EXPECT_EQ(zun::ZunSoundMng::existingMng(), nullptr);
 }
 
 TEST_F(LuaModulesTest, TheListKeepsItsTwentyTwoStepsInOrder) {
@@ -52,6 +57,8 @@ TEST_F(LuaModulesTest, TheListKeepsItsTwentyTwoStepsInOrder) {
     EXPECT_STREQ(steps[0].name, "standard libraries");
     EXPECT_STREQ(steps[2].name, "tolua_DBones_open");
     EXPECT_NE(steps[2].open, nullptr);
+    EXPECT_STREQ(steps[3].name, "tolua_Zun_open");
+    EXPECT_NE(steps[3].open, nullptr);
     EXPECT_STREQ(steps[6].name, "toluafix_open");
     EXPECT_STREQ(steps[21].name, "module searcher");
     // Steps that are built run in list order: print (21) replaces the standard one that

@@ -29,17 +29,6 @@ NativeMusic ThreeStates(int channels = 1, int rate = kRate) {
     return music;
 }
 
-// The frames [first, first + count) of an endless loop of a segment.
-Samples Looped(const NativeMusic& music, int segment, int first, int count) {
-    Samples out;
-    int frames = static_cast<int>(music.segments[static_cast<size_t>(segment)].size()) / music.channels;
-    for (int i = 0; i < count; ++i) {
-        Samples frame = music.Frames(segment, (first + i) % frames, 1);
-        out.insert(out.end(), frame.begin(), frame.end());
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(DecoderNativeCursor, FirstDecodeStartsStateZeroUnlessRequested) {
@@ -181,11 +170,11 @@ TEST(DecoderNativeCursor, RewindIntoTheOlderSnapshot) {
     int back = limit - 2000;
     player->Rewind(back);
     int from = 20000 - back / 2;
-    EXPECT_EQ(player.Take(700), Looped(music, 0, from, 700));
+    EXPECT_EQ(player.Take(700), music.Looped(0, from, 700));
     player->Rewind(1400);
-    EXPECT_EQ(player.Take(700), Looped(music, 0, from, 700));
+    EXPECT_EQ(player.Take(700), music.Looped(0, from, 700));
     player->Rewind(600);
-    EXPECT_EQ(player.Take(1000), Looped(music, 0, from + 400, 1000));
+    EXPECT_EQ(player.Take(1000), music.Looped(0, from + 400, 1000));
 }
 
 // How the engine changes the state: drop queued audio that was not played, rewind by what

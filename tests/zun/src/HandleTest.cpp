@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "zun/src/DataObj.h"
 #include "zun/src/Fader.h"
 #include "zun/src/Handle.h"
 #include "zun/src/HandlableContainer.h"
@@ -10,10 +11,11 @@
 
 namespace {
 
-// Counts live instances so tests see that containers destroy what they hold.
-class Probe : public zun::Handlable {
+// Counts live instances so tests see that containers destroy what they hold. An empty
+// data source, since the engine checks the sources whose handles go.
+class Probe : public zun::DataObj {
 public:
-    explicit Probe(int64_t id) : Handlable(id) { ++s_alive; }
+    explicit Probe(int64_t id) : DataObj(id, nullptr, nullptr, zun::TrackParams(), 0, STATE_READY, 0) { ++s_alive; }
     ~Probe() override { --s_alive; }
     static int s_alive;
 };

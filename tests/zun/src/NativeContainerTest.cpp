@@ -10,6 +10,7 @@
 
 #include "tests/zun/src/ZunTestSupport.h"
 #include "zun/src/DecoderCursorInterface.h"
+#include "zun/src/DecoderNative.h"
 #include "zun/src/NativeContainer.h"
 #include "zun/src/NativeContainerParser.h"
 #include "zun/src/StreamCursorInterface.h"
@@ -205,7 +206,7 @@ TEST(NativeContainer, UnknownChunksAreSkippedAndBitsAre16) {
     std::vector<Bytes> chunks = writer.Chunks();
     chunks.insert(chunks.begin() + 1, NativeWriter::Chunk("JUNK", Bytes(13, 'S')));
     chunks.push_back(NativeWriter::Chunk("Xtra", {}));
-    zuntest::MemoryCursor cursor(writer.Assemble(chunks), zuntest::NativeDecoderFactory);
+    zuntest::MemoryCursor cursor(writer.Assemble(chunks), zun::DecoderNativeFactory);
     EXPECT_EQ(cursor->GetTrackParams().m_channels, 1);
     EXPECT_EQ(cursor->GetTrackParams().m_sampleRate, 8000);
     EXPECT_EQ(cursor->GetTrackParams().m_bitsPerSample, 16);
@@ -352,7 +353,7 @@ TEST(NativeContainer, MalformedFilesAreRefused) {
         EXPECT_TRUE(container.m_segments.empty() && container.m_states.empty() && container.m_rules.empty() &&
                     container.m_stateNames.empty() && container.m_playlists.GetNbPlaylists() == 0)
             << c.name;
-        zuntest::MemoryCursor cursor(bytes, zuntest::NativeDecoderFactory);
+        zuntest::MemoryCursor cursor(bytes, zun::DecoderNativeFactory);
         EXPECT_EQ(cursor->GetTrackParams().m_channels, 0) << c.name;
         EXPECT_FALSE(cursor->HasData()) << c.name;
         EXPECT_TRUE(cursor.Take(100).empty()) << c.name;
@@ -363,7 +364,7 @@ TEST(NativeContainer, MalformedFilesAreRefused) {
 TEST(NativeContainer, FailedParseIsRetriedByTheNextCursor) {
     Bytes bytes = TwoStates().Bytes();
     bytes[0] = 'X';
-    zuntest::MemoryCursor cursor(bytes, zuntest::NativeDecoderFactory);
+    zuntest::MemoryCursor cursor(bytes, zun::DecoderNativeFactory);
     EXPECT_EQ(cursor->GetTrackParams().m_channels, 0);
     EXPECT_EQ(cursor.NewCursor()->GetTrackParams().m_channels, 0);
 }

@@ -1,5 +1,7 @@
 #include "tests/zun/src/NativeMusic.h"
 
+#include "zun/src/DecoderNative.h"
+
 namespace zuntest {
 
 NativeMusic::NativeMusic(int channelCount, int sampleRate) : channels(channelCount), rate(sampleRate) {
@@ -52,8 +54,19 @@ std::vector<int16_t> NativeMusic::Frames(int segment, int first, int count) cons
                  static_cast<size_t>(count) * channels);
 }
 
+std::vector<int16_t> NativeMusic::Looped(int segment, int first, int count) const {
+    std::vector<int16_t> out;
+    int frames = static_cast<int>(segments[static_cast<size_t>(segment)].size()) / channels;
+    out.reserve(static_cast<size_t>(count) * channels);
+    for (int i = 0; i < count; ++i) {
+        std::vector<int16_t> frame = Frames(segment, (first + i) % frames, 1);
+        out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
+}
+
 NativePlayer::NativePlayer(std::vector<uint8_t> bytes)
-    : m_memory(std::move(bytes), NativeDecoderFactory),
+    : m_memory(std::move(bytes), zun::DecoderNativeFactory),
       m_native(static_cast<zun::DecoderNativeCursor*>(m_memory.Cursor())) {}
 
 int32_t Faded(int32_t gain, int16_t sample) { return ((gain >> 15) * sample) >> 15; }

@@ -9,7 +9,7 @@
 
 #include "tests/zun/src/ZunTestSupport.h"
 #include "zun/src/DecoderNativeCursor.h"
-#include "zun/src/ZunNativeSequencer.h"
+#include "zun/src/ZunNativeSubDecoder.h"
 
 namespace zuntest {
 
@@ -35,6 +35,8 @@ public:
     // Frame f of a segment (mono: sample f).
     int16_t At(int segment, int frame, int channel = 0) const;
     std::vector<int16_t> Frames(int segment, int first, int count) const;
+    // Frames [first, first + count) of the segment looped without end.
+    std::vector<int16_t> Looped(int segment, int first, int count) const;
 
     NativeWriter writer;
     std::vector<std::vector<int16_t>> segments;
@@ -51,7 +53,7 @@ public:
 
     zun::DecoderNativeCursor* operator->() { return m_native; }
     zun::DecoderNativeCursor* Cursor() { return m_native; }
-    zun::ZunNativeSequencer* Sequencer() { return m_native->GetSequencer(); }
+    zun::ZunNativeSubDecoder* Sequencer() { return m_native->GetSequencer(); }
     MemoryCursor& Memory() { return m_memory; }
 
     // One decode call of frames frames.

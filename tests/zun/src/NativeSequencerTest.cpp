@@ -365,11 +365,11 @@ TEST(NativeSequencer, RuleTimesAreClamped) {
     const float huge = 3.0e38f;
     const float infinity = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(zun::ZunNativeSequencer::FramesFromSeconds(44100, 0.5f), 22050);
-    EXPECT_EQ(zun::ZunNativeSequencer::FramesFromSeconds(44100, huge), 1 << 28);
-    EXPECT_EQ(zun::ZunNativeSequencer::FramesFromSeconds(44100, -infinity), -(1 << 28));
-    EXPECT_EQ(zun::ZunNativeSequencer::FramesFromSeconds(44100, nan), 0);
-    EXPECT_EQ(zun::ZunNativeSequencer::FramesFromSeconds(2147483647, 2.0f), 1 << 28);
+    EXPECT_EQ(zun::ZunNativeSubDecoder::FramesFromSeconds(44100, 0.5f), 22050);
+    EXPECT_EQ(zun::ZunNativeSubDecoder::FramesFromSeconds(44100, huge), 1 << 28);
+    EXPECT_EQ(zun::ZunNativeSubDecoder::FramesFromSeconds(44100, -infinity), -(1 << 28));
+    EXPECT_EQ(zun::ZunNativeSubDecoder::FramesFromSeconds(44100, nan), 0);
+    EXPECT_EQ(zun::ZunNativeSubDecoder::FramesFromSeconds(2147483647, 2.0f), 1 << 28);
 
     NativeMusic music;
     int a = music.Tone(400, 4000, {100, 3000});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zun/src/AccessController.h"
+#include "zun/src/DataObj.h"
 #include "zun/src/Mutex.h"
 #include "zun/src/ZunEngineInternal.h"
 #include "zun/src/ZunThread.h"
@@ -177,7 +178,9 @@ TEST(HandleThreads, CopiesFromManyThreads) {
     zun::ZunEngineInternal* engine = zun::ZunEngineInternal::GetZunEngineInternal();
     std::vector<zun::Handlable*> objects;
     for (int i = 0; i < 32; ++i) {
-        auto* object = new zun::Handlable(engine->m_dataSources.GetFreeHandleId());
+        // Empty data sources: the engine checks the sources whose handles go.
+        auto* object = new zun::DataObj(engine->m_dataSources.GetFreeHandleId(), nullptr, nullptr, zun::TrackParams(),
+                                        0, zun::DataObj::STATE_READY, 0);
         object->SetSlot(engine->TakeNextSlot());
         engine->m_pendingDataSources.Add(object);
         objects.push_back(object);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "tests/support/Files.h"
-#include "tests/zun/src/NativeTestDecoder.h"
 #include "zun/src/DecoderCursorInterface.h"
 #include "zun/src/StreamCFile.h"
 #include "zun/src/StreamCursorInterface.h"
@@ -496,7 +495,5 @@ std::vector<uint8_t> NativeWriter::Assemble(const std::vector<std::vector<uint8_
     for (const SegmentRecord& segment : m_segments) out.insert(out.end(), segment.data.begin(), segment.data.end());
     return out;
 }
-
-zun::DecoderInterface* NativeDecoderFactory(void*) { return new NativeTestDecoder(); }
 
 }  // namespace zuntest

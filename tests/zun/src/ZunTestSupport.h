@@ -218,7 +218,4 @@ private:
     std::vector<std::vector<std::pair<int32_t, int32_t>>> m_transitions;
 };
 
-// The decoder of type 4 over the container it parses once.
-zun::DecoderInterface* NativeDecoderFactory(void* params);
-
 }  // namespace zuntest

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/zun/src/NativeTestDecoder.h"
+#include "zun/src/DecoderNative.h"
+#include "zun/src/DecoderNativeCursor.h"
 #include "zun/src/StreamCursorInterface.h"
 #include "zun/src/StreamMemoryBuffer.h"
-#include "zun/src/ZunNativeSequencer.h"
+#include "zun/src/ZunNativeSubDecoder.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     params.m_buffer = const_cast<uint8_t*>(data);
     params.m_size = static_cast<int>(size);
     zun::StreamMemoryBuffer stream(&params);
-    zuntest::NativeTestDecoder decoder;
+    zun::DecoderNative decoder;
     for (int pass = 0; pass < 2; ++pass) {
         zun::StreamCursorInterface* streamCursor = stream.CreateNewCursor();
         if (!streamCursor) return 0;
@@ -59,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         decoder.DestroyCursor(cursor);
         stream.DestroyCursor(streamCursor);
     }
-    zun::ZunNativeSequencer::Clean();
+    zun::ZunNativeSubDecoder::Clean();
     return 0;
 }

@@ -99,9 +99,13 @@ public final class Shell {
                 exited |= deliver(e);
             }
             if (!exited) GameRenderer.nativeRender();
+            // A late frame does not make the next ones run back to back to catch up: like a
+            // display, the next frame comes a whole period later, so frame times never shrink.
             next += frameNanos;
-            long wait = next - System.nanoTime();
+            long now = System.nanoTime();
+            long wait = next - now;
             if (wait > 0) Thread.sleep(wait / 1_000_000, (int) (wait % 1_000_000));
+            else next = now;
         }
         saveFrame("frame");
     }

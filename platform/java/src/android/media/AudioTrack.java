@@ -7,8 +7,9 @@ import java.util.concurrent.atomic.AtomicInteger;
 /**
  * Stand-in of the Android audio track: the PCM written to it is stored in a WAV file
  * named by the system property "gamecore.audiotrack.wav", read by each new track (nothing
- * is stored when the property is unset). The header is completed whenever the track stops
- * or is released.
+ * is stored when the property is unset). The header's sizes follow every write, so the file
+ * is a whole WAV even when the process ends without stopping the track; it is synced to disk
+ * whenever the track stops or is released.
  *
  * Tests steer it through two more properties, read at every call: "gamecore.audiotrack.rate"
  * is the native output rate (44100 when unset), and "gamecore.audiotrack.failConstructor"
@@ -138,6 +139,7 @@ public class AudioTrack {
             out.seek(44 + dataBytes);
             out.write(audioData, offsetInBytes, sizeInBytes);
             dataBytes += sizeInBytes;
+            writeSizes();
         } catch (IOException e) {
             return ERROR_INVALID_OPERATION;
         }
@@ -195,6 +197,14 @@ public class AudioTrack {
         out.write(le16(blockAlign));
         out.write(le16(bitsPerSample));
         out.writeBytes("data");
+        out.write(le32((int) dataBytes));
+    }
+
+    /** The RIFF and data chunk sizes of the bytes stored so far. */
+    private void writeSizes() throws IOException {
+        out.seek(4);
+        out.write(le32((int) (36 + dataBytes)));
+        out.seek(40);
         out.write(le32((int) dataBytes));
     }
 

@@ -20,15 +20,15 @@ namespace zun {
 
 class StreamCursorInterface;
 
-class ZunNativeSequencer : public ZunAllocated, protected NativeSequencerPlayState {
+class ZunNativeSubDecoder : public ZunAllocated, protected NativeSequencerPlayState {
 public:
     // Reads through stream and the container's tables (neither owned) and plays the given
     // playlists (the cursor's copy, not owned).
-    ZunNativeSequencer(StreamCursorInterface* stream, const NativeContainer& container,
+    ZunNativeSubDecoder(StreamCursorInterface* stream, const NativeContainer& container,
                        NativePlaylistsManager* playlists);
-    virtual ~ZunNativeSequencer() = default;
-    ZunNativeSequencer(const ZunNativeSequencer&) = delete;
-    ZunNativeSequencer& operator=(const ZunNativeSequencer&) = delete;
+    virtual ~ZunNativeSubDecoder() = default;
+    ZunNativeSubDecoder(const ZunNativeSubDecoder&) = delete;
+    ZunNativeSubDecoder& operator=(const ZunNativeSubDecoder&) = delete;
 
     virtual bool HasData() { return m_hasData; }
     // Native music has no play cursor: does nothing.

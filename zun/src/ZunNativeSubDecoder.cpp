@@ -1,4 +1,4 @@
-#include "zun/src/ZunNativeSequencer.h"
+#include "zun/src/ZunNativeSubDecoder.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -28,7 +28,7 @@ void StartNow(int64_t& delay, int32_t& length) {
 
 }  // namespace
 
-ZunNativeSequencer::ZunNativeSequencer(StreamCursorInterface* stream, const NativeContainer& container,
+ZunNativeSubDecoder::ZunNativeSubDecoder(StreamCursorInterface* stream, const NativeContainer& container,
                                        NativePlaylistsManager* playlists)
     : m_stream(stream),
       m_format(container.m_chunks.m_format),
@@ -38,13 +38,13 @@ ZunNativeSequencer::ZunNativeSequencer(StreamCursorInterface* stream, const Nati
     m_format.m_bitsPerSample = 16;
 }
 
-void ZunNativeSequencer::Reset() {
+void ZunNativeSubDecoder::Reset() {
     if (m_playlists) m_playlists->ResetAll();
     static_cast<NativeSequencerPlayState&>(*this) = NativeSequencerPlayState();
     m_stateChanged = false;
 }
 
-TrackParams ZunNativeSequencer::GetTrackParams() const {
+TrackParams ZunNativeSubDecoder::GetTrackParams() const {
     TrackParams track;
     if (m_format.m_channels <= 0) return track;
     track.m_channels = m_format.m_channels;
@@ -55,7 +55,7 @@ TrackParams ZunNativeSequencer::GetTrackParams() const {
     return track;
 }
 
-int32_t ZunNativeSequencer::FramesFromSeconds(int32_t rate, float seconds) {
+int32_t ZunNativeSubDecoder::FramesFromSeconds(int32_t rate, float seconds) {
     float frames = static_cast<float>(rate) * seconds;
     if (std::isnan(frames)) return 0;
     // Clamped before the conversion, which would be undefined out of range.
@@ -64,45 +64,45 @@ int32_t ZunNativeSequencer::FramesFromSeconds(int32_t rate, float seconds) {
     return static_cast<int32_t>(frames);
 }
 
-const AudioSegment* ZunNativeSequencer::Segment(int32_t index) const {
+const AudioSegment* ZunNativeSubDecoder::Segment(int32_t index) const {
     const AudioSegments& segments = m_container.m_segments;
     return index >= 0 && index < static_cast<int32_t>(segments.size()) ? &segments[static_cast<size_t>(index)]
                                                                         : nullptr;
 }
 
-const CueList& ZunNativeSequencer::Cues(int32_t segment) const {
+const CueList& ZunNativeSubDecoder::Cues(int32_t segment) const {
     static const CueList kNoCues;
     const CueLists& cues = m_container.m_cues;
     return segment >= 0 && segment < static_cast<int32_t>(cues.size()) ? cues[static_cast<size_t>(segment)]
                                                                         : kNoCues;
 }
 
-int32_t ZunNativeSequencer::Cue(int32_t segment, int index) const {
+int32_t ZunNativeSubDecoder::Cue(int32_t segment, int index) const {
     const CueList& cues = Cues(segment);
     if (cues.empty()) return 0;
     if (index < 0 || index >= static_cast<int>(cues.size())) return cues.back();
     return cues[static_cast<size_t>(index)];
 }
 
-int64_t ZunNativeSequencer::StreamOffset(const SegmentState& state, int64_t bytePosition) const {
+int64_t ZunNativeSubDecoder::StreamOffset(const SegmentState& state, int64_t bytePosition) const {
     const AudioSegment* segment = Segment(state.m_segment);
     return static_cast<int64_t>(m_dataOffset) + (segment ? segment->m_offset : 0) + bytePosition;
 }
 
-const SegmentState& ZunNativeSequencer::GetSegmentState(int role) const {
+const SegmentState& ZunNativeSubDecoder::GetSegmentState(int role) const {
     if (role == SegmentState::ROLE_DYING) return m_dying;
     if (role == SegmentState::ROLE_OLD) return m_old;
     return m_current;
 }
 
-bool ZunNativeSequencer::IsStateChangeValid(int from, int to) const {
+bool ZunNativeSubDecoder::IsStateChangeValid(int from, int to) const {
     if (from < 0) return true;
     if (to < 0) return false;
     const TransitionParams* params = m_container.GetTransition(from, to);
     return params && params->m_rule >= 0;
 }
 
-void ZunNativeSequencer::SetState(int state) {
+void ZunNativeSubDecoder::SetState(int state) {
     m_stateChanged = false;
     if (state < 0 || state >= static_cast<int>(m_container.m_states.size())) return;
     int32_t rule = m_currentRule;
@@ -128,7 +128,7 @@ void ZunNativeSequencer::SetState(int state) {
     }
 }
 
-void ZunNativeSequencer::InterpretTransitionRule(int ruleIndex) {
+void ZunNativeSubDecoder::InterpretTransitionRule(int ruleIndex) {
     const TransitionRule& rule = m_container.m_rules[static_cast<size_t>(ruleIndex)];
     if (rule.m_syncMode != 0 && Segment(m_current.m_segment)) {
         const PlaylistElement* peeked = m_playlists->PeekAtNextPlaylistElement(m_nextPlaylist);
@@ -143,7 +143,7 @@ void ZunNativeSequencer::InterpretTransitionRule(int ruleIndex) {
     UpdateSegmentsStates();
 }
 
-void ZunNativeSequencer::UpdateSegmentsStates() {
+void ZunNativeSubDecoder::UpdateSegmentsStates() {
     const TransitionRule* rule = nullptr;
     if (m_requestedState == m_currentState || m_currentState < 0) {
         const PlaylistElement* element =
@@ -187,7 +187,7 @@ void ZunNativeSequencer::UpdateSegmentsStates() {
     m_previousRule = m_currentRule;
 }
 
-int32_t ZunNativeSequencer::NextSyncPosition() const {
+int32_t ZunNativeSubDecoder::NextSyncPosition() const {
     // Only the last loop of the new current segment hands over early: to a successor that
     // enters at its start (whose opening plays before the exit cue), or at the exit cue
     // when this segment plays on past it. Any other successor simply follows the end, so
@@ -204,7 +204,7 @@ int32_t ZunNativeSequencer::NextSyncPosition() const {
     return -1;
 }
 
-void ZunNativeSequencer::ApplyTransitionRule(const TransitionRule& rule) {
+void ZunNativeSubDecoder::ApplyTransitionRule(const TransitionRule& rule) {
     int life = GetNextDyingSegmentLifeState();
     const PlaylistElement* element = nullptr;
     if (rule.m_type == 1) {
@@ -239,7 +239,7 @@ void ZunNativeSequencer::ApplyTransitionRule(const TransitionRule& rule) {
     m_nextElement.m_entryFlag = rule.m_entryFlag;
 }
 
-int ZunNativeSequencer::GetNextDyingSegmentLifeState() const {
+int ZunNativeSubDecoder::GetNextDyingSegmentLifeState() const {
     if (m_activeCount <= 1) return 2;
     if (m_currentElement.m_continue == 1) {
         if (m_requestedState != m_currentState && m_current.m_gain < m_old.m_gain) return 1;
@@ -249,17 +249,17 @@ int ZunNativeSequencer::GetNextDyingSegmentLifeState() const {
     return 2;
 }
 
-bool ZunNativeSequencer::IsExtraSegmentNeeded(const TransitionRule* rule) const {
+bool ZunNativeSubDecoder::IsExtraSegmentNeeded(const TransitionRule* rule) const {
     if (m_activeCount == 0) return true;
     if (rule) return rule->m_syncMode != 0 || rule->m_fadeOutLength > 0.0f;
     return m_currentElement.m_playToEnd == 1 || m_nextElement.m_entryFlag == 1;
 }
 
-int32_t ZunNativeSequencer::FadeEnd(const SegmentState& state, int endMode) const {
+int32_t ZunNativeSubDecoder::FadeEnd(const SegmentState& state, int endMode) const {
     return endMode == 1 ? Cue(state.m_segment, -1) : Cue(state.m_segment, 2);
 }
 
-void ZunNativeSequencer::UpdateCurrentSegmentState(const TransitionRule* rule) {
+void ZunNativeSubDecoder::UpdateCurrentSegmentState(const TransitionRule* rule) {
     const PlaylistElement& element = m_nextElement;
     SegmentState& current = m_current;
     if (element.m_segment < 0) {
@@ -320,7 +320,7 @@ void ZunNativeSequencer::UpdateCurrentSegmentState(const TransitionRule* rule) {
     current.FadeIn(ClampFrames(delay), length);
 }
 
-void ZunNativeSequencer::UpdateOldSegmentState(const TransitionRule* rule) {
+void ZunNativeSubDecoder::UpdateOldSegmentState(const TransitionRule* rule) {
     HandOver(m_current, m_old);
     SegmentState& old = m_old;
     bool hadFade = old.HasFade();
@@ -372,7 +372,7 @@ void ZunNativeSequencer::UpdateOldSegmentState(const TransitionRule* rule) {
     }
 }
 
-void ZunNativeSequencer::UpdateDyingSegmentState(const TransitionRule* rule) {
+void ZunNativeSubDecoder::UpdateDyingSegmentState(const TransitionRule* rule) {
     HandOver(m_old, m_dying);
     SegmentState& dying = m_dying;
     if (dying.m_playState == SegmentState::PLAY_LOOPING) dying.m_playState = SegmentState::PLAY_OUT;
@@ -389,7 +389,7 @@ void ZunNativeSequencer::UpdateDyingSegmentState(const TransitionRule* rule) {
     if (length > 0) dying.m_gainStep = -dying.m_gain / length;
 }
 
-void ZunNativeSequencer::HandOver(SegmentState& from, SegmentState& to) {
+void ZunNativeSubDecoder::HandOver(SegmentState& from, SegmentState& to) {
     ReleaseDecodingBuffer(to.m_decodingBuffer);
     int32_t role = to.m_role;
     to = from;
@@ -398,7 +398,7 @@ void ZunNativeSequencer::HandOver(SegmentState& from, SegmentState& to) {
     from.m_decodingBuffer = -1;
 }
 
-void ZunNativeSequencer::SwapOldAndCurrentSegments() {
+void ZunNativeSubDecoder::SwapOldAndCurrentSegments() {
     SegmentState former = m_current;
     m_current = m_old;
     m_old = former;
@@ -406,7 +406,7 @@ void ZunNativeSequencer::SwapOldAndCurrentSegments() {
     m_old.m_role = SegmentState::ROLE_OLD;
 }
 
-NativeSubDecoderState* ZunNativeSequencer::CreateSnapshot() const {
+NativeSubDecoderState* ZunNativeSubDecoder::CreateSnapshot() const {
     if (!m_playlists) return nullptr;
     auto* snapshot = new NativeSubDecoderPCMState(*m_playlists);
     if (snapshot && !snapshot->IsValid()) {
@@ -416,13 +416,13 @@ NativeSubDecoderState* ZunNativeSequencer::CreateSnapshot() const {
     return snapshot;
 }
 
-void ZunNativeSequencer::GetState(NativeSubDecoderState* snapshot) const {
+void ZunNativeSubDecoder::GetState(NativeSubDecoderState* snapshot) const {
     if (!snapshot) return;
     if (snapshot->m_playlists && m_playlists) snapshot->m_playlists->SetState(*m_playlists);
     snapshot->m_playState = *this;
 }
 
-void ZunNativeSequencer::SetState(const NativeSubDecoderState* snapshot) {
+void ZunNativeSubDecoder::SetState(const NativeSubDecoderState* snapshot) {
     if (!snapshot) return;
     if (snapshot->m_playlists && m_playlists) m_playlists->SetState(*snapshot->m_playlists);
     static_cast<NativeSequencerPlayState&>(*this) = snapshot->m_playState;

@@ -6,12 +6,12 @@
 #include <initializer_list>
 
 #include "zun/src/NativeCount.h"
-#include "zun/src/ZunNativeSequencer.h"
+#include "zun/src/ZunNativeSubDecoder.h"
 
 namespace zun {
 
-int32_t* ZunNativeSequencer::s_pMixingBuffer = nullptr;
-size_t ZunNativeSequencer::s_nbMixingBufferBytes = 0;
+int32_t* ZunNativeSubDecoder::s_pMixingBuffer = nullptr;
+size_t ZunNativeSubDecoder::s_nbMixingBufferBytes = 0;
 
 namespace {
 
@@ -31,21 +31,21 @@ void AddFull(const int16_t* samples, int32_t* mix, int channels, int from, int c
 
 }  // namespace
 
-void ZunNativeSequencer::Clean() {
+void ZunNativeSubDecoder::Clean() {
     ZunFree(s_pMixingBuffer);
     s_pMixingBuffer = nullptr;
     s_nbMixingBufferBytes = 0;
 }
 
-int ZunNativeSequencer::Decode(int16_t* out, int bytes) { return out ? Run(out, bytes, false) : 0; }
+int ZunNativeSubDecoder::Decode(int16_t* out, int bytes) { return out ? Run(out, bytes, false) : 0; }
 
-int ZunNativeSequencer::EmulateDecode(int bytes) {
+int ZunNativeSubDecoder::EmulateDecode(int bytes) {
     int produced = Run(nullptr, bytes, true);
     AfterEmulation();
     return produced;
 }
 
-int ZunNativeSequencer::Run(int16_t* out, int bytes, bool emulate) {
+int ZunNativeSubDecoder::Run(int16_t* out, int bytes, bool emulate) {
     int frameBytes = FrameBytes();
     if (frameBytes <= 0 || bytes <= 0) return 0;
     int frames = bytes / frameBytes;
@@ -63,7 +63,7 @@ int ZunNativeSequencer::Run(int16_t* out, int bytes, bool emulate) {
     return produced * frameBytes;
 }
 
-int ZunNativeSequencer::PlayCurrentSegmentWithOffset(int16_t* out, int frames, bool emulate) {
+int ZunNativeSubDecoder::PlayCurrentSegmentWithOffset(int16_t* out, int frames, bool emulate) {
     int silence = m_startOffset > 0 ? (m_startOffset < frames ? m_startOffset : frames) : 0;
     m_startOffset = 0;
     int channels = m_format.m_channels;
@@ -72,7 +72,7 @@ int ZunNativeSequencer::PlayCurrentSegmentWithOffset(int16_t* out, int frames, b
     return silence + PlaySegment(rest, frames - silence, &m_current, emulate);
 }
 
-int ZunNativeSequencer::PlaySegment(int16_t* out, int frames, SegmentState* state, bool emulate) {
+int ZunNativeSubDecoder::PlaySegment(int16_t* out, int frames, SegmentState* state, bool emulate) {
     int channels = m_format.m_channels;
     int produced = 0;
     while (produced < frames && state->IsSounding()) {
@@ -97,7 +97,7 @@ int ZunNativeSequencer::PlaySegment(int16_t* out, int frames, SegmentState* stat
     return produced;
 }
 
-bool ZunNativeSequencer::EndOfPass(SegmentState* state, bool emulate) {
+bool ZunNativeSubDecoder::EndOfPass(SegmentState* state, bool emulate) {
     int32_t segment = state->m_segment;
     // Later passes start at the entry cue.
     if (static_cast<uint32_t>(state->m_loopCount) > 1 && state->m_loopCount == state->m_loopsRemaining) {
@@ -122,7 +122,7 @@ bool ZunNativeSequencer::EndOfPass(SegmentState* state, bool emulate) {
     return true;
 }
 
-int ZunNativeSequencer::MixMultipleSegments(int16_t* out, int frames, bool emulate) {
+int ZunNativeSubDecoder::MixMultipleSegments(int16_t* out, int frames, bool emulate) {
     int channels = m_format.m_channels;
     size_t samples = static_cast<size_t>(frames) * channels;
     int32_t* mix = nullptr;
@@ -156,7 +156,7 @@ int ZunNativeSequencer::MixMultipleSegments(int16_t* out, int frames, bool emula
     return most;
 }
 
-void ZunNativeSequencer::MixSegmentInBuffer(const int16_t* samples, int32_t* mix, int frames, SegmentState* state) {
+void ZunNativeSubDecoder::MixSegmentInBuffer(const int16_t* samples, int32_t* mix, int frames, SegmentState* state) {
     int channels = m_format.m_channels;
     bool dying = state->m_role == SegmentState::ROLE_DYING;
     if (!state->HasFade()) {
@@ -200,7 +200,7 @@ void ZunNativeSequencer::MixSegmentInBuffer(const int16_t* samples, int32_t* mix
     if (dying) state->m_playState = SegmentState::PLAY_FINISHED;
 }
 
-void ZunNativeSequencer::StopSegment(SegmentState* state) {
+void ZunNativeSubDecoder::StopSegment(SegmentState* state) {
     ReleaseDecodingBuffer(state->m_decodingBuffer);
     if (state->m_playState == SegmentState::PLAY_FINISHED && m_activeCount > 0) --m_activeCount;
     // The music has ended.
@@ -208,7 +208,7 @@ void ZunNativeSequencer::StopSegment(SegmentState* state) {
     *state = SegmentState::Idle(state->m_role);
 }
 
-void ZunNativeSequencer::StopFinishedSegments() {
+void ZunNativeSubDecoder::StopFinishedSegments() {
     for (SegmentState* slot : {&m_dying, &m_old, &m_current}) {
         if (slot->m_playState < SegmentState::PLAY_IDLE) StopSegment(slot);
     }

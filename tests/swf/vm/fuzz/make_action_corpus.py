@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Writes the seed blocks of the action fuzzer into actions/: DoAction bodies with a constant
+pool, Push items of every type, a class with a constructor, methods and a subclass, loops,
+with, enumeration, DefineFunction2 registers, fscommands and timeline actions."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def rec(code, payload=b""):
+    if code < 0x80:
+        return bytes([code])
+    return struct.pack("<BH", code, len(payload)) + payload
+
+
+def text(s):
+    return s.encode() + b"\x00"
+
+
+def push(*items):
+    out = b""
+    for item in items:
+        if isinstance(item, bool):
+            out += bytes([5, 1 if item else 0])
+        elif isinstance(item, int):
+            out += b"\x07" + struct.pack("<i", item)
+        elif isinstance(item, float):
+            bits = struct.unpack("<Q", struct.pack("<d", item))[0]
+            out += b"\x06" + struct.pack("<II", bits >> 32, bits & 0xFFFFFFFF)
+        elif item is None:
+            out += b"\x02"
+        elif isinstance(item, tuple):  # (type, data)
+            out += bytes([item[0]]) + item[1]
+        else:
+            out += b"\x00" + text(item)
+    return rec(0x96, out)
+
+
+def pool(*names):
+    return rec(0x88, struct.pack("<H", len(names)) + b"".join(text(n) for n in names))
+
+
+def function(name, params, body):
+    payload = text(name) + struct.pack("<H", len(params)) + b"".join(text(p) for p in params)
+    return rec(0x9B, payload + struct.pack("<H", len(body))) + body
+
+
+def function2(name, registers, flags, params, body):
+    payload = text(name) + struct.pack("<HBH", len(params), registers, flags)
+    payload += b"".join(bytes([r]) + text(n) for r, n in params)
+    return rec(0x8E, payload + struct.pack("<H", len(body))) + body
+
+
+def branch(code, offset):
+    return rec(code, struct.pack("<h", offset))
+
+
+GETVAR, SETVAR, GETMEM, SETMEM, TRACE, END = 0x1C, 0x1D, 0x4E, 0x4F, 0x26, 0x00
+
+SEEDS = {
+    "pool_and_items": pool("a", "b", "c")
+    + push((8, b"\x00"), (9, b"\x02\x00"), (1, struct.pack("<f", 1.5)), (3, b""), (4, b"\x01"), 2.5, -7, True, None)
+    + push("literal", "")
+    + bytes([TRACE, TRACE, 0x17, 0x4C, 0x4D, 0x47, 0x0A, 0x0B, 0x0C, 0x0D, 0x3F, TRACE, END]),
+    "class": function("Shape", ["n"], push("this") + bytes([GETVAR]) + push("n", "n") + bytes([GETVAR, SETMEM]))
+    + push("Shape") + bytes([GETVAR]) + push("prototype") + bytes([GETMEM]) + push("m")
+    + function("", [], push("this") + bytes([GETVAR]) + push("n") + bytes([GETMEM, 0x3E]))
+    + bytes([SETMEM])
+    + function("Sub", ["n"], push("n") + bytes([GETVAR]) + push(1, "super") + bytes([GETVAR]) + push((3, b""))
+               + bytes([0x52, 0x17]))
+    + push("Sub") + bytes([GETVAR]) + push("Shape") + bytes([GETVAR, 0x69])
+    + push("s", 3, 1, "Sub") + bytes([0x40, SETVAR])
+    + push(0, "s") + bytes([GETVAR]) + push("m") + bytes([0x52, TRACE])
+    + push("s") + bytes([GETVAR]) + push("Shape") + bytes([GETVAR, 0x54, TRACE, END]),
+    "loop": push("i", 0) + bytes([SETVAR])
+    + push("i") + bytes([GETVAR]) + push(5) + bytes([0x48, 0x12]) + branch(0x9D, 19)
+    + push("i", "i") + bytes([GETVAR, 0x50, SETVAR]) + branch(0x99, -38) + bytes([END]),
+    "with_enumerate": push("o", "x", 1, "y", 2, 2) + bytes([0x43, SETVAR])
+    + push("o") + bytes([GETVAR]) + rec(0x94, struct.pack("<H", 8)) + push("x") + bytes([GETVAR, TRACE])
+    + push("o") + bytes([GETVAR, 0x55]) + rec(0x87, b"\x00") + push(None) + bytes([0x49]) + branch(0x9D, 8)
+    + push((4, b"\x00")) + bytes([TRACE]) + branch(0x99, -21) + push("o") + bytes([0x46, END]),
+    "function2": function2("f", 4, 0x0045, [(3, "a"), (0, "b")],
+                           push((4, b"\x01"), (4, b"\x03")) + bytes([0x47, 0x3E]))
+    + push(2, 1, 2, "f") + bytes([0x3D, TRACE])
+    + push(1, 1, "f") + bytes([GETVAR]) + push("call") + bytes([0x52, TRACE, END]),
+    "timeline": bytes([0x06, 0x07, 0x04, 0x05]) + rec(0x81, b"\x03\x00") + rec(0x8C, text("label"))
+    + push("child") + bytes([0x20]) + rec(0x8B, text("")) + push("2") + rec(0x9F, b"\x01")
+    + rec(0x83, text("FSCommand:quit") + text("now")) + push("child", 13) + bytes([0x22, TRACE])
+    + push(1, 2, 3, 4, True, True, "child") + bytes([0x27, 0x28]) + push("child", "copy", 3) + bytes([0x24])
+    + push("child") + bytes([0x25]) + bytes([0x34, 0x30, END]),
+    "strings": push("h\u00e9llo") + bytes([0x14, TRACE]) + push("hello", 2, 3) + bytes([0x15, TRACE])
+    + push("A") + bytes([0x32, 0x33, TRACE]) + push("a", "b") + bytes([0x13, 0x29, 0x68]) + push(1)
+    + bytes([0x21, 0x4B, 0x44, TRACE, END]),
+}
+
+
+def main():
+    out = os.path.join(HERE, "actions")
+    os.makedirs(out, exist_ok=True)
+    for name, data in SEEDS.items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()
