@@ -7,11 +7,14 @@
 #include "swf/core/Nan.h"
 #include "swf/vm/AS3Interpreter.h"
 #include "swf/vm/AbcDef.h"
+#include "swf/vm/ActionRunState.h"
 
 namespace swf {
 
 void AS3Function::execute(array<ASValue>& registers, OperandStack& operandStack, ScopeStack& scopeStack,
                           ASValue* result, ASEnvironment* env) {
+    ActionRunScope scope;
+    if (!scope.allowed()) return;
     // The pools, names and methods of the block are read all through the run.
     smart_ptr<abc_def> block(getBlock());
     if (!block) {
@@ -19,7 +22,7 @@ void AS3Function::execute(array<ASValue>& registers, OperandStack& operandStack,
         return;
     }
     if (registers.size() == 0) registers.resize(1);
-    AS3Interpreter run(*this, *block, registers, operandStack, scopeStack, result, env);
+    AS3Interpreter run(*this, *block, registers, operandStack, scopeStack, result, env, scope.state());
     run.run();
 }
 

@@ -3,13 +3,14 @@
 #include "swf/core/Log.h"
 #include "swf/vm/ASClassManager.h"
 #include "swf/vm/AbcDef.h"
+#include "swf/vm/ActionRunState.h"
 #include "swf/vm/VU30.h"
 
 namespace swf {
 
 AS3Interpreter::AS3Interpreter(AS3Function& method, abc_def& block, array<ASValue>& registers,
                                AS3Function::OperandStack& stack, AS3Function::ScopeStack& scopes, ASValue* result,
-                               ASEnvironment* env)
+                               ASEnvironment* env, ActionRunState& state)
     : m_method(method),
       m_block(block),
       m_manager(block.getClassManager()),
@@ -20,14 +21,18 @@ AS3Interpreter::AS3Interpreter(AS3Function& method, abc_def& block, array<ASValu
       m_stack(stack),
       m_scopes(scopes),
       m_result(result),
-      m_env(env) {}
+      m_env(env),
+      m_state(state) {}
 
 void AS3Interpreter::run() {
     m_pos = 0;
     while (m_pos < m_length) {
+        if (!m_state.step()) return;
         m_start = m_pos;
         const int opcode = m_code[m_pos++];
         if (!dispatch(opcode)) return;
+        // A callee may have stopped the whole execution.
+        if (m_state.isStopped()) return;
     }
 }
 

@@ -11,6 +11,10 @@
 // and never reads or writes outside the frame. The operand and scope stacks grow past
 // the body's declared limits up to kMaxStackSize entries.
 //
+// Each instruction counts against the budget of the top-level execution the run belongs
+// to, and each run is one level of its call depth (ActionRunState, shared with the
+// ActionScript 2 actions); an execution stopped by either ends every run it holds.
+//
 // Each handler answers whether the method goes on: false after a return, an unhandled
 // opcode, an uncaught exception or a fault.
 
@@ -20,6 +24,7 @@
 namespace swf {
 
 class ASClassManager;
+class ActionRunState;
 
 class AS3Interpreter {
 public:
@@ -28,7 +33,7 @@ public:
     static constexpr int kMaxStackSize = 0x10000;
 
     AS3Interpreter(AS3Function& method, abc_def& block, array<ASValue>& registers, AS3Function::OperandStack& stack,
-                   AS3Function::ScopeStack& scopes, ASValue* result, ASEnvironment* env);
+                   AS3Function::ScopeStack& scopes, ASValue* result, ASEnvironment* env, ActionRunState& state);
     AS3Interpreter(const AS3Interpreter&) = delete;
     AS3Interpreter& operator=(const AS3Interpreter&) = delete;
 
@@ -127,6 +132,7 @@ private:
     AS3Function::ScopeStack& m_scopes;
     ASValue* m_result;
     ASEnvironment* m_env;
+    ActionRunState& m_state;
     // The texts of keys and string forms.
     String m_scratch;
 };

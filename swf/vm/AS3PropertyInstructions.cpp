@@ -4,6 +4,7 @@
 
 #include "swf/core/ASObject.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ASArray.h"
 #include "swf/runtime/StaticString.h"
 #include "swf/vm/AS3FunctionBinding.h"
 #include "swf/vm/AS3Interpreter.h"
@@ -164,7 +165,17 @@ bool AS3Interpreter::newObject() {
     return push(made);
 }
 
-bool AS3Interpreter::newArray() { return unhandled(0x56); }
+bool AS3Interpreter::newArray() {
+    int count = 0;
+    if (!readU30(count) || !need(count)) return false;
+    const ASValue made(createArray(m_player));
+    // The deepest value becomes element 0.
+    if (ASArray* elements = static_cast<ASArray*>(made.toObject())) {
+        for (int i = m_stack.size() - count; i < m_stack.size(); ++i) elements->push(m_stack[i]);
+    }
+    drop(count);
+    return push(made);
+}
 
 bool AS3Interpreter::newActivation() {
     const ASValue made(new ScriptScope(m_player));

@@ -1,9 +1,11 @@
 #pragma once
-// What the ActionScript 2 interpreter keeps across the nested runs of one top-level
-// execution (a frame script, a clip event, a call from the host, with every script call
-// they make): the calls in progress, the instructions left of the budget, whether the
-// execution was stopped, and which malformed-code messages were already logged, so that
-// a loop over bad code logs each kind once instead of flooding the log.
+// What the script interpreters keep across the nested runs of one top-level execution (a
+// frame script, a clip event, a call from the host, with every script call they make):
+// the calls in progress, the instructions left of the budget, whether the execution was
+// stopped, and which malformed-code messages were already logged, so that a loop over bad
+// code logs each kind once instead of flooding the log. The ActionScript 2 actions and
+// the ActionScript 3 instructions count against the same budget and depth; the fault
+// kinds are the ActionScript 2 interpreter's.
 //
 // One per thread; players run on the GL thread.
 

@@ -146,3 +146,60 @@ TEST_F(AS3MalformedCode, EndlessPushesStopAtTheStackBounds) {
         EXPECT_TRUE(logged(pushed == A::kPushTrue ? "the operand stack overflows" : "the scope stack overflows"));
     }
 }
+
+TEST_F(AS3MalformedCode, TheBudgetStopsAnEndlessLoop) {
+    AS3Program program;
+    A code;
+    program.push(code, Literal::str("before"));
+    program.trace(code);
+    A::Label loop = code.here();
+    code.branch(A::kJump, loop);
+    program.entry(code);
+    run(program);
+    EXPECT_EQ(std::vector<std::string>{"before"}, tracedTexts());
+    EXPECT_TRUE(logged("error: script stopped: more than 10000000 actions in one execution"));
+
+    // The next top-level execution has a budget of its own.
+    m_host.clearLines();
+    traced().clear();
+    AS3Program next;
+    A again;
+    next.push(again, Literal::str("runs again"));
+    next.trace(again);
+    next.entry(again);
+    run(next);
+    EXPECT_EQ(std::vector<std::string>{"runs again"}, tracedTexts());
+    EXPECT_FALSE(logged("script stopped"));
+}
+
+// f() { this.f(); trace("never") } through callpropvoid, and g() { this.g(); this.g() }
+// through callproperty.
+TEST_F(AS3MalformedCode, TheCallDepthLimitStopsRunawayRecursion) {
+    for (int opcode : {int(A::kCallPropVoid), int(A::kCallProperty)}) {
+        SCOPED_TRACE(opcode);
+        m_host.clearLines();
+        traced().clear();
+        AS3Program program;
+        const int name = program.name("f");
+        const int f = program.method();
+        A body;
+        body.getLocal(0).op(opcode, {name, 0});
+        if (opcode == A::kCallProperty) body.op(A::kPop).getLocal(0).op(opcode, {name, 0}).op(A::kPop);
+        program.push(body, Literal::str("never"));
+        program.trace(body);
+        body.op(A::kReturnVoid);
+        program.body(f, body);
+
+        A code;
+        code.getLocal(0).op(A::kPushScope);
+        code.getLocal(0).op(A::kNewFunction, {f}).op(A::kSetProperty, {name});
+        code.op(A::kFindPropStrict, {name}).op(A::kCallPropVoid, {name, 0});
+        program.push(code, Literal::str("never either"));
+        program.trace(code);
+        code.op(A::kReturnVoid);
+        program.entry(code);
+        run(program);
+        EXPECT_TRUE(traced().empty());
+        EXPECT_TRUE(logged("error: script stopped: calls nested deeper than 256"));
+    }
+}

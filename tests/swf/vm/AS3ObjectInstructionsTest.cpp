@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+#include "swf/core/TypeIds.h"
+#include "swf/lib/ASArray.h"
+#include "swf/vm/ASClass.h"
 #include "tests/swf/vm/AS3ProgramFixture.h"
 
 using namespace swf;
@@ -291,4 +294,32 @@ TEST_F(AS3ObjectInstructions, StackAndLiteralInstructions) {
     run(program);
     EXPECT_EQ((std::vector<std::string>{"-1", "40000", "-123456", "NaN", "first", "second", "second", "true"}),
               tracedTexts());
+}
+
+TEST_F(AS3ObjectInstructions, NewArrayTakesTheValuesDeepestFirst) {
+    AS3Program program;
+    A code;
+    code.getLocal(0).op(A::kPushScope);
+    program.push(code, num(1));
+    program.push(code, str("two"));
+    code.op(A::kPushNull).op(A::kNewArray, {3});
+    program.trace(code);
+    code.op(A::kNewArray, {0});
+    program.trace(code);
+    code.op(A::kReturnVoid);
+    program.entry(code);
+    run(program);
+    ASSERT_EQ(2u, traced().size());
+    ASObject* made = traced()[0].toObject();
+    ASSERT_TRUE(made && made->is(AS_ARRAY));
+    ASArray* elements = static_cast<ASArray*>(made);
+    ASSERT_EQ(3, elements->size());
+    EXPECT_EQ(1.0, (*elements)[0].toNumber());
+    EXPECT_EQ("two", std::string((*elements)[1].toString().c_str()));
+    EXPECT_TRUE((*elements)[2].isNull());
+    // An array of the top-level class Array.
+    EXPECT_EQ("Array", std::string(made->getClass() ? made->getClass()->getName().c_str() : ""));
+    ASObject* empty = traced()[1].toObject();
+    ASSERT_TRUE(empty && empty->is(AS_ARRAY));
+    EXPECT_EQ(0, static_cast<ASArray*>(empty)->size());
 }
