@@ -47,7 +47,7 @@ bool AS3Interpreter::unhandled(int opcode) {
     return false;
 }
 
-bool AS3Interpreter::readU30(int& out) {
+bool AS3Interpreter::readLongU30(int& out) {
     const int length = readVU30(out, m_code + m_pos, m_code + m_length);
     if (length == 0) return fault("an operand past the end of the code");
     m_pos += length;
@@ -84,20 +84,6 @@ bool AS3Interpreter::jumpTo(long long target) {
 bool AS3Interpreter::need(long long count) {
     if (count < 0 || m_stack.size() < count) return fault("too few values on the operand stack");
     return true;
-}
-
-bool AS3Interpreter::push(const ASValue& value) {
-    if (m_stack.size() >= kMaxStackSize) return fault("the operand stack overflows");
-    if (!m_stack.push_back(value)) return fault("no memory for the operand stack");
-    return true;
-}
-
-ASValue* AS3Interpreter::reg(int index) {
-    if (index < 0 || index >= m_registers.size()) {
-        fault("a register past the register file");
-        return nullptr;
-    }
-    return &m_registers[index];
 }
 
 int AS3Interpreter::globalOf(int multinameIndex) const { return m_block.getGlobalNameIndex(multinameIndex); }

@@ -48,8 +48,16 @@ private:
     bool fault(const char* what);
     bool unhandled(int opcode);
 
-    // Operands after the opcode; false (a fault) when one runs past the code.
-    bool readU30(int& out);
+    // Operands after the opcode; false (a fault) when one runs past the code. Most u30
+    // operands are one byte.
+    bool readU30(int& out) {
+        if (m_pos < m_length && !(m_code[m_pos] & 0x80)) {
+            out = m_code[m_pos++];
+            return true;
+        }
+        return readLongU30(out);
+    }
+    bool readLongU30(int& out);
     bool readU8(int& out);
     bool readS24(int& out);
     bool skipU30();
@@ -62,9 +70,16 @@ private:
     ASValue& second() { return m_stack[m_stack.size() - 2]; }
     void pop() { m_stack.resize(m_stack.size() - 1); }
     void drop(int count) { m_stack.resize(m_stack.size() - count); }
-    bool push(const ASValue& value);
+    bool push(const ASValue& value) {
+        if (m_stack.size() >= kMaxStackSize) return fault("the operand stack overflows");
+        return m_stack.push_back(value) || fault("no memory for the operand stack");
+    }
     // The register, or null after a fault.
-    ASValue* reg(int index);
+    ASValue* reg(int index) {
+        if (index >= 0 && index < m_registers.size()) return &m_registers[index];
+        fault("a register past the register file");
+        return nullptr;
+    }
 
     // The name of a multiname (its global string) and its global string index.
     const String& nameOf(int multinameIndex) const;
