@@ -199,25 +199,41 @@ TEST_F(AS3ClassInstructions, ConstructionSuperCallsAndCasts) {
 
 TEST_F(AS3ClassInstructions, ConstructPropWithoutAPropertyUsesTheBlocksClass) {
     // No scope object owns the name: the property read gives nothing, so the class
-    // declared in the block under the multiname's namespace and name is made.
+    // declared in the block under the multiname's namespace and name is made. The class
+    // Gadget lives in the package "game" and is named through a namespace set: its
+    // package is the one the set resolves to.
     AS3Program program;
     A init;
     init.getLocal(0).op(A::kConstructSuper, {0});
     init.getLocal(0).getLocal(1).op(A::kSetProperty, {program.name("tag")}).op(A::kReturnVoid);
-    const int cls = addClass(program, "Thing", "Object", method(program, 1, init), {});
-    (void)cls;
+    addClass(program, "Thing", "Object", method(program, 1, init), {});
+    AbcWriter::Instance gadget;
+    gadget.name = program.packageName("game", "Gadget");
+    gadget.superName = program.name("Object");
+    gadget.init = method(program, 1, init);
+    AbcWriter::Class statics;
+    statics.staticInit = gadget.init;
+    program.writer.addClass(gadget, statics);
+    const int game = program.writer.addNamespace(AbcWriter::kPackageNamespace, "game");
+    const int throughSet = program.writer.addMultiname("Gadget", program.writer.addNamespaceSet({program.top, game}));
+
     A code;
     code.getLocal(0).op(A::kPushScope);
     code.op(A::kPushNull);
     program.push(code, Literal::str("made"));
     code.op(A::kConstructProp, {program.name("Thing"), 1}).op(A::kGetProperty, {program.name("tag")});
     program.trace(code);
+    code.op(A::kPushNull);
+    program.push(code, Literal::str("gadget"));
+    code.op(A::kConstructProp, {throughSet, 1}).op(A::kDup).op(A::kGetProperty, {program.name("tag")});
+    program.trace(code);
+    program.trace(code);
     code.op(A::kPushNull).op(A::kConstructProp, {program.name("Nowhere"), 0});
     program.trace(code);
     code.op(A::kReturnVoid);
     program.entry(code);
     run(program);
-    EXPECT_EQ((std::vector<std::string>{"made", "undefined"}), tracedTexts());
+    EXPECT_EQ((std::vector<std::string>{"made", "gadget", "[object Gadget]", "undefined"}), tracedTexts());
 }
 
 TEST_F(AS3ClassInstructions, CoerceResolvesTheTypeAndLeavesTheValue) {

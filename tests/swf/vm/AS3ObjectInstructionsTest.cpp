@@ -133,7 +133,7 @@ TEST_F(AS3ObjectInstructions, RuntimeNamesReadWriteAndDelete) {
     const int runtime = program.runtimeName();
     A code;
     code.getLocal(0).op(A::kPushScope);
-    makeObject(program, code, {{str("2"), str("two")}, {str("k"), str("kay")}}, 1);
+    makeObject(program, code, {{str("2"), str("two")}, {str("k"), str("kay")}, {str("null"), num(0)}}, 1);
     // Reads by a number key (the key operations) and by a string key (the name).
     code.getLocal(1);
     program.push(code, num(2));
@@ -180,6 +180,14 @@ TEST_F(AS3ObjectInstructions, RuntimeNamesReadWriteAndDelete) {
     program.trace(code);
     code.getLocal(1).op(A::kGetProperty, {program.name("2")});
     program.trace(code);
+    // An undefined key deletes by the multiname's own name too; an object key (null
+    // included) goes through the key operations.
+    code.getLocal(1).op(A::kPushUndefined).op(A::kDeleteProperty, {runtime});
+    program.trace(code);
+    code.getLocal(1).op(A::kPushNull).op(A::kDeleteProperty, {runtime});
+    program.trace(code);
+    code.getLocal(1).op(A::kGetProperty, {program.name("null")});
+    program.trace(code);
     // A static name; and a receiver that is no object pushes false.
     code.getLocal(1).op(A::kDeleteProperty, {program.name("k")});
     program.trace(code);
@@ -190,7 +198,7 @@ TEST_F(AS3ObjectInstructions, RuntimeNamesReadWriteAndDelete) {
     program.entry(code);
     run(program);
     EXPECT_EQ((std::vector<std::string>{"two", "kay", "undefined", "undefined", "10", "70", "u", "false", "two",
-                                        "true", "undefined", "true", "false"}),
+                                        "true", "undefined", "false", "true", "undefined", "true", "false"}),
               tracedTexts());
 }
 
