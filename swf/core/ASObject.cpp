@@ -45,6 +45,9 @@ ASObject::ASObject(Player* player) : m_player(player) {
 }
 
 ASObject::~ASObject() {
+    if (m_pinCount > 0) {
+        if (Player* player = getPlayer()) player->removePinned(this);
+    }
     if (!m_members) return;
     m_members->~MemberTable();
     free_internal(m_members, sizeof(MemberTable));
@@ -251,6 +254,20 @@ void ASObject::thisAlive() {
     if (!beginMark()) return;
     markReferences();
     endMark();
+}
+
+void ASObject::pin() {
+    if (++m_pinCount > 1) return;
+    Player* player = getPlayer();
+    if (!player) return;
+    player->addPinned(this);
+    if (player->getSweepState() != Player::SWEEP_IDLE) thisAlive();
+}
+
+void ASObject::unpin() {
+    if (m_pinCount <= 0) return;
+    if (--m_pinCount > 0) return;
+    if (Player* player = getPlayer()) player->removePinned(this);
 }
 
 void ASObject::copyTo(ASObject* target) {

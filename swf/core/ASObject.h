@@ -125,6 +125,15 @@ public:
     int getEpoch() const { return m_epoch; }
     void setEpoch(int epoch) { m_epoch = epoch; }
 
+    // Native code that keeps the object raises the pin count and lowers it when it lets
+    // go. While the count is above 0 the object is a root of its player's collector: it
+    // and what it reaches are marked with every collection and never swept, so its holder
+    // never finds its references cut. Pinning during a sweep marks it at once.
+    void pin();
+    // Nothing when the object is not pinned.
+    void unpin();
+    int getPinCount() const { return m_pinCount; }
+
     // Resolves a target path ("a/b", "a.b", "/x" from the root movie, ".." and the like
     // through getStandardMember) to an object, or null.
     ASObject* findTarget(const char* path);
@@ -162,6 +171,7 @@ private:
     smart_ptr<ASObject> m_proto;
     weak_ptr<Player> m_player;
     int m_epoch = 0;
+    int m_pinCount = 0;
     weak_ptr<ASClass> m_class;
     weak_ptr<ObjectInfo> m_objectInfo;
     fixed_array<ASValue> m_slots;

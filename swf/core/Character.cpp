@@ -14,6 +14,7 @@
 #include "swf/lib/ASDisplayObjectContainer.h"
 #include "swf/lib/ASEvent.h"
 #include "swf/render/RenderCache.h"
+#include "swf/runtime/CharacterHandle.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/Root.h"
@@ -705,6 +706,8 @@ int Character::getMovieHeight() { return 0; }
 float Character::getMovieFPS() { return 0; }
 
 bool Character::isEnabled() const { return true; }
+
+CharacterHandle Character::getHandle() const { return CharacterHandle(const_cast<Character*>(this)); }
 
 void Character::attachSceneNode(ISceneNode*, const SceneNodeParameters&) {}
 

@@ -26,6 +26,7 @@ namespace swf {
 
 class ActionBuffer;
 class CharacterDef;
+class CharacterHandle;
 class ExecuteTag;
 class ISceneNode;
 class MovieDefinition;
@@ -185,6 +186,9 @@ public:
     virtual int getMovieHeight();
     virtual float getMovieFPS();
     virtual bool isEnabled() const;
+
+    // A handle bound to this object, with its player's façade as owner.
+    CharacterHandle getHandle() const;
 
     // Placement.
     int getId() const { return m_id; }

@@ -95,6 +95,7 @@ public:
 
     void setFrameRate(float rate) { m_frameRate = rate; }
     const Rect& getFrameRect() const { return m_frameRect; }
+    void setFrameRect(const Rect& frame) { m_frameRect = frame; }
     // The end of the body (bytes) and how far the tag loop got.
     int getFileBytes() const { return m_fileEnd; }
     int getLoadedBytes() const { return m_loadedBytes; }

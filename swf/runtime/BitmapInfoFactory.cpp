@@ -42,6 +42,17 @@ BitmapInfo* createBitmapInfoEmpty(int width, int height) {
     return make(params);
 }
 
+BitmapInfo* createBitmapInfoAlpha(int width, int height, uint8_t* data, const char*) {
+    BitmapInfo::Params params;
+    params.m_kind = BitmapInfo::KIND_ALPHA;
+    params.m_width = width;
+    params.m_height = height;
+    params.m_imageWidth = width;
+    params.m_imageHeight = height;
+    params.m_alpha = data;
+    return make(params);
+}
+
 BitmapInfo* createBitmapInfoRGB(ImageRGB* image, const char* name) { return fromImage(BitmapInfo::KIND_RGB, image, name); }
 
 BitmapInfo* createBitmapInfoRGBA(ImageRGBA* image, const char* name) {

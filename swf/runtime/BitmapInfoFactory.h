@@ -4,6 +4,8 @@
 // DummyBitmapInfo. The result is new (reference count 0): the caller takes the first
 // reference.
 
+#include <cstdint>
+
 namespace swf {
 
 class BitmapInfo;
@@ -16,6 +18,9 @@ namespace render {
 // A placeholder of the given nominal size: an 8 x 8 alpha block whose first texel is
 // opaque.
 BitmapInfo* createBitmapInfoEmpty(int width, int height);
+// An alpha bitmap of the caller's width x height bytes (a glyph image); the name is not
+// kept.
+BitmapInfo* createBitmapInfoAlpha(int width, int height, uint8_t* data, const char* name);
 // The images stay the caller's.
 BitmapInfo* createBitmapInfoRGB(ImageRGB* image, const char* name);
 BitmapInfo* createBitmapInfoRGBA(ImageRGBA* image, const char* name);

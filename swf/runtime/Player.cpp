@@ -130,7 +130,7 @@ void Player::sweepBatches(int64_t deadline) {
         if (m_sweepCursor >= m_heap.size()) return;
         for (int step = 0; step < kSweepBatch && m_sweepCursor >= 0; ++step) {
             ASObject* object = m_heap[m_sweepCursor].get_ptr();
-            if (object && object->getEpoch() < m_epoch) {
+            if (object && object->getEpoch() < m_epoch && (m_clearingHeap || object->getPinCount() == 0)) {
                 // Held while its references go, so that the heap's reference is the one
                 // that frees it.
                 smart_ptr<ASObject> hold(object);
@@ -168,6 +168,8 @@ void Player::clearAllBatches(int64_t deadline) {
 }
 
 void Player::clearHeap() {
+    m_clearingHeap = true;
+    m_pinned.resize(0);
     setAsGarbage();
     for (int i = 0; i < m_heap.size(); ++i) {
         if (ASObject* object = m_heap[i].get_ptr()) object->setEpoch(-1);
@@ -178,6 +180,24 @@ void Player::clearHeap() {
     clearGarbageWait();
     m_sweepState = SWEEP_IDLE;
     m_heap.resize(0);
+    m_clearingHeap = false;
+}
+
+void Player::addPinned(ASObject* object) {
+    if (object && !m_clearingHeap) m_pinned.push_back(object);
+}
+
+void Player::removePinned(ASObject* object) {
+    for (int i = 0; i < m_pinned.size(); ++i) {
+        if (m_pinned[i] != object) continue;
+        m_pinned[i] = m_pinned[m_pinned.size() - 1];
+        m_pinned.resize(m_pinned.size() - 1);
+        return;
+    }
+}
+
+void Player::markPinned() {
+    for (int i = 0; i < m_pinned.size(); ++i) m_pinned[i]->thisAlive();
 }
 
 bool Player::enterMark(ASObject* object) {

@@ -10,7 +10,8 @@
 // everything reachable), and clearGarbage sweeps in slices of 1,024 heap entries until a
 // deadline: each entry stamped before the epoch drops its references (clearRefs) and
 // leaves the heap. When a dead object was still held from outside, a clear-all pass then
-// cuts the references that live objects keep to dead ones.
+// cuts the references that live objects keep to dead ones. Objects that native code pinned
+// are roots: marked with the others and never swept while pinned.
 
 #include <cstdint>
 
@@ -68,6 +69,13 @@ public:
     // works off, so a long chain of objects does not run off the stack.
     bool enterMark(ASObject* object);
     void leaveMark();
+
+    // The objects that native code pinned (ASObject::pin): roots of every collection.
+    void addPinned(ASObject* object);
+    void removePinned(ASObject* object);
+    int getPinnedCount() const { return m_pinned.size(); }
+    // Marks every pinned object (the roots' marking calls it after setAsGarbage).
+    void markPinned();
 
     PermanentStringCache& getStringCache() { return m_stringCache; }
 
@@ -145,6 +153,10 @@ private:
     array<smart_ptr<Character>> m_advanceStack;
     array<int> m_blendModes;
     bool m_cullingEnabled = false;
+
+    array<ASObject*> m_pinned;
+    // The heap's teardown takes pinned objects too.
+    bool m_clearingHeap = false;
 
     int m_markDepth = 0;
     bool m_drainingMarks = false;

@@ -16,7 +16,10 @@ Root::Root(Player* player) : m_loaderManager(player), m_player(player) {
 
 Root::Root(Player* player, MovieDefImpl* movie) : Root(player) {
     m_movie = movie;
-    if (movie) setMovieSize(static_cast<int>(movie->getWidthPixels()), static_cast<int>(movie->getHeightPixels()));
+    if (!movie) return;
+    setMovieSize(static_cast<int>(movie->getWidthPixels()), static_cast<int>(movie->getHeightPixels()));
+    setCameraFOV(55.0f);
+    setDisplayViewport(0, 0, movie->getWidthPixels(), movie->getHeightPixels(), SCALE_EXACTFIT);
 }
 
 Root::~Root() = default;
@@ -34,6 +37,7 @@ void Root::beginCollection() {
     Player* player = getPlayer();
     if (!player) return;
     player->setAsGarbage();
+    player->markPinned();
     m_listener.alive();
     m_localConnections.alive();
     player->getAS3Engine().alive();
@@ -42,8 +46,10 @@ void Root::beginCollection() {
 }
 
 void Root::setCameraFOV(float fov) {
-    const double angle = double(fov) * 3.14159265358979323846 / 360.0;
-    m_cameraDistance = static_cast<float>(double(m_movieWidth) / std::tan(angle));
+    m_cameraFOV = fov;
+    const double angle = double(fov) * 3.14159265358979323846 * 0.5 / 180.0;
+    const float right = std::trunc(getFrameRect().m_x_max);
+    m_cameraDistance = static_cast<float>(double(right) / std::tan(angle));
 }
 
 void Root::notifyMouseState(int x, int y, int buttons) {

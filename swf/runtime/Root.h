@@ -5,9 +5,12 @@
 // the object that follows the mouse, and the queue of ActionScript 3 Loader requests. The
 // player keeps a weak reference to its current root.
 
+#include "swf/core/Array.h"
 #include "swf/core/Character.h"
+#include "swf/core/Color.h"
 #include "swf/core/Listener.h"
 #include "swf/core/LocalConnectionManager.h"
+#include "swf/core/Matrix.h"
 #include "swf/core/RefCounted.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/WeakPtr.h"
@@ -19,12 +22,31 @@ class ASObject;
 class MovieDefImpl;
 class Player;
 struct Rect;
+struct vector3df;
+
+// How the movie frame is fitted into the host's viewport.
+enum ScaleMode { SCALE_EXACTFIT = 0, SCALE_NOBORDER = 1, SCALE_SHOWALL = 2, SCALE_NOSCALE = 3 };
+// Where show-all places the frame in the viewport (bits; 0 centres it).
+enum AlignMode { ALIGN_BOTTOM = 0x01, ALIGN_TOP = 0x02, ALIGN_LEFT = 0x10, ALIGN_RIGHT = 0x20 };
 
 class Root : public RefCounted {
 public:
+    // A rectangle by its corner and size, in screen pixels.
+    struct Area {
+        float x = 0;
+        float y = 0;
+        float width = 0;
+        float height = 0;
+
+        Area() = default;
+        Area(float ax, float ay, float aw, float ah) : x(ax), y(ay), width(aw), height(ah) {}
+        bool operator==(const Area& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+    };
+
     // Becomes the player's current root.
     explicit Root(Player* player);
-    // The root of a running movie: it keeps the definition and takes its frame size.
+    // The root of a running movie: it keeps the definition, takes its frame size, sets
+    // the camera's field of view to 55 degrees and the viewport to the frame size.
     Root(Player* player, MovieDefImpl* movie);
     ~Root() override;
     Root(const Root&) = delete;
@@ -58,10 +80,67 @@ public:
         m_movieWidth = width;
         m_movieHeight = height;
     }
+    // The definition's frame rectangle in pixels; without a definition, 0 to the movie
+    // size.
+    Rect getFrameRect() const;
+    // Sets the frame's right and bottom edges to the size and rebuilds the matrices.
+    void setStageSize(int width, int height);
 
-    // Distance of the 3D camera: the movie width over tan(fov / 2); 0 until set.
+    // Distance of the 3D camera: the frame's right edge over tan(fov / 2); 0 until set.
     float getCameraDistance() const { return m_cameraDistance; }
+    float getCameraFOV() const { return m_cameraFOV; }
     void setCameraFOV(float fov);
+    // Perspective projection of a point of a 3D display object onto the frame.
+    void projectPosition(const vector3df& position, Point* out) const;
+
+    // The display pass (RootDisplay.cpp): beginDisplay, the stage draws itself,
+    // endDisplay. Nothing for an invisible root movie; a frame of zero width or height
+    // is not drawn (one log line).
+    void display();
+    // Sets up the render handler for a frame: the camera over the frame size, the pixel
+    // scales, blend mode 0, the player context and the handler's beginDisplay with the
+    // background, the viewport and the part of movie space that the viewport shows.
+    void beginDisplay();
+    // Draws the deferred texts, then closes the handler's frame.
+    void endDisplay();
+    void flushBufferedText();
+    // The on-screen keyboard's hook at the end of each pass: nothing to draw here.
+    void renderVirtualKeyboard() {}
+
+    // The host's viewport in screen pixels. An unchanged rectangle is ignored (also when
+    // only the mode differs); otherwise the bounds follow, and an ActionScript 3 stage is
+    // sent "resize".
+    void setDisplayViewport(float x, float y, float width, float height, ScaleMode mode);
+    // Fits the frame into the rectangle by the scale mode (stored) and the align mode.
+    // When the bounds change the pixel scale and matrices follow, and an ActionScript 2
+    // movie's _global gets a new "Viewport" object (xMin, yMin, xMax, yMax of the
+    // viewport in movie pixels).
+    void setDisplayBounds(float x, float y, float width, float height, ScaleMode mode);
+    void setDisplayBounds(float x, float y, float width, float height);
+    // Recomputes the bounds from the current ones with the new align bits.
+    void setAlignMode(int alignMode);
+    int getAlignMode() const { return m_alignMode; }
+    ScaleMode getScaleMode() const { return static_cast<ScaleMode>(m_scaleMode); }
+    // Rebuilds the screen-to-movie matrix from the bounds and the orientation.
+    void updateMatrices();
+    // A screen point into movie pixels, in place.
+    void screenToLogical(Point& point) const;
+    // A movie point into the render handler's projection space, in place.
+    void logicalToScreenInternal(Point& point) const;
+    float getPixelScale() const { return m_pixelScale; }
+    const Area& getViewport() const { return m_viewport; }
+    const Area& getDisplayBounds() const { return m_bounds; }
+
+    void setBackgroundColor(const Color& color) { m_background = color; }
+    const Color& getBackgroundColor() const { return m_background; }
+    float getBackgroundAlpha() const { return m_background.m_a / 255.0f; }
+
+    // While text buffering is on, edit texts queue themselves here (unless the list is
+    // being flushed) and are drawn at the end of the pass.
+    bool isTextBufferingEnabled() const { return m_textBuffering; }
+    void setTextBufferingEnabled(bool enabled) { m_textBuffering = enabled; }
+    bool isFlushingText() const { return m_textFlushing; }
+    void deferText(Character* text);
 
     // The last mouse position in pixels and the button state.
     void notifyMouseState(int x, int y, int buttons);
@@ -76,6 +155,14 @@ public:
     void setDragState(const Character::DragState& state) { m_dragState = state; }
 
 private:
+    // The render handler's orientation (0 without one) and the frame size it sees: the
+    // frame's width and height, swapped for a quarter turn.
+    static int getOrientation();
+    void getOrientedFrameSize(float* width, float* height) const;
+    // The frame has no area: the bounds are not computed and nothing is drawn.
+    bool isFrameEmpty() const;
+    void publishViewport();
+
     smart_ptr<MovieDefImpl> m_movie;
     smart_ptr<Root> m_successor;
     smart_ptr<Character> m_rootMovie;
@@ -85,7 +172,19 @@ private:
     weak_ptr<Player> m_player;
     int m_movieWidth = 0;
     int m_movieHeight = 0;
+    Area m_viewport = Area(0, 0, 1, 1);
+    Area m_bounds;
+    float m_pixelScale = 1.0f;
+    float m_cameraFOV = 55.0f;
     float m_cameraDistance = 0;
+    Matrix m_screenToLogical;
+    int m_scaleMode = SCALE_EXACTFIT;
+    int m_alignMode = 0;
+    Color m_background = Color(0, 0, 0, 255);
+    bool m_textBuffering = false;
+    bool m_textFlushing = false;
+    bool m_emptyFrameLogged = false;
+    array<smart_ptr<Character>> m_deferredTexts;
     int m_mouseX = 0;
     int m_mouseY = 0;
     int m_mouseButtons = 0;

@@ -65,6 +65,20 @@ void SpriteInstance::getMouseState(int* x, int* y, int* buttons) {
     Character::getMouseState(x, y, buttons);
 }
 
+void SpriteInstance::setBackgroundColor(const Color& color) {
+    if (Root* root = getRoot()) root->setBackgroundColor(color);
+}
+
+float SpriteInstance::getBackgroundAlpha() const {
+    Root* root = getRoot();
+    return root ? root->getBackgroundAlpha() : Character::getBackgroundAlpha();
+}
+
+float SpriteInstance::getPixelScale() const {
+    Root* root = getRoot();
+    return root ? root->getPixelScale() : Character::getPixelScale();
+}
+
 void SpriteInstance::getDragState(DragState* state) {
     Root* root = getRoot();
     if (root && state) *state = root->getDragState();

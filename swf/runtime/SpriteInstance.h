@@ -52,6 +52,10 @@ public:
     // The init actions of the clip's movie; they run once the action interpreter exists.
     void doInitActions();
     void getMouseState(int* x, int* y, int* buttons) override;
+    // The root's: the background colour, its alpha and the pixel scale.
+    void setBackgroundColor(const Color& color) override;
+    float getBackgroundAlpha() const override;
+    float getPixelScale() const override;
     void getDragState(DragState* state) override;
     void setDragState(const DragState& state) override;
     void stopDrag() override;

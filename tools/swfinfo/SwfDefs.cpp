@@ -56,14 +56,31 @@ public:
         return new ChecksumBitmap(params);
     }
     swf::BitmapInfo::Params createBitmapInfoParams(swf::TextureHandle) override { return swf::BitmapInfo::Params(); }
-    void setBlendMode(int) override {}
+    void beginDisplay(swf::Color, float, float, float, float, float, float, float, float) override {}
+    void endDisplay() override {}
+    void setBlendMode(swf::BlendMode::id) override {}
+    void setTarget(swf::BitmapInfo*) override {}
+    void clearFrameBuffer() override {}
+    void readFrameBuffer(int, int, int, int, uint8_t*) override {}
+    void setBufferCapacity(swf::BufferMode, int) override {}
+    void setContext(swf::PlayerContext*) override {}
     void setMatrix(const swf::Matrix&) override {}
     void setCxForm(const swf::CxForm&) override {}
+    void drawMeshStrip(const void*, int) override {}
     void drawTriangleList(const void*, const swf::EdgeAA*, int, const uint16_t*, int) override {}
-    void fillStyleBitmap(int, swf::BitmapInfo*, const swf::Matrix&, int) override {}
+    void drawLineStrip(const void*, int) override {}
+    void draw(swf::RenderCache*, swf::Character*) override {}
+    void fillStyleDisable(int) override {}
+    void fillStyleColor(int, const swf::Color&) override {}
+    void fillStyleBitmap(int, swf::BitmapInfo*, const swf::Matrix&, swf::BitmapWrapMode) override {}
+    void lineStyleDisable() override {}
+    void lineStyleColor(swf::Color) override {}
+    void lineStyleWidth(float) override {}
+    void drawBitmap(const swf::Matrix&, swf::BitmapInfo*, const swf::Rect&, const swf::Rect&, swf::Color) override {}
     void beginSubmitMask() override {}
     void endSubmitMask() override {}
     void disableMask() override {}
+    void rebuild() override {}
     bool isVisible(const swf::Rect&) override { return false; }
     void open() override {}
 };

@@ -1,5 +1,6 @@
 #include "tests/support/swf/RecordingRenderHandler.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "swf/core/CxForm.h"
@@ -19,6 +20,15 @@ std::string format(const char* pattern, double a, double b = 0, double c = 0, do
     char text[160];
     std::snprintf(text, sizeof text, pattern, a, b, c, d);
     return text;
+}
+
+std::string colorText(const swf::Color& color) {
+    return std::to_string(color.m_r) + "," + std::to_string(color.m_g) + "," + std::to_string(color.m_b) + "," +
+           std::to_string(color.m_a);
+}
+
+std::string rectText(const swf::Rect& rect) {
+    return format("(%g,%g,%g,%g)", rect.m_x_min, rect.m_x_max, rect.m_y_min, rect.m_y_max);
 }
 
 }  // namespace
@@ -71,7 +81,66 @@ swf::BitmapInfo::Params RecordingRenderHandler::createBitmapInfoParams(swf::Text
     return swf::BitmapInfo::Params();
 }
 
-void RecordingRenderHandler::setBlendMode(int mode) { record(format("blend %g", mode)); }
+void RecordingRenderHandler::beginDisplay(swf::Color background, float viewportX, float viewportY,
+                                          float viewportWidth, float viewportHeight, float x0, float x1, float y0,
+                                          float y1) {
+    record("beginDisplay " + colorText(background) +
+           format(" (%g,%g,%g,%g)", viewportX, viewportY, viewportWidth, viewportHeight) +
+           format(" (%.4g,%.4g,%.4g,%.4g)", x0, x1, y0, y1));
+}
+
+void RecordingRenderHandler::endDisplay() { record("endDisplay"); }
+
+void RecordingRenderHandler::setBlendMode(swf::BlendMode::id mode) { record(format("blend %g", mode)); }
+
+void RecordingRenderHandler::setTarget(swf::BitmapInfo* target) { record(target ? "target" : "target null"); }
+
+void RecordingRenderHandler::clearFrameBuffer() { record("clearFrameBuffer"); }
+
+void RecordingRenderHandler::readFrameBuffer(int x, int y, int width, int height, uint8_t* out) {
+    record(format("readFrameBuffer %g,%g %gx%g", x, y, width, height));
+    if (out && width > 0 && height > 0) std::fill(out, out + size_t(width) * size_t(height) * 4, uint8_t(0));
+}
+
+void RecordingRenderHandler::setBufferCapacity(swf::BufferMode mode, int capacity) {
+    record(format("bufferCapacity %g %g", mode, capacity));
+}
+
+void RecordingRenderHandler::setContext(swf::PlayerContext* context) {
+    record(context ? "context" : "context null");
+}
+
+void RecordingRenderHandler::setCamera(float fieldOfView, const swf::Size& size) {
+    record(format("camera %g %gx%g", fieldOfView, size.m_width, size.m_height));
+    swf::RenderHandler::setCamera(fieldOfView, size);
+}
+
+void RecordingRenderHandler::drawMeshStrip(const void*, int count) { record(format("meshStrip %g", count)); }
+
+void RecordingRenderHandler::drawLineStrip(const void*, int count) { record(format("lineStrip %g", count)); }
+
+void RecordingRenderHandler::draw(swf::RenderCache*, swf::Character*) { record("drawCache"); }
+
+void RecordingRenderHandler::fillStyleDisable(int fill) { record(format("fillDisable %g", fill)); }
+
+void RecordingRenderHandler::fillStyleColor(int fill, const swf::Color& color) {
+    record(format("fillColor %g ", fill) + colorText(color));
+}
+
+void RecordingRenderHandler::lineStyleDisable() { record("lineDisable"); }
+
+void RecordingRenderHandler::lineStyleColor(swf::Color color) { record("lineColor " + colorText(color)); }
+
+void RecordingRenderHandler::lineStyleWidth(float width) { record(format("lineWidth %g", width)); }
+
+void RecordingRenderHandler::drawBitmap(const swf::Matrix&, swf::BitmapInfo* bitmap, const swf::Rect& coords,
+                                        const swf::Rect&, swf::Color) {
+    const int width = bitmap ? bitmap->getWidth() : 0;
+    const int height = bitmap ? bitmap->getHeight() : 0;
+    record(format("drawBitmap %gx%g ", width, height) + rectText(coords));
+}
+
+void RecordingRenderHandler::rebuild() { record("rebuild"); }
 
 void RecordingRenderHandler::setMatrix(const swf::Matrix& matrix) {
     record(format("matrix %g,%g", matrix.m02, matrix.m12));
@@ -91,7 +160,8 @@ void RecordingRenderHandler::drawTriangleList(const void* points, const swf::Edg
     record(line);
 }
 
-void RecordingRenderHandler::fillStyleBitmap(int fill, swf::BitmapInfo* bitmap, const swf::Matrix&, int wrapMode) {
+void RecordingRenderHandler::fillStyleBitmap(int fill, swf::BitmapInfo* bitmap, const swf::Matrix&,
+                                             swf::BitmapWrapMode wrapMode) {
     const int width = bitmap ? bitmap->getWidth() : 0;
     const int height = bitmap ? bitmap->getHeight() : 0;
     record("bitmap " + std::to_string(fill) + " " + std::to_string(width) + "x" + std::to_string(height) + " " +
@@ -106,7 +176,7 @@ void RecordingRenderHandler::disableMask() { record("disableMask"); }
 
 bool RecordingRenderHandler::isVisible(const swf::Rect& bound) {
     visibilityQueries.push_back(bound);
-    record(format("visible? (%g,%g,%g,%g)", bound.m_x_min, bound.m_x_max, bound.m_y_min, bound.m_y_max));
+    record("visible? " + rectText(bound));
     return visibleAnswer;
 }
 

@@ -44,24 +44,53 @@ public:
 
     swf::BitmapInfo* createBitmapInfo(const swf::BitmapInfo::Params& params) override;
     swf::BitmapInfo::Params createBitmapInfoParams(swf::TextureHandle texture) override;
-    void setBlendMode(int mode) override;
+    void beginDisplay(swf::Color background, float viewportX, float viewportY, float viewportWidth,
+                      float viewportHeight, float x0, float x1, float y0, float y1) override;
+    void endDisplay() override;
+    void setBlendMode(swf::BlendMode::id mode) override;
+    void setTarget(swf::BitmapInfo* target) override;
+    void clearFrameBuffer() override;
+    void readFrameBuffer(int x, int y, int width, int height, uint8_t* out) override;
+    void setBufferCapacity(swf::BufferMode mode, int capacity) override;
+    void setContext(swf::PlayerContext* context) override;
     void setMatrix(const swf::Matrix& matrix) override;
     void setCxForm(const swf::CxForm& cxform) override;
+    void setCamera(float fieldOfView, const swf::Size& size) override;
+    void drawMeshStrip(const void* points, int count) override;
     void drawTriangleList(const void* points, const swf::EdgeAA* edges, int count, const uint16_t* indices,
                           int indexCount) override;
-    void fillStyleBitmap(int fill, swf::BitmapInfo* bitmap, const swf::Matrix& matrix, int wrapMode) override;
+    void drawLineStrip(const void* points, int count) override;
+    void draw(swf::RenderCache* cache, swf::Character* character) override;
+    void fillStyleDisable(int fill) override;
+    void fillStyleColor(int fill, const swf::Color& color) override;
+    void fillStyleBitmap(int fill, swf::BitmapInfo* bitmap, const swf::Matrix& matrix,
+                         swf::BitmapWrapMode wrapMode) override;
+    void lineStyleDisable() override;
+    void lineStyleColor(swf::Color color) override;
+    void lineStyleWidth(float width) override;
+    void drawBitmap(const swf::Matrix& matrix, swf::BitmapInfo* bitmap, const swf::Rect& coords, const swf::Rect& uv,
+                    swf::Color color) override;
     void beginSubmitMask() override;
     void endSubmitMask() override;
     void disableMask() override;
+    void rebuild() override;
     bool isVisible(const swf::Rect& bound) override;
     void open() override;
+    swf::OrientationMode getOrientation() override { return orientation; }
+    void setOrientation(swf::OrientationMode mode) override { orientation = mode; }
     void beginDisplayCallback() override;
     void endDisplayCallback() override;
 
-    // "createBitmap 2 5x4 RGB", "bitmapParams", "matrix 4,0", "cxform 1", "bitmap 0 8x8 1", "triangles 4/6 (0,0)-(8,8)", "beginMask",
-    // "endMask", "disableMask", "blend 3", "visible? (0,10,0,10)", "open", "beginCallback",
-    // "endCallback".
+    // "createBitmap 2 5x4 RGB", "bitmapParams", "beginDisplay 0,0,0,255 (0,0,1280,720) (-44.44,524.44,0,320)",
+    // "endDisplay", "context" / "context null", "camera 55 480x320", "matrix 4,0", "cxform 1",
+    // "bitmap 0 8x8 1", "triangles 4/6 (0,0)-(8,8)", "meshStrip 4", "lineStrip 2", "drawCache",
+    // "fillDisable 0", "fillColor 0 255,0,0,255", "lineDisable", "lineColor 0,0,255,255",
+    // "lineWidth 2", "drawBitmap 8x8 (0,8,0,8)", "target" / "target null", "clearFrameBuffer",
+    // "readFrameBuffer 0,0 2x2", "bufferCapacity 0 64", "beginMask", "endMask", "disableMask",
+    // "blend 3", "visible? (0,10,0,10)", "open", "rebuild", "beginCallback", "endCallback".
     std::vector<std::string> calls;
+    // What getOrientation answers.
+    swf::OrientationMode orientation = swf::ORIENTATION_0;
     // What isVisible answers.
     bool visibleAnswer = true;
     std::vector<swf::Rect> visibilityQueries;

@@ -159,6 +159,85 @@ TEST_F(Collector, SweepsInSlicesOfTheBatchSize) {
     EXPECT_EQ(Player::SWEEP_IDLE, player()->getSweepState());
 }
 
+namespace {
+
+// The clock reads 65,535.995 s (just before the millisecond tick falls back to 0) until
+// it is told that time moved on, then 20 ms past the fall-back.
+bool g_pastFallBack = false;
+
+void fallingBackClock(int64_t* seconds, int32_t* microseconds) {
+    *seconds = g_pastFallBack ? 65536 : 65535;
+    *microseconds = g_pastFallBack ? 20000 : 995000;
+}
+
+}  // namespace
+
+TEST_F(Collector, ASliceWhoseDeadlineCameBeforeTheClockFellBackRunsToTheEnd) {
+    g_pastFallBack = false;
+    timer::setTimeSource(&fallingBackClock);
+    weak_ptr<ASObject> first = heapOnly();
+    for (int i = 0; i < 4998; ++i) new ASObject(player());
+    weak_ptr<ASObject> last = heapOnly();
+    player()->setAsGarbage();
+    player()->getGlobal()->thisAlive();
+    const int64_t deadline = timer::getMilliseconds() + 10;
+    EXPECT_EQ(65536005, deadline);
+    g_pastFallBack = true;
+    EXPECT_EQ(20, timer::getMilliseconds());
+    player()->clearGarbage(deadline);
+    EXPECT_EQ(nullptr, first.get_ptr());
+    EXPECT_EQ(nullptr, last.get_ptr());
+    EXPECT_NE(Player::SWEEP_RUNNING, player()->getSweepState());
+}
+
+TEST_F(Collector, PinnedObjectsAreRootsUntilUnpinned) {
+    smart_ptr<Root> root = new Root(player());
+    weak_ptr<ASObject> pinned = heapOnly();
+    weak_ptr<ASObject> member = heapOnly();
+    set(pinned, "member", ASValue(member.get_ptr()));
+    pinned->pin();
+    pinned->pin();
+    EXPECT_EQ(1, player()->getPinnedCount());
+
+    root->beginCollection();
+    player()->clearGarbageWait();
+    ASSERT_NE(nullptr, pinned.get_ptr());
+    ASSERT_NE(nullptr, member.get_ptr());
+    EXPECT_EQ(member.get_ptr(), pinned->findOwnMember(StringI("member"))->toObject());
+    EXPECT_EQ(Player::SWEEP_IDLE, player()->getSweepState());
+
+    // Stamped for removal, a pinned object is still not swept.
+    Player::unregisterObject(pinned.get_ptr());
+    player()->setAsGarbage();
+    player()->clearGarbageWait();
+    EXPECT_NE(nullptr, pinned.get_ptr());
+
+    pinned->unpin();
+    EXPECT_EQ(1, player()->getPinnedCount());
+    pinned->unpin();
+    pinned->unpin();  // not pinned: nothing
+    EXPECT_EQ(0, pinned->getPinCount());
+    EXPECT_EQ(0, player()->getPinnedCount());
+    root->beginCollection();
+    player()->clearGarbageWait();
+    EXPECT_EQ(nullptr, pinned.get_ptr());
+    EXPECT_EQ(nullptr, member.get_ptr());
+}
+
+TEST_F(Collector, PinningDuringASweepMarksWhatTheObjectReaches) {
+    weak_ptr<ASObject> pinned = heapOnly();
+    weak_ptr<ASObject> other = heapOnly();
+    set(pinned, "other", ASValue(other.get_ptr()));
+    player()->setAsGarbage();
+    player()->getGlobal()->thisAlive();  // neither is reached
+    pinned->pin();
+    player()->clearGarbageWait();
+    ASSERT_NE(nullptr, pinned.get_ptr());
+    EXPECT_NE(nullptr, other.get_ptr());
+    EXPECT_EQ(other.get_ptr(), pinned->findOwnMember(StringI("other"))->toObject());
+    pinned->unpin();
+}
+
 TEST_F(Collector, LongChainsAreMarkedWithoutRecursingThroughThem) {
     ASObject* global = player()->getGlobal();
     ASObject* previous = global;

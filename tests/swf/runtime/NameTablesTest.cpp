@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/PropertyNumbers.h"
 #include "swf/runtime/StandardMember.h"
+#include "swf/vm/AS3Function.h"
 #include "swf/vm/ASCppFunction.h"
+#include "swf/vm/ASScriptFunction.h"
 #include "tests/support/swf/PlayerFixture.h"
 
 using namespace swf;
@@ -95,4 +98,67 @@ TEST_F(PropertyNumbers, PropertyNumbersNameStandardMembers) {
                                         "error: invalid property query, property number -1\n",
                                         "error: invalid setProperty, property number 40\n"}),
               m_host.texts());
+}
+
+namespace {
+
+// The methods each kind of built-in value may have, by kind.
+const std::vector<std::vector<std::string>> kMethodNames = {
+    {"addProperty", "registerClass", "hasOwnProperty"},
+    {"play", "stop", "gotoAndStop", "gotoAndPlay", "nextFrame", "prevFrame", "getBytesLoaded", "getBytesTotal",
+     "swapDepths", "duplicateMovieClip", "getDepth", "createEmptyMovieClip", "removeMovieClip", "hitTest",
+     "getBounds", "localToGlobal", "globalToLocal", "startDrag", "stopDrag", "loadMovie", "unloadMovie",
+     "getNextHighestDepth", "getInstanceAtDepth", "createTextField", "attachMovie", "beginFill", "endFill",
+     "lineTo", "moveTo", "curveTo", "clear", "lineStyle", "setFPS"},
+    {"toString", "valueOf"},
+    {"toString", "valueOf"},
+    {"toString", "fromCharCode", "charCodeAt", "concat", "indexOf", "lastIndexOf", "slice", "split", "substring",
+     "substr", "toLowerCase", "toUpperCase", "charAt", "length"},
+    {"call"},
+    {"call"},
+    {"call"},
+    {"setTextFormat", "getTextFormat", "appendText"},
+    {"toString", "push", "pop", "concat", "join", "reverse", "sort", "sortOn", "shift", "unshift", "slice",
+     "splice"},
+};
+
+class MethodRows : public swftest::PlayerFixture {};
+
+}  // namespace
+
+TEST_F(MethodRows, EveryRegisteredRowBelongsToItsKindAndTheBuiltRowsAreComplete) {
+    ASSERT_EQ(size_t(BUILTIN_KIND_COUNT), kMethodNames.size());
+    for (int kind = 0; kind < BUILTIN_KIND_COUNT; ++kind) {
+        const StandardMethodMap* map = new_standard_method_map(static_cast<builtin_object>(kind));
+        ASSERT_NE(nullptr, map) << kind;
+        const std::vector<std::string>& allowed = kMethodNames[size_t(kind)];
+        for (auto it = map->begin(); it != map->end(); ++it) {
+            const std::string name = it->first.c_str();
+            EXPECT_NE(allowed.end(), std::find(allowed.begin(), allowed.end(), name)) << kind << " " << name;
+            EXPECT_TRUE(it->second.isFunction()) << kind << " " << name;
+        }
+    }
+
+    // The kinds whose natives are in: the object model's and the three kinds of function.
+    struct Row {
+        builtin_object kind;
+        const char* name;
+        NativeFunction native;
+    };
+    const Row rows[] = {
+        {BUILTIN_OBJECT_METHOD, "addProperty", &ASObject::addProperty},
+        {BUILTIN_OBJECT_METHOD, "registerClass", &ASObject::registerClass},
+        {BUILTIN_OBJECT_METHOD, "hasOwnProperty", &ASObject::hasOwnProperty},
+        {BUILTIN_CPP_FUNCTION_METHOD, "call", &ASCppFunctionCall},
+        {BUILTIN_SCRIPT_FUNCTION_METHOD, "call", &ASScriptFunctionCall},
+        {BUILTIN_AS3_FUNCTION_METHOD, "call", &as3FunctionCall},
+    };
+    for (const Row& row : rows) {
+        ASValue method;
+        ASSERT_TRUE(get_builtin(row.kind, StringI(row.name), &method)) << row.name;
+        ASCppFunction* function = dynamic_cast<ASCppFunction*>(method.toFunction());
+        ASSERT_NE(nullptr, function) << row.name;
+        EXPECT_EQ(row.native, function->getNative()) << row.name;
+    }
+    EXPECT_EQ(3, new_standard_method_map(BUILTIN_OBJECT_METHOD)->size());
 }

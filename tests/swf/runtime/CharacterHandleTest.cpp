@@ -1,0 +1,138 @@
+// Character handles: weak, never dangling, bound once, and what they ask of their object.
+
+#include <gtest/gtest.h>
+
+#include "swf/core/DisplayList.h"
+#include "swf/runtime/CharacterHandle.h"
+#include "swf/runtime/Root.h"
+#include "swf/runtime/SpriteInstance.h"
+#include "tests/support/swf/PlayerFixture.h"
+
+using namespace swf;
+
+namespace {
+
+// A clip with one frame label, "go", and a play state of its own.
+class LabelledClip : public SpriteInstance {
+public:
+    LabelledClip(Player* player, Character* parent) : SpriteInstance(player, nullptr, parent, -1) {}
+    bool gotoLabeledFrame(const StringI& label) override { return label == StringI("go"); }
+    void setPlayState(PlayState state) override { m_state = state; }
+    PlayState getPlayState() const override { return m_state; }
+    bool isEnabled() const override { return enabled; }
+    bool enabled = true;
+
+private:
+    PlayState m_state = STOP;
+};
+
+// Stand-ins for the façades that own players: the handle only records the pointer.
+int g_facadeStorage[2];
+RenderFX* const g_firstFacade = reinterpret_cast<RenderFX*>(&g_facadeStorage[0]);
+RenderFX* const g_secondFacade = reinterpret_cast<RenderFX*>(&g_facadeStorage[1]);
+
+class Handles : public swftest::PlayerFixture {
+protected:
+    void SetUp() override {
+        swftest::PlayerFixture::SetUp();
+        player()->setRenderFX(g_firstFacade);
+        m_root = new Root(player());
+        m_movie = new SpriteInstance(player(), nullptr, nullptr, -1);
+        m_root->setRootMovie(m_movie.get_ptr());
+    }
+    void TearDown() override {
+        m_movie = nullptr;
+        m_root = nullptr;
+        swftest::PlayerFixture::TearDown();
+    }
+
+    // A clip that only the root movie's display list holds.
+    LabelledClip* addClip(int depth) {
+        LabelledClip* clip = new LabelledClip(player(), m_movie.get_ptr());
+        m_movie->getDisplayList().addDisplayObject(clip, depth, false, nullptr, nullptr, nullptr, 0, 0);
+        return clip;
+    }
+
+    void collect() {
+        m_root->beginCollection();
+        player()->clearGarbageWait();
+    }
+
+    smart_ptr<Root> m_root;
+    smart_ptr<SpriteInstance> m_movie;
+};
+
+}  // namespace
+
+TEST_F(Handles, AClipRemovedAndCollectedReadsAsEmpty) {
+    LabelledClip* clip = addClip(5);
+    CharacterHandle handle = clip->getHandle();
+    EXPECT_TRUE(handle.isValid());
+    EXPECT_EQ(g_firstFacade, handle.getOwner());
+    EXPECT_TRUE(handle == clip);
+    collect();  // still on the display list: reachable
+    ASSERT_TRUE(handle.isValid());
+
+    m_movie->getDisplayList().removeDisplayObject(5, -1);
+    collect();
+    EXPECT_EQ(nullptr, handle.getCharacter());
+    EXPECT_FALSE(handle.isValid());
+    EXPECT_TRUE(handle == CharacterHandle());
+    EXPECT_TRUE(handle == static_cast<const Character*>(nullptr));
+    EXPECT_FALSE(handle.isEnabled());
+    EXPECT_FALSE(handle.gotoAndPlay("go"));
+}
+
+TEST_F(Handles, BindingCopyingAndAssigningFromADeadHandle) {
+    smart_ptr<LabelledClip> clip = addClip(1);
+    CharacterHandle handle(clip.get_ptr());
+
+    // The same object again keeps the owner of the first binding.
+    player()->setRenderFX(g_secondFacade);
+    handle = clip.get_ptr();
+    EXPECT_EQ(g_firstFacade, handle.getOwner());
+    // Another object takes its player's owner now.
+    smart_ptr<LabelledClip> other = addClip(2);
+    CharacterHandle second = other.get_ptr();
+    EXPECT_EQ(g_secondFacade, second.getOwner());
+    EXPECT_FALSE(handle == second);
+    CharacterHandle copy(handle);
+    EXPECT_TRUE(copy == handle);
+    EXPECT_EQ(g_firstFacade, copy.getOwner());
+
+    // A dead source gives an empty object but its owner.
+    m_movie->getDisplayList().removeDisplayObject(1, -1);
+    clip = nullptr;
+    collect();
+    ASSERT_FALSE(copy.isValid());
+    second = copy;
+    EXPECT_EQ(g_firstFacade, second.getOwner());
+    EXPECT_FALSE(second.isValid());
+    EXPECT_TRUE(second == CharacterHandle());
+
+    // Null empties a live handle.
+    CharacterHandle live = other.get_ptr();
+    live = static_cast<Character*>(nullptr);
+    EXPECT_EQ(nullptr, live.getOwner());
+    EXPECT_FALSE(live.isValid());
+}
+
+TEST_F(Handles, GotoAndPlayNeedsAClipWithTheLabel) {
+    smart_ptr<LabelledClip> clip = addClip(1);
+    CharacterHandle handle = clip.get_ptr();
+    EXPECT_FALSE(handle.gotoAndPlay("missing"));
+    EXPECT_EQ(Character::STOP, clip->getPlayState());
+    EXPECT_FALSE(handle.gotoAndPlay(nullptr));
+    EXPECT_TRUE(handle.gotoAndPlay("go"));
+    EXPECT_EQ(Character::PLAY, clip->getPlayState());
+
+    // Not a movie clip, or no object at all.
+    smart_ptr<swftest::TestClip> plain = new swftest::TestClip(player(), nullptr);
+    EXPECT_FALSE(CharacterHandle(plain.get_ptr()).gotoAndPlay("go"));
+    EXPECT_FALSE(CharacterHandle().gotoAndPlay("go"));
+
+    // isEnabled is the object's own answer.
+    EXPECT_TRUE(handle.isEnabled());
+    clip->enabled = false;
+    EXPECT_FALSE(handle.isEnabled());
+}
