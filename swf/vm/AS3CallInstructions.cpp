@@ -87,9 +87,8 @@ bool AS3Interpreter::callProperty(bool keepResult) {
         // Calling a class that is not primitive is a cast of the first argument.
         ASClass* cls = m_manager->findClass(m_block.getMultiNamespace(name), text, false);
         if (cls && function.toObject() == cls && !cls->isPrimitive()) {
-            const ASValue argument = argc > 0 ? call.top(0) : ASValue();
-            ASValue copy = argument;
-            return push(m_method.isInstanceOf(copy, cls) ? argument : ASValue(nullptr));
+            ASValue argument = argc > 0 ? call.top(0) : ASValue();
+            return push(m_method.isInstanceOf(argument, cls) ? argument : ASValue(nullptr));
         }
     }
 

@@ -17,12 +17,17 @@ bool AS3Interpreter::branchIf(bool taken) {
 bool AS3Interpreter::compareBranch(int opcode) {
     if (!need(2)) return false;
     bool taken = false;
-    if (opcode >= 0x13 && opcode <= 0x14) {
-        taken = (second() == top()) == (opcode == 0x13);
-    } else if (opcode >= 0x19) {
-        // The strict forms compare loosely, as the others.
-        taken = (second() == top()) == (opcode == 0x19);
-    } else {
+    switch (opcode) {
+    // The strict forms compare loosely, as the others.
+    case 0x13:  // ifeq
+    case 0x19:  // ifstricteq
+        taken = second() == top();
+        break;
+    case 0x14:  // ifne
+    case 0x1A:  // ifstrictne
+        taken = !(second() == top());
+        break;
+    default: {
         // The number of a comes first; any NaN makes every comparison false.
         const double a = second().toNumber();
         const double b = top().toNumber();
@@ -36,6 +41,7 @@ bool AS3Interpreter::compareBranch(int opcode) {
         case 0x17: taken = a > b; break;
         default: taken = a >= b; break;
         }
+    }
     }
     drop(2);
     return branchIf(taken);

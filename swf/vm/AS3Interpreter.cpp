@@ -37,6 +37,8 @@ void AS3Interpreter::run() {
 }
 
 bool AS3Interpreter::fault(const char* what) {
+    // Once per execution: a loop that calls a broken method must not flood the log.
+    if (!m_state.firstFault(FAULT_AS3_CODE)) return false;
     const String& name = m_block.getString(m_method.getName());
     logError("error: ActionScript 3 method '%s' stopped at byte %d: %s\n", name.c_str(), m_start, what);
     return false;

@@ -7,8 +7,8 @@
 //
 // The bytecode is outside input. Every operand read stays inside the code, every pop
 // finds its value, every register, scope and slot index and every branch target is
-// checked; code that breaks one of them ends the method with one line of the error log
-// and never reads or writes outside the frame. The operand and scope stacks grow past
+// checked; code that breaks one of them ends the method, with one line of the error log
+// (the first such line of the execution), and never reads or writes outside the frame. The operand and scope stacks grow past
 // the body's declared limits up to kMaxStackSize entries.
 //
 // Each instruction counts against the budget of the top-level execution the run belongs
@@ -43,8 +43,8 @@ public:
 private:
     bool dispatch(int opcode);
 
-    // Ends the method with a line naming the method, the instruction's position and what
-    // went wrong; answers false.
+    // Ends the method; the first time in the execution with a line naming the method, the
+    // instruction's position and what went wrong. Answers false.
     bool fault(const char* what);
     bool unhandled(int opcode);
 

@@ -4,8 +4,7 @@
 // the calls in progress, the instructions left of the budget, whether the execution was
 // stopped, and which malformed-code messages were already logged, so that a loop over bad
 // code logs each kind once instead of flooding the log. The ActionScript 2 actions and
-// the ActionScript 3 instructions count against the same budget and depth; the fault
-// kinds are the ActionScript 2 interpreter's.
+// the ActionScript 3 instructions count against the same budget and depth.
 //
 // One per thread; players run on the GL thread.
 
@@ -24,6 +23,8 @@ enum ActionFault {
     FAULT_DICTIONARY,
     FAULT_NO_TARGET,
     FAULT_NOT_OBJECT,
+    // An ActionScript 3 method whose code breaks its invariants.
+    FAULT_AS3_CODE,
     FAULT_COUNT_OF_KINDS
 };
 

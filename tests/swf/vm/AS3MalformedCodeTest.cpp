@@ -203,3 +203,29 @@ TEST_F(AS3MalformedCode, TheCallDepthLimitStopsRunawayRecursion) {
         EXPECT_TRUE(logged("error: script stopped: calls nested deeper than 256"));
     }
 }
+
+TEST_F(AS3MalformedCode, AFaultIsLoggedOncePerExecution) {
+    // A hundred calls of a method whose code pops an empty stack: each call ends, the
+    // caller goes on, and the log has one line of it.
+    AS3Program program;
+    const int name = program.name("broken");
+    const int broken = program.method();
+    A body;
+    body.op(A::kPop).op(A::kReturnVoid);
+    program.body(broken, body);
+    A code;
+    code.getLocal(0).op(A::kNewFunction, {broken}).op(A::kSetProperty, {name});
+    code.byteOp(A::kPushByte, 0).setLocal(1);
+    A::Label loop = code.here();
+    code.getLocal(0).op(A::kCallPropVoid, {name, 0}).op(A::kIncLocalI, {1});
+    code.getLocal(1).byteOp(A::kPushByte, 100).branch(A::kIfLt, loop);
+    program.push(code, Literal::str("done"));
+    program.trace(code);
+    code.op(A::kReturnVoid);
+    program.entry(code);
+    run(program);
+    EXPECT_EQ(std::vector<std::string>{"done"}, tracedTexts());
+    int lines = 0;
+    for (const std::string& line : m_host.texts()) lines += line.find("stopped at byte") != std::string::npos;
+    EXPECT_EQ(1, lines);
+}
