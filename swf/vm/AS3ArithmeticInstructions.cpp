@@ -2,13 +2,16 @@
 // instructions replace the top; two-operand ones write into the second value and pop the
 // top (a is the second value, b the top). Where both operands are converted the order is
 // part of the behaviour, since converting an object may run script: b first for the
-// arithmetic and bitand, a first for the shifts and the relations.
+// arithmetic and bitand, a first for the shifts and the relations. Joining texts charges
+// the bytes it copies to the execution's budget and stops at the length limit.
 
 #include <cmath>
 
 #include "swf/core/TypeIds.h"
 #include "swf/vm/AS3Integer.h"
 #include "swf/vm/AS3Interpreter.h"
+#include "swf/vm/ActionRunState.h"
+#include "swf/vm/ExecutionLimits.h"
 #include "swf/vm/ASClass.h"
 
 namespace swf {
@@ -80,8 +83,13 @@ bool AS3Interpreter::add() {
     if (a.isString() || b.isString()) {
         String left;
         String right;
-        m_scratch = a.toString(left);
-        m_scratch += b.toString(right);
+        const String& first = a.toString(left);
+        const String& last = b.toString(right);
+        const int64_t length = int64_t(first.length()) + last.length();
+        if (length > kScriptStringLengthLimit) return fault("a string past the length limit");
+        if (!m_state.spend(length / kScriptCopyBytesPerInstruction)) return false;
+        m_scratch = first;
+        m_scratch += last;
         a.setString(m_scratch);
     } else {
         const double y = b.toNumber();

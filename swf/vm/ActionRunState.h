@@ -46,6 +46,14 @@ public:
         exhaust();
         return false;
     }
+    // Counts work worth `count` actions at once (a long copy); false once the budget is
+    // spent, as step.
+    bool spend(int64_t count) {
+        m_remaining -= count;
+        if (m_remaining >= 0) return true;
+        exhaust();
+        return false;
+    }
     bool isStopped() const { return m_stopped; }
     int getDepth() const { return m_depth; }
 

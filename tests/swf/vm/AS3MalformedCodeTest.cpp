@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "swf/vm/ActionRunState.h"
 #include "tests/swf/vm/AS3ProgramFixture.h"
 
 using namespace swf;
@@ -228,4 +229,41 @@ TEST_F(AS3MalformedCode, AFaultIsLoggedOncePerExecution) {
     int lines = 0;
     for (const std::string& line : m_host.texts()) lines += line.find("stopped at byte") != std::string::npos;
     EXPECT_EQ(1, lines);
+}
+
+TEST_F(AS3MalformedCode, DoublingATextStopsAtTheLengthLimit) {
+    // s = "x"; while (true) s = s + s;
+    AS3Program program;
+    A code;
+    program.push(code, Literal::str("x"));
+    A::Label loop = code.here();
+    code.op(A::kDup).op(A::kAdd);
+    code.branch(A::kJump, loop);
+    program.entry(code);
+    run(program);
+    EXPECT_TRUE(logged("a string past the length limit"));
+}
+
+TEST_F(AS3MalformedCode, LongCopiesCountAgainstTheBudget) {
+    // A budget of 100000 and a join of two 64 KiB texts in a loop: each join costs 8192
+    // of the budget (one per 16 bytes), so the loop ends after a dozen rounds, not after
+    // 20000 (five instructions a round).
+    ActionRunState& state = ActionRunState::current();
+    const int64_t budget = state.getInstructionBudget();
+    state.setInstructionBudget(100000);
+    AS3Program program;
+    A code;
+    program.push(code, Literal::str(std::string(1 << 16, 'x')));
+    code.setLocal(1).byteOp(A::kPushByte, 0).setLocal(2);
+    A::Label loop = code.here();
+    code.getLocal(1).getLocal(1).op(A::kAdd).op(A::kPop).op(A::kIncLocalI, {2});
+    code.getLocal(2);
+    program.trace(code);
+    code.branch(A::kJump, loop);
+    program.entry(code);
+    run(program);
+    state.setInstructionBudget(budget);
+    EXPECT_TRUE(logged("error: script stopped: more than 100000 actions in one execution"));
+    EXPECT_LE(traced().size(), 13u);
+    EXPECT_GE(traced().size(), 11u);
 }
