@@ -19,11 +19,6 @@ short toEventType(lua_State* L, int lo) {
     return static_cast<short>(type);
 }
 
-void checkAssignedNumber(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isnumber(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in variable assignment.", &err);
-}
-
 }  // namespace luadbones
 
 int tolua_DBones_open(lua_State* L) {

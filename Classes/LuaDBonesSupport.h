@@ -49,9 +49,6 @@ void pushArmature(lua_State* L, dbones::Armature* armature);
 // An event type: an integer kept inside the range of a short.
 short toEventType(lua_State* L, int lo);
 
-// Raises "#vinvalid type in variable assignment." when the value assigned is no number.
-void checkAssignedNumber(lua_State* L);
-
 // One-line bindings: the function tests its self (of type) and no further argument, or
 // one number or boolean, and calls the member.
 template <class T, class R>

@@ -16,23 +16,24 @@ namespace luadbones {
 
 namespace {
 
-void pushPoint(lua_State* L, Point* point, bool luaOwned) {
-    if (!point) luaL_error(L, "not enough memory");
-    tolua_pushusertype(L, point, kPoint);
+// A new value for Lua, owned by nobody or (luaOwned) by Lua; null raises the memory error.
+void pushNew(lua_State* L, void* value, const char* type, bool luaOwned) {
+    if (!value) luaL_error(L, "not enough memory");
+    tolua_pushusertype(L, value, type);
     if (luaOwned) tolua_register_gc(L, lua_gettop(L));
 }
 
 // new(x, y), registered first: tried after the form without arguments.
 int pointWithCoordinates(lua_State* L, const char* function, bool luaOwned) {
     ToluaArgs(L, function).classTable(kPoint).number(2).number(3).end(4).check();
-    pushPoint(L, new (std::nothrow) Point(tolua_tofloat(L, 2, 0), tolua_tofloat(L, 3, 0)), luaOwned);
+    pushNew(L, new (std::nothrow) Point(tolua_tofloat(L, 2, 0), tolua_tofloat(L, 3, 0)), kPoint, luaOwned);
     return 1;
 }
 
 int pointAtOrigin(lua_State* L, const char* function, bool luaOwned, lua_CFunction next) {
     ToluaArgs args(L, function);
     if (!args.classTable(kPoint).end(2).ok()) return next(L);
-    pushPoint(L, new (std::nothrow) Point, luaOwned);
+    pushNew(L, new (std::nothrow) Point, kPoint, luaOwned);
     return 1;
 }
 
@@ -41,55 +42,17 @@ int DBPoint_new01(lua_State* L) { return pointAtOrigin(L, "new", false, DBPoint_
 int DBPoint_new00_local(lua_State* L) { return pointWithCoordinates(L, "new_local", true); }
 int DBPoint_new01_local(lua_State* L) { return pointAtOrigin(L, "new_local", true, DBPoint_new00_local); }
 
-int getPointField(lua_State* L, const char* variable, float Point::*field) {
-    lua_pushnumber(L, tolua_variableself<Point>(L, variable)->*field);
-    return 1;
-}
-
-int setPointField(lua_State* L, const char* variable, float Point::*field) {
-    Point* self = tolua_variableself<Point>(L, variable);
-    checkAssignedNumber(L);
-    self->*field = tolua_tofloat(L, 2, 0);
-    return 0;
-}
-
-int DBPoint_get_x(lua_State* L) { return getPointField(L, "x", &Point::x); }
-int DBPoint_set_x(lua_State* L) { return setPointField(L, "x", &Point::x); }
-int DBPoint_get_y(lua_State* L) { return getPointField(L, "y", &Point::y); }
-int DBPoint_set_y(lua_State* L) { return setPointField(L, "y", &Point::y); }
-
 int newRectangle(lua_State* L, const char* function, bool luaOwned) {
     ToluaArgs(L, function).classTable(kRectangle).end(2).check();
-    auto* rectangle = new (std::nothrow) Rectangle;
-    if (!rectangle) return luaL_error(L, "not enough memory");
-    tolua_pushusertype(L, rectangle, kRectangle);
-    if (luaOwned) tolua_register_gc(L, lua_gettop(L));
+    pushNew(L, new (std::nothrow) Rectangle, kRectangle, luaOwned);
     return 1;
 }
 
 int DBRectangle_new00(lua_State* L) { return newRectangle(L, "new", false); }
 int DBRectangle_new00_local(lua_State* L) { return newRectangle(L, "new_local", true); }
 
-int getRectangleField(lua_State* L, const char* variable, int32_t Rectangle::*field) {
-    lua_pushnumber(L, tolua_variableself<Rectangle>(L, variable)->*field);
-    return 1;
-}
-
-int setRectangleField(lua_State* L, const char* variable, int32_t Rectangle::*field) {
-    Rectangle* self = tolua_variableself<Rectangle>(L, variable);
-    checkAssignedNumber(L);
-    self->*field = tolua_toint(L, 2, 0);
-    return 0;
-}
-
-int DBRectangle_get_x(lua_State* L) { return getRectangleField(L, "x", &Rectangle::x); }
-int DBRectangle_set_x(lua_State* L) { return setRectangleField(L, "x", &Rectangle::x); }
-int DBRectangle_get_y(lua_State* L) { return getRectangleField(L, "y", &Rectangle::y); }
-int DBRectangle_set_y(lua_State* L) { return setRectangleField(L, "y", &Rectangle::y); }
-int DBRectangle_get_width(lua_State* L) { return getRectangleField(L, "width", &Rectangle::width); }
-int DBRectangle_set_width(lua_State* L) { return setRectangleField(L, "width", &Rectangle::width); }
-int DBRectangle_get_height(lua_State* L) { return getRectangleField(L, "height", &Rectangle::height); }
-int DBRectangle_set_height(lua_State* L) { return setRectangleField(L, "height", &Rectangle::height); }
+// The variables' names.
+constexpr char kX[] = "x", kY[] = "y", kWidth[] = "width", kHeight[] = "height";
 
 }  // namespace
 
@@ -104,8 +67,8 @@ void bindPoint(lua_State* L) {
     tolua_function(L, "new", DBPoint_new01);
     tolua_function(L, "new_local", DBPoint_new01_local);
     tolua_function(L, ".call", DBPoint_new01_local);
-    tolua_variable(L, "x", DBPoint_get_x, DBPoint_set_x);
-    tolua_variable(L, "y", DBPoint_get_y, DBPoint_set_y);
+    tolua_numberfield<&Point::x, kX>(L);
+    tolua_numberfield<&Point::y, kY>(L);
     tolua_endmodule(L);
 }
 
@@ -115,10 +78,10 @@ void bindRectangle(lua_State* L) {
     tolua_function(L, "new", DBRectangle_new00);
     tolua_function(L, "new_local", DBRectangle_new00_local);
     tolua_function(L, ".call", DBRectangle_new00_local);
-    tolua_variable(L, "x", DBRectangle_get_x, DBRectangle_set_x);
-    tolua_variable(L, "y", DBRectangle_get_y, DBRectangle_set_y);
-    tolua_variable(L, "width", DBRectangle_get_width, DBRectangle_set_width);
-    tolua_variable(L, "height", DBRectangle_get_height, DBRectangle_set_height);
+    tolua_numberfield<&Rectangle::x, kX>(L);
+    tolua_numberfield<&Rectangle::y, kY>(L);
+    tolua_numberfield<&Rectangle::width, kWidth>(L);
+    tolua_numberfield<&Rectangle::height, kHeight>(L);
     tolua_endmodule(L);
 }
 

@@ -60,22 +60,6 @@ int stop(lua_State* L) {
 constexpr char kLongitude[] = "longitude", kLatitude[] = "latitude", kAccuracy[] = "horizontalAccuracy",
                kTimestamp[] = "timestamp";
 
-template <double engine::Location::*Field, const char* Name>
-int getField(lua_State* L) {
-    engine::Location* self = tolua_variableself<engine::Location>(L, Name);
-    lua_pushnumber(L, self->*Field);
-    return 1;
-}
-
-template <double engine::Location::*Field, const char* Name>
-int setField(lua_State* L) {
-    engine::Location* self = tolua_variableself<engine::Location>(L, Name);
-    tolua_Error err;
-    if (!tolua_isnumber(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in variable assignment.", &err);
-    self->*Field = tolua_tonumber(L, 2, 0);
-    return 0;
-}
-
 int Location_new(lua_State* L) {
     ToluaArgs(L, "new").classTable("Location").end(2).check();
     tolua_pushcopy(L, engine::Location(), "Location");
@@ -99,14 +83,10 @@ int luaopen_locationManager(lua_State* L) {
     tolua_beginmodule(L, "Location");
     tolua_function(L, "new_local", Location_new);
     tolua_function(L, ".call", Location_new);
-    tolua_variable(L, kLongitude, getField<&engine::Location::longitude, kLongitude>,
-                   setField<&engine::Location::longitude, kLongitude>);
-    tolua_variable(L, kLatitude, getField<&engine::Location::latitude, kLatitude>,
-                   setField<&engine::Location::latitude, kLatitude>);
-    tolua_variable(L, kAccuracy, getField<&engine::Location::horizontalAccuracy, kAccuracy>,
-                   setField<&engine::Location::horizontalAccuracy, kAccuracy>);
-    tolua_variable(L, kTimestamp, getField<&engine::Location::timestamp, kTimestamp>,
-                   setField<&engine::Location::timestamp, kTimestamp>);
+    tolua_numberfield<&engine::Location::longitude, kLongitude>(L);
+    tolua_numberfield<&engine::Location::latitude, kLatitude>(L);
+    tolua_numberfield<&engine::Location::horizontalAccuracy, kAccuracy>(L);
+    tolua_numberfield<&engine::Location::timestamp, kTimestamp>(L);
     tolua_endmodule(L);
     tolua_endmodule(L);
 

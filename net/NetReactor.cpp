@@ -1,11 +1,8 @@
 #include "net/NetReactor.h"
 
-#include <Poco/ErrorHandler.h>
-#include <Poco/Exception.h>
-
-#include <exception>
 #include <vector>
 
+#include "net/HandingErrors.h"
 #include "net/NetClient.h"
 
 NetReactor::NetReactor() = default;
@@ -112,7 +109,7 @@ void NetReactor::pass() {
         }
     }
 
-    try {
+    handingErrors([&] {
         if (!readList.empty()) {
             int ready = Poco::Net::Socket::select(readList, writeList, errorList, m_timeout);
             Poco::FastMutex::ScopedLock lock(m_mutex);
@@ -132,13 +129,7 @@ void NetReactor::pass() {
             Poco::FastMutex::ScopedLock lock(m_mutex);
             for (NetClient* c : recorded) c->onIdle();
         }
-    } catch (Poco::Exception& e) {
-        Poco::ErrorHandler::handle(e);
-    } catch (std::exception& e) {
-        Poco::ErrorHandler::handle(e);
-    } catch (...) {
-        Poco::ErrorHandler::handle();
-    }
+    });
 
     for (NetClient* c : recorded) c->release();
 }

@@ -1,27 +1,6 @@
 #include "net/SocketReactor.h"
 
-#include <Poco/ErrorHandler.h>
-#include <Poco/Exception.h>
-
-#include <exception>
-
-namespace {
-
-// Runs work; whatever it throws goes to Poco's error handler.
-template <class Work>
-void handingErrors(Work&& work) {
-    try {
-        work();
-    } catch (Poco::Exception& e) {
-        Poco::ErrorHandler::handle(e);
-    } catch (std::exception& e) {
-        Poco::ErrorHandler::handle(e);
-    } catch (...) {
-        Poco::ErrorHandler::handle();
-    }
-}
-
-}  // namespace
+#include "net/HandingErrors.h"
 
 SocketReactor::SocketReactor() : SocketReactor(Poco::Timespan(kDefaultTimeoutMicroseconds)) {}
 

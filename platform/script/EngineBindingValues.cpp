@@ -97,32 +97,6 @@ void beginValueClass(lua_State* L) {
     tolua_function(L, ".call", newValue<T>);
 }
 
-inline void toField(lua_State* L, float& field) { field = tolua_tofloat(L, 2, 0); }
-inline void toField(lua_State* L, uint8_t& field) { field = tolua_tobyte(L, 2, 0); }
-inline void toField(lua_State* L, uint32_t& field) { field = tolua_touint(L, 2, 0); }
-
-// A number field as a variable; Name is the variable's name.
-template <class T, class V, V T::*Field, const char* Name>
-int getField(lua_State* L) {
-    T* self = tolua_variableself<T>(L, Name);
-    lua_pushnumber(L, self->*Field);
-    return 1;
-}
-
-template <class T, class V, V T::*Field, const char* Name>
-int setField(lua_State* L) {
-    T* self = tolua_variableself<T>(L, Name);
-    tolua_Error err;
-    if (!tolua_isnumber(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in variable assignment.", &err);
-    toField(L, self->*Field);
-    return 0;
-}
-
-template <class T, class V, V T::*Field, const char* Name>
-void bindField(lua_State* L) {
-    tolua_variable(L, Name, getField<T, V, Field, Name>, setField<T, V, Field, Name>);
-}
-
 constexpr char kX[] = "x", kY[] = "y", kWidth[] = "width", kHeight[] = "height";
 constexpr char kR[] = "r", kG[] = "g", kB[] = "b", kA[] = "a";
 constexpr char kSrc[] = "src", kDst[] = "dst";
@@ -157,13 +131,13 @@ int Rect_intersectsRect(lua_State* L) {
 
 void bindEngineValues(lua_State* L) {
     beginValueClass<Point>(L);
-    bindField<Point, float, &Point::x, kX>(L);
-    bindField<Point, float, &Point::y, kY>(L);
+    tolua_numberfield<&Point::x, kX>(L);
+    tolua_numberfield<&Point::y, kY>(L);
     tolua_endmodule(L);
 
     beginValueClass<Size>(L);
-    bindField<Size, float, &Size::width, kWidth>(L);
-    bindField<Size, float, &Size::height, kHeight>(L);
+    tolua_numberfield<&Size::width, kWidth>(L);
+    tolua_numberfield<&Size::height, kHeight>(L);
     tolua_endmodule(L);
 
     beginValueClass<Rect>(L);
@@ -176,28 +150,28 @@ void bindEngineValues(lua_State* L) {
     tolua_endmodule(L);
 
     beginValueClass<Color3B>(L);
-    bindField<Color3B, uint8_t, &Color3B::r, kR>(L);
-    bindField<Color3B, uint8_t, &Color3B::g, kG>(L);
-    bindField<Color3B, uint8_t, &Color3B::b, kB>(L);
+    tolua_numberfield<&Color3B::r, kR>(L);
+    tolua_numberfield<&Color3B::g, kG>(L);
+    tolua_numberfield<&Color3B::b, kB>(L);
     tolua_endmodule(L);
 
     beginValueClass<Color4B>(L);
-    bindField<Color4B, uint8_t, &Color4B::r, kR>(L);
-    bindField<Color4B, uint8_t, &Color4B::g, kG>(L);
-    bindField<Color4B, uint8_t, &Color4B::b, kB>(L);
-    bindField<Color4B, uint8_t, &Color4B::a, kA>(L);
+    tolua_numberfield<&Color4B::r, kR>(L);
+    tolua_numberfield<&Color4B::g, kG>(L);
+    tolua_numberfield<&Color4B::b, kB>(L);
+    tolua_numberfield<&Color4B::a, kA>(L);
     tolua_endmodule(L);
 
     beginValueClass<Color4F>(L);
-    bindField<Color4F, float, &Color4F::r, kR>(L);
-    bindField<Color4F, float, &Color4F::g, kG>(L);
-    bindField<Color4F, float, &Color4F::b, kB>(L);
-    bindField<Color4F, float, &Color4F::a, kA>(L);
+    tolua_numberfield<&Color4F::r, kR>(L);
+    tolua_numberfield<&Color4F::g, kG>(L);
+    tolua_numberfield<&Color4F::b, kB>(L);
+    tolua_numberfield<&Color4F::a, kA>(L);
     tolua_endmodule(L);
 
     beginValueClass<BlendFunc>(L);
-    bindField<BlendFunc, uint32_t, &BlendFunc::src, kSrc>(L);
-    bindField<BlendFunc, uint32_t, &BlendFunc::dst, kDst>(L);
+    tolua_numberfield<&BlendFunc::src, kSrc>(L);
+    tolua_numberfield<&BlendFunc::dst, kDst>(L);
     tolua_endmodule(L);
 }
 

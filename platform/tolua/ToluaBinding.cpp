@@ -64,6 +64,11 @@ void ToluaArgs::check() {
     tolua_error(m_L, message, &m_err);
 }
 
+void ToluaArgs::checkAssignment() {
+    if (m_ok) return;
+    tolua_error(m_L, "#vinvalid type in variable assignment.", &m_err);
+}
+
 void tolua_invalidself(lua_State* L, const char* function) {
     luaL_error(L, "invalid 'self' in function '%s'", function);
     __builtin_unreachable();

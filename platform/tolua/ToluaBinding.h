@@ -35,6 +35,9 @@ public:
     // Raises "#ferror in function '<function>'." with the failed argument when a test
     // failed.
     void check();
+    // For the value assigned to a variable (argument 2 of its setter): raises "#vinvalid
+    // type in variable assignment." with the value when a test failed.
+    void checkAssignment();
 
 private:
     ToluaArgs& record(bool passed);
@@ -72,6 +75,46 @@ unsigned int tolua_touint(lua_State* L, int lo, unsigned int def);
 uint8_t tolua_tobyte(lua_State* L, int lo, uint8_t def);
 // Finite numbers beyond the float range give the largest float of their sign.
 float tolua_tofloat(lua_State* L, int lo, float def);
+
+// The number at lo converted for a field of the given type, as the conversions above do;
+// doubles as Lua holds them.
+inline void tolua_tofield(lua_State* L, int lo, float& field) { field = tolua_tofloat(L, lo, 0); }
+inline void tolua_tofield(lua_State* L, int lo, double& field) { field = tolua_tonumber(L, lo, 0); }
+inline void tolua_tofield(lua_State* L, int lo, int& field) { field = tolua_toint(L, lo, 0); }
+inline void tolua_tofield(lua_State* L, int lo, unsigned int& field) { field = tolua_touint(L, lo, 0); }
+inline void tolua_tofield(lua_State* L, int lo, uint8_t& field) { field = tolua_tobyte(L, lo, 0); }
+
+// The class a data member pointer points into.
+template <class Member>
+struct ToluaMember;
+template <class T, class V>
+struct ToluaMember<V T::*> {
+    using Class = T;
+};
+
+// A number field bound as the variable Name: reading gives the number; assigning takes
+// only a number, converted for the field's type.
+template <auto Field, const char* Name>
+int tolua_getnumberfield(lua_State* L) {
+    using T = typename ToluaMember<decltype(Field)>::Class;
+    lua_pushnumber(L, tolua_variableself<T>(L, Name)->*Field);
+    return 1;
+}
+
+template <auto Field, const char* Name>
+int tolua_setnumberfield(lua_State* L) {
+    using T = typename ToluaMember<decltype(Field)>::Class;
+    T* self = tolua_variableself<T>(L, Name);
+    ToluaArgs(L, Name).number(2).checkAssignment();
+    tolua_tofield(L, 2, self->*Field);
+    return 0;
+}
+
+// Registers the field's variable in the class being bound.
+template <auto Field, const char* Name>
+void tolua_numberfield(lua_State* L) {
+    tolua_variable(L, Name, tolua_getnumberfield<Field, Name>, tolua_setnumberfield<Field, Name>);
+}
 
 // The collector of a class whose Lua-owned objects are deleted.
 template <class T>

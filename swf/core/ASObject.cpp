@@ -65,6 +65,11 @@ ASValue* ASObject::findOwnMember(const StringI& name) const {
     return index < 0 ? nullptr : &m_members->entry_at(index).second;
 }
 
+void ASObject::reserveMembers(int count) {
+    if (count <= 0 || (m_members && m_members->size() > 0)) return;
+    table()->set_raw_capacity(count);
+}
+
 bool ASObject::is(int typeId) const { return typeId == AS_OBJECT; }
 
 const char* ASObject::toString() {

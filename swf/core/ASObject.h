@@ -89,6 +89,9 @@ public:
     // The own member of that name, or null.
     ASValue* findOwnMember(const StringI& name) const;
     const MemberTable* getMemberTable() const { return m_members; }
+    // Sizes an empty member table for `count` entries ahead of a run of stores (the
+    // table's growth decides the order in which the members are enumerated).
+    void reserveMembers(int count);
 
     bool getCtor(ASValue* result) const;
     void setCtor(const ASValue& value);

@@ -1,9 +1,10 @@
 #pragma once
-// What the ActionScript 2 interpreter keeps across the nested runs of one top-level
-// execution (a frame script, a clip event, a call from the host, with every script call
-// they make): the calls in progress, the instructions left of the budget, whether the
-// execution was stopped, and which malformed-code messages were already logged, so that
-// a loop over bad code logs each kind once instead of flooding the log.
+// What the script interpreters keep across the nested runs of one top-level execution (a
+// frame script, a clip event, a call from the host, with every script call they make):
+// the calls in progress, the instructions left of the budget, whether the execution was
+// stopped, and which malformed-code messages were already logged, so that a loop over bad
+// code logs each kind once instead of flooding the log. The ActionScript 2 actions and
+// the ActionScript 3 instructions count against the same budget and depth.
 //
 // One per thread; players run on the GL thread.
 
@@ -22,6 +23,8 @@ enum ActionFault {
     FAULT_DICTIONARY,
     FAULT_NO_TARGET,
     FAULT_NOT_OBJECT,
+    // An ActionScript 3 method whose code breaks its invariants.
+    FAULT_AS3_CODE,
     FAULT_COUNT_OF_KINDS
 };
 
@@ -40,6 +43,14 @@ public:
     // logged).
     bool step() {
         if (--m_remaining >= 0) return true;
+        exhaust();
+        return false;
+    }
+    // Counts work worth `count` actions at once (a long copy); false once the budget is
+    // spent, as step.
+    bool spend(int64_t count) {
+        m_remaining -= count;
+        if (m_remaining >= 0) return true;
         exhaust();
         return false;
     }

@@ -14,4 +14,12 @@ constexpr int64_t kScriptInstructionBudget = 10000000;
 // Script calls nested inside one top-level execution.
 constexpr int kScriptCallDepthLimit = 256;
 
+// The longest text (in bytes) a script may build by joining texts; doubling a text in a
+// loop would otherwise exhaust the memory within a few dozen instructions.
+constexpr int kScriptStringLengthLimit = 1 << 24;
+
+// Joining texts costs one instruction of the budget per this many bytes copied, so that
+// a loop of long copies ends within the budget's time as a loop of instructions does.
+constexpr int kScriptCopyBytesPerInstruction = 16;
+
 }  // namespace swf

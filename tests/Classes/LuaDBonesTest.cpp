@@ -27,11 +27,6 @@ namespace {
 
 // A Lua chunk and what running it gives ("" when it ran, else its error), or an
 // expression and its string form.
-struct Case {
-    const char* code;
-    const char* expected;
-};
-
 class LuaDBonesTest : public testsupport::ScriptEngineFixture {
 protected:
     void SetUp() override {
@@ -60,15 +55,6 @@ protected:
         ScriptEngineFixture::TearDown();
     }
 
-    // The object a Lua global holds.
-    template <class T>
-    T* global(const char* name) {
-        lua_getglobal(L, name);
-        auto* object = static_cast<T*>(tolua_tousertype(L, -1, nullptr));
-        lua_settop(L, 0);
-        return object;
-    }
-
     // The armature "hero" in a black scene, its origin at the top left of the frame, kept
     // by the script as the global a.
     void showArmature() {
@@ -82,14 +68,6 @@ protected:
     }
 
     void frames(int count) { stage.frames(count); }
-
-    void expectRuns(const std::vector<Case>& cases) {
-        for (const Case& c : cases) EXPECT_EQ(run(c.code), c.expected) << c.code;
-    }
-
-    void expectValues(const std::vector<Case>& cases) {
-        for (const Case& c : cases) EXPECT_EQ(eval(c.code), c.expected) << c.code;
-    }
 
     std::vector<int> pixel(int x, int y) { return stage.pixel(x, y); }
 

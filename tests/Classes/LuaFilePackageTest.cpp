@@ -2,12 +2,14 @@
 
 #include <lua.hpp>
 
+#include <memory>
 #include <random>
 #include <string>
 
 #include "Classes/FileUtilsPackage.h"
 #include "Classes/LuaFilePackage.h"
 #include "tests/Classes/LogRecorder.h"
+#include "tests/Classes/LuaTestState.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/package/TestPackage.h"
@@ -21,26 +23,12 @@ protected:
         pkg.add("snd/click.wav", "RIFF....");
         pkg.buildApk();
         pkg.install();
-        store = new FileUtilsPackage;
-        L = luaL_newstate();
-        luaL_openlibs(L);
+        store = std::make_unique<FileUtilsPackage>();
         luaopen_filepackage(L);
         lua_pop(L, 1);
     }
-    void TearDown() override {
-        lua_close(L);
-        delete store;
-    }
 
-    // Runs a chunk; returns "" or the error message.
-    std::string run(const std::string& code) {
-        if (luaL_dostring(L, code.c_str()) != LUA_OK) {
-            std::string message = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            return message;
-        }
-        return "";
-    }
+    std::string run(const std::string& code) { return lua.run(code); }
     std::string global(const char* name) {
         lua_getglobal(L, name);
         size_t n = 0;
@@ -49,14 +37,13 @@ protected:
         lua_pop(L, 1);
         return value;
     }
-    void setGlobal(const char* name, const std::string& bytes) {
-        lua_pushlstring(L, bytes.data(), bytes.size());
-        lua_setglobal(L, name);
-    }
+    void setGlobal(const char* name, const std::string& bytes) { lua.setGlobal(name, bytes); }
 
     testsupport::TestPackage pkg;
-    FileUtilsPackage* store = nullptr;
-    lua_State* L = nullptr;
+    // The state closes before the store goes.
+    std::unique_ptr<FileUtilsPackage> store;
+    LuaTestState lua;
+    lua_State* const L = lua.L;
 };
 
 std::string randomBytes(size_t n, unsigned seed) {
@@ -207,8 +194,7 @@ TEST_F(FilePackageTest, StoreFunctionsAndArgumentChecks) {
 }
 
 TEST_F(FilePackageTest, WithoutTheStoreTheQueriesRaiseLuaErrors) {
-    delete store;
-    store = nullptr;
+    store.reset();
     ASSERT_EQ(run("inited = FilePackage.isInited()"), "");
     lua_getglobal(L, "inited");
     EXPECT_FALSE(lua_toboolean(L, -1));

@@ -46,14 +46,6 @@ protected:
         return function;
     }
 
-    template <class T>
-    T* global(const char* name) {
-        lua_getglobal(L, name);
-        T* object = static_cast<T*>(tolua_tousertype(L, -1, nullptr));
-        lua_pop(L, 1);
-        return object;
-    }
-
     plugin::ProtocolAds ads{"Ads"}, otherAds{"OtherAds"};
     plugin::ProtocolShare share{"Share"};
     plugin::ProtocolSocial social{"Social"};

@@ -23,6 +23,12 @@ public:
         return error;
     }
 
+    // Sets a global to a string of any bytes.
+    void setGlobal(const char* name, const std::string& bytes) {
+        lua_pushlstring(L, bytes.data(), bytes.size());
+        lua_setglobal(L, name);
+    }
+
     // The string form of an expression's first value, or "error: <message>".
     std::string value(const std::string& expression) {
         std::string code = "return " + expression;

@@ -17,11 +17,6 @@ protected:
         lua_settop(lua.L, 0);
     }
 
-    void setGlobal(const char* name, const std::string& bytes) {
-        lua_pushlstring(lua.L, bytes.data(), bytes.size());
-        lua_setglobal(lua.L, name);
-    }
-
     LuaTestState lua;
 };
 
@@ -40,8 +35,8 @@ TEST_F(Utf8Module, AgreesWithIconvOnCjkText) {
     std::string units = testsupport::readText(tmp.file("out.bin"));
     ASSERT_FALSE(units.empty());
 
-    setGlobal("text", text);
-    setGlobal("units", units);
+    lua.setGlobal("text", text);
+    lua.setGlobal("units", units);
     EXPECT_EQ(lua.value("utf8.utf8_to_utf16(text)"), units);
     EXPECT_EQ(lua.value("utf8.utf16_to_utf8(units)"), text);
 }

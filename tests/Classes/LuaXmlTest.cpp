@@ -43,8 +43,7 @@ protected:
 
     // The dump of every table eval returns for the document.
     std::string evalDump(const std::string& document) {
-        lua_pushlstring(lua.L, document.data(), document.size());
-        lua_setglobal(lua.L, "document");
+        lua.setGlobal("document", document);
         return lua.value("dumpAll(xml.eval(document))");
     }
 
@@ -145,8 +144,7 @@ TEST_F(XmlModule, RandomBytesSurviveEncodeThenEval) {
         size_t length = random() % 80;
         std::string text;
         for (size_t i = 0; i < length; ++i) text += static_cast<char>(random() % 256);
-        lua_pushlstring(lua.L, text.data(), text.size());
-        lua_setglobal(lua.L, "text");
+        lua.setGlobal("text", text);
         ASSERT_EQ(lua.run("back = xml.eval('<a>' .. xml.encode(text) .. '</a>')[1] or ''"), "");
         lua_getglobal(lua.L, "back");
         size_t backLength = 0;

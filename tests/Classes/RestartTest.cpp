@@ -15,9 +15,8 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Scheduler.h"
-#include "platform/jni/JniHelper.h"
-#include "platform/jni/JvmLauncher.h"
 #include "platform/plugin/PluginManager.h"
+#include "tests/Classes/LoadedLibraryFixture.h"
 #include "tests/Classes/LogRecorder.h"
 #include "tests/support/DBonesFixture.h"
 #include "tests/support/LocationHelperCalls.h"
@@ -28,7 +27,6 @@
 #include "zun/soundmng/ZunSoundMng.h"
 
 extern "C" {
-jint JNI_OnLoad(JavaVM* vm, void* reserved);
 void Java_com_gamecore_shell_GameRenderer_nativeInit(JNIEnv*, jclass, jint, jint);
 void Java_com_gamecore_platform_LocationHelper_nativeUpdateLocation(JNIEnv*, jclass, jdouble, jdouble, jdouble,
                                                                      jdouble);
@@ -127,31 +125,34 @@ int refIn(const std::vector<std::string>& lines, const std::string& prefix) {
     return -1;
 }
 
+// The director's clock in the test's hands and the log recorded; start() installs the
+// package and runs the renderer's init entry.
+class RestartTest : public LoadedLibraryFixture {
+protected:
+    void start() {
+        pkg.buildApk();
+        pkg.install();
+        director->setClock([this] { return now; });
+        Java_com_gamecore_shell_GameRenderer_nativeInit(env, nullptr, 320, 240);
+    }
+
+    engine::Director* director = engine::Director::getInstance();
+    double now = 0;
+    LogRecorder log;
+};
+
 }  // namespace
 
-TEST(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) {
-    JavaVM* vm = engine::JvmLauncher::shared();
-    ASSERT_NE(vm, nullptr);
-    JNIEnv* env = engine::JniHelper::getEnv();
-    ASSERT_EQ(JNI_OnLoad(vm, nullptr), 0x00010004);
-
+TEST_F(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) {
     std::string first = kFirstMain;
     first.replace(first.find("%NEWMAIN%"), 9, kNewMain);
     testsupport::TempDir sounds;
     std::string blip = sounds.file("blip.wav");
     ASSERT_EQ(testsupport::runCommand("sox -n -r 22050 -c 1 -b 16 '" + blip + "' synth 0.4 sine 660 2>&1"), 0) << "sox";
     std::vector<uint8_t> blipBytes = testsupport::readFile(blip);
-    testsupport::TestPackage pkg;
     pkg.add("preload/main.lua", first);
     pkg.add("sounds/blip.wav", std::string(blipBytes.begin(), blipBytes.end()));
-    pkg.buildApk();
-    pkg.install();
-
-    double now = 0;
-    engine::Director* director = engine::Director::getInstance();
-    director->setClock([&now] { return now; });
-    LogRecorder log;
-    Java_com_gamecore_shell_GameRenderer_nativeInit(env, nullptr, 320, 240);
+    start();
     ASSERT_TRUE(log.contains("[LUA-print] added before restart\tadded content"));
 
     Survivor survivor;
@@ -229,23 +230,10 @@ TEST(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) {
 
 // An armature whose listeners belong to the first state lives on after the restart: it
 // plays in the new state's scene and ends there, and none of its listeners is called.
-TEST(RestartTest, AnArmatureKeptAcrossTheRestartCallsNoListenerIntoTheNewState) {
-    JavaVM* vm = engine::JvmLauncher::shared();
-    ASSERT_NE(vm, nullptr);
-    JNIEnv* env = engine::JniHelper::getEnv();
-    ASSERT_EQ(JNI_OnLoad(vm, nullptr), 0x00010004);
-
-    testsupport::TestPackage pkg;
+TEST_F(RestartTest, AnArmatureKeptAcrossTheRestartCallsNoListenerIntoTheNewState) {
     pkg.add("preload/main.lua", kArmatureMain);
     pkg.add("dbones/hero_ske.xml", testsupport::kDBonesSkeletonXml);
-    pkg.buildApk();
-    pkg.install();
-
-    double now = 0;
-    engine::Director* director = engine::Director::getInstance();
-    director->setClock([&now] { return now; });
-    LogRecorder log;
-    Java_com_gamecore_shell_GameRenderer_nativeInit(env, nullptr, 320, 240);
+    start();
     now += 1.0 / 24;
     director->mainLoop();
 

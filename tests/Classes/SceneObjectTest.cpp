@@ -161,10 +161,7 @@ protected:
 TEST_F(SceneObjectTest, MemberNodesInAssignmentOrderLoadedNodesChildrenFirst) {
     ASSERT_EQ(run("scene = SceneObject:create() root = scene:load('pair')"), "");
     EXPECT_EQ(lists("scene"), "A B | Sprite Layer");
-    struct Case {
-        const char* expression;
-        const char* value;
-    } cases[] = {
+    expectValues({
         {"rawequal(root, scene:get('A'))", "true"},
         {"rawequal(scene:getNodeByIndex(0), scene:get('B'))", "true"},
         {"rawequal(scene:getNodeByIndex(1), root)", "true"},
@@ -180,8 +177,7 @@ TEST_F(SceneObjectTest, MemberNodesInAssignmentOrderLoadedNodesChildrenFirst) {
         {"scene:get('C')", "nil"},
         {"scene.addChild", "nil"},  // no node functions on a scene object
         {"scene:load('absent')", "nil"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.expression), c.value) << c.expression;
+    });
     EXPECT_TRUE(logged("scene file 'absent.scn' cannot be read"));
     EXPECT_THAT(run("scene:getNamedByIndex('x')"), HasSubstr("error in function 'getNamedByIndex'."));
     EXPECT_THAT(run("scene:load('pair', 1)"), HasSubstr("error in function 'load'."));

@@ -18,6 +18,7 @@
 #include "platform/jni/JniHelper.h"
 #include "platform/jni/JvmLauncher.h"
 #include "platform/script/LuaEngine.h"
+#include "tests/Classes/LoadedLibraryFixture.h"
 #include "tests/Classes/LogRecorder.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
@@ -25,7 +26,6 @@
 #include "zun/src/DriverAndroid.h"
 
 extern "C" {
-jint JNI_OnLoad(JavaVM* vm, void* reserved);
 void Java_com_gamecore_shell_GameRenderer_nativeInit(JNIEnv*, jclass, jint, jint);
 void Java_com_gamecore_shell_GameRenderer_nativeOnPause(JNIEnv*, jclass);
 void Java_com_gamecore_shell_GameRenderer_nativeOnResume(JNIEnv*, jclass);
@@ -46,15 +46,8 @@ const char* kMenu =
     "order[#order + 1] = 'menu'\n"
     "menuSource = debug.getinfo(1, 'S').source\n";
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public LoadedLibraryFixture {
 protected:
-    void SetUp() override {
-        JavaVM* vm = engine::JvmLauncher::shared();
-        ASSERT_NE(vm, nullptr);
-        env = engine::JniHelper::getEnv();
-        ASSERT_EQ(JNI_OnLoad(vm, nullptr), 0x00010004);
-    }
-
     void init() { Java_com_gamecore_shell_GameRenderer_nativeInit(env, nullptr, 960, 640); }
 
     // A global of the script state as a string ("nil" when absent).
@@ -69,9 +62,6 @@ protected:
         lua_settop(L, 0);
         return value;
     }
-
-    JNIEnv* env = nullptr;
-    testsupport::TestPackage pkg;
 };
 
 std::string compiledChunk(const char* source) {

@@ -37,13 +37,6 @@ protected:
 
     std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-    // The error's text without the position Lua puts in front of it.
-    std::string error(const std::string& code) {
-        std::string message = run(code);
-        size_t at = message.find("]:1: ");
-        return at == std::string::npos ? message : message.substr(at + 5);
-    }
-
     testsupport::NginxServer nginx;
     testsupport::HttpFaultPeer peer;
     std::vector<uint8_t> bytes;

@@ -243,12 +243,7 @@ namespace {
 
 class LuaStalledPeerTest : public LuaNetClientTest {
 protected:
-    static FramePeer::Options smallWindow() {
-        FramePeer::Options o;
-        o.receiveBuffer = 4096;
-        return o;
-    }
-    LuaStalledPeerTest() : LuaNetClientTest(smallWindow()) {}
+    LuaStalledPeerTest() : LuaNetClientTest(FramePeer::smallReceiveWindow()) {}
 };
 
 }  // namespace

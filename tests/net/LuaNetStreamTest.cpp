@@ -14,15 +14,7 @@
 
 namespace {
 
-class LuaNetStreamTest : public testsupport::ScriptEngineFixture {
-protected:
-    // The error's text without the position Lua puts in front of it.
-    std::string error(const std::string& code) {
-        std::string message = run(code);
-        size_t at = message.find("]:1: ");
-        return at == std::string::npos ? message : message.substr(at + 5);
-    }
-};
+class LuaNetStreamTest : public testsupport::ScriptEngineFixture {};
 
 // Binary table files, little-endian, as the game's tools write them.
 class XMLBinWriter {

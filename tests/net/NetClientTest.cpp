@@ -443,12 +443,7 @@ TEST_F(NetClientTest, FloodWhileTheGameDoesNotPumpClosesAtTheBound) {
 
 class StalledPeerTest : public NetClientTest {
 protected:
-    static FramePeer::Options smallWindow() {
-        FramePeer::Options o;
-        o.receiveBuffer = 4096;
-        return o;
-    }
-    StalledPeerTest() : NetClientTest(smallWindow()) {}
+    StalledPeerTest() : NetClientTest(FramePeer::smallReceiveWindow()) {}
 };
 
 TEST_F(StalledPeerTest, PartialWritesStillDeliverTheFrameWhole) {

@@ -30,6 +30,14 @@ public:
         int receiveBuffer = 0;  // SO_RCVBUF of accepted sockets; 0: the system's
     };
 
+    // Accepted sockets with a small receive window (4 KiB), so that large writes to the
+    // peer come back partial.
+    static Options smallReceiveWindow() {
+        Options o;
+        o.receiveBuffer = 4096;
+        return o;
+    }
+
     FramePeer() : FramePeer(Options()) {}
     explicit FramePeer(const Options& options);
 

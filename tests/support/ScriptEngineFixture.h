@@ -15,6 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/ScriptEngine.h"
 #include "platform/script/LuaEngine.h"
+#include "platform/tolua/tolua++.h"
 #include "tests/support/LuaChunk.h"
 
 namespace testsupport {
@@ -39,6 +40,23 @@ protected:
     // Runs code in the engine's state (see runLuaChunk).
     std::string run(const std::string& code) { return runLuaChunk(luaEngine->getLuaState(), code); }
 
+    // The error of running code without its position, also where Lua shortened the chunk's
+    // name in it ("" on success).
+    std::string error(const std::string& code) {
+        std::string message = run(code);
+        size_t at = message.find("]:1: ");
+        return at == std::string::npos ? message : message.substr(at + 5);
+    }
+
+    // The object a global holds: null for none, and for an object that is no more.
+    template <class T>
+    T* global(const char* name) {
+        lua_getglobal(L, name);
+        auto* object = static_cast<T*>(tolua_tousertype(L, -1, nullptr));
+        lua_pop(L, 1);
+        return object;
+    }
+
     // The string form of a Lua expression ("nil" for nil).
     std::string eval(const std::string& expression) {
         EXPECT_EQ(run("__result = tostring(" + expression + ")"), "") << expression;
@@ -48,6 +66,22 @@ protected:
         std::string value = s ? s : "nil";
         lua_settop(state, 0);
         return value;
+    }
+
+    // A chunk or an expression and what it is to give.
+    struct Expectation {
+        const char* code;
+        const char* expected;
+    };
+
+    // Each chunk runs with the error expected ("" for none).
+    void expectRuns(const std::vector<Expectation>& cases) {
+        for (const Expectation& c : cases) EXPECT_EQ(run(c.code), c.expected) << c.code;
+    }
+
+    // Each expression has the string form expected.
+    void expectValues(const std::vector<Expectation>& cases) {
+        for (const Expectation& c : cases) EXPECT_EQ(eval(c.code), c.expected) << c.code;
     }
 
     bool logged(const std::string& line) const {

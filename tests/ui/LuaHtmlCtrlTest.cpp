@@ -94,18 +94,14 @@ TEST_F(LuaHtmlCtrlTest, ALuaTagMayMakeRichText) {
 }
 
 TEST_F(LuaHtmlCtrlTest, ArgumentAndSelfErrors) {
-    struct Case {
-        const char* code;
-        const char* error;
-    } cases[] = {
+    expectRuns({
         {"HtmlCtrl:create()", "error in function 'create'.\n     argument #2 is '[no object]'; 'string' expected.\n"},
         {"HtmlCtrl:create({})", "error in function 'create'.\n     argument #2 is 'table'; 'string' expected.\n"},
         {"HtmlCtrl:create('a').Text = {}", "invalid type in variable assignment.\n     value is 'table'; 'string' expected.\n"},
         {"HtmlCtrl:create('a').AutoBreak = 1",
          "invalid type in variable assignment.\n     value is 'number'; 'boolean' expected.\n"},
         {"HtmlCtrl:create('a').Width = 1", "attempt to assign the read-only variable 'Width'"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(run(c.code), c.error) << c.code;
+    });
 
     // A control that died: its userdata holds null.
     ASSERT_EQ(run("d = HtmlCtrl:create('x')"), "");

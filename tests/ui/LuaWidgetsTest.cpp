@@ -37,13 +37,6 @@ protected:
         ScriptEngineFixture::TearDown();
     }
 
-    template <class T>
-    T* global(const char* name) {
-        lua_getglobal(L, name);
-        auto* object = static_cast<T*>(tolua_tousertype(L, -1, nullptr));
-        lua_pop(L, 1);
-        return object;
-    }
     // Whether a handler reference id still holds a function.
     bool holdsFunction(int id) {
         return eval("debug.getregistry().toluafix_refid_function_mapping[" + std::to_string(id) + "] ~= nil") ==

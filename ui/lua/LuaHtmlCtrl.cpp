@@ -71,8 +71,7 @@ int get_AutoBreak(lua_State* L) {
 
 int set_AutoBreak(lua_State* L) {
     auto* self = tolua_variableself<HtmlCtrl>(L, "AutoBreak");
-    tolua_Error err;
-    if (!tolua_isboolean(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in variable assignment.", &err);
+    ToluaArgs(L, "AutoBreak").boolean(2).checkAssignment();
     self->setAutoBreak(tolua_toboolean(L, 2, 0) != 0);
     return 0;
 }
@@ -86,8 +85,7 @@ int get_Text(lua_State* L) {
 // the value is read first.
 int set_Text(lua_State* L) {
     auto* self = tolua_variableself<HtmlCtrl>(L, "Text");
-    tolua_Error err;
-    if (!tolua_isstring(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in variable assignment.", &err);
+    ToluaArgs(L, "Text").string(2).checkAssignment();
     std::string text = tolua_tocppstring(L, 2, "");
     self->setText(text);
     return 0;

@@ -63,8 +63,7 @@ int get_CursorWidth(lua_State* L) {
 
 int set_CursorWidth(lua_State* L) {
     auto* self = tolua_variableself<TextFieldWithCursor>(L, "CursorWidth");
-    tolua_Error err;
-    if (!tolua_isnumber(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in variable assignment.", &err);
+    ToluaArgs(L, "CursorWidth").number(2).checkAssignment();
     self->setCursorWidth(tolua_toint(L, 2, 0));
     return 0;
 }

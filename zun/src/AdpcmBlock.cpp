@@ -1,5 +1,7 @@
 #include "zun/src/AdpcmBlock.h"
 
+#include "zun/src/LittleEndian.h"
+
 namespace zun {
 
 namespace {
@@ -7,8 +9,6 @@ namespace {
 constexpr int kImaHeaderBytes = 4;
 constexpr int kImaGroupBytes = 4;
 constexpr int kMsHeaderBytes = 7;
-
-int16_t Get16(const unsigned char* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
 // The little-endian word at offset; bytes at or past the end read as zero.
 uint32_t WordAt(const unsigned char* block, int offset, int bytes) {
@@ -31,7 +31,7 @@ int DecodeImaBlock(const unsigned char* block, int bytes, int channels, AdpcmSta
     if (frames == 0) return 0;
     for (int c = 0; c < channels; ++c) {
         const unsigned char* header = block + kImaHeaderBytes * c;
-        int16_t sample = Get16(header);
+        int16_t sample = LittleEndianS16(header);
         int index = header[2];
         if (index > AdpcmDecoder::kStepCount - 1) index = AdpcmDecoder::kStepCount - 1;
         states[c].m_predicted = sample;
@@ -65,9 +65,9 @@ int DecodeMsBlock(const unsigned char* block, int bytes, int channels, const int
         int predictor = block[c];
         if (predictor >= coefficientCount) predictor = coefficientCount > 0 ? coefficientCount - 1 : 0;
         state.m_predictor = static_cast<uint8_t>(predictor);
-        state.m_delta = static_cast<uint16_t>(Get16(block + channels + 2 * c));
-        state.m_sample1 = Get16(block + 3 * channels + 2 * c);
-        state.m_sample2 = Get16(block + 5 * channels + 2 * c);
+        state.m_delta = static_cast<uint16_t>(LittleEndianS16(block + channels + 2 * c));
+        state.m_sample1 = LittleEndianS16(block + 3 * channels + 2 * c);
+        state.m_sample2 = LittleEndianS16(block + 5 * channels + 2 * c);
         out[c] = state.m_sample2;
         out[channels + c] = state.m_sample1;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zun/src/FileSystemInterface.h"
+#include "zun/src/LittleEndian.h"
 #include "zun/src/ZipTableSerializer.h"
 
 namespace zun {
@@ -14,12 +15,6 @@ constexpr int kLocalHeaderSize = 30;
 constexpr uint16_t kDataDescriptorFlag = 0x0008;
 // Name length, data offset, flags, method, both sizes and the extra length.
 constexpr int kRecordFixedSize = 4 + 4 + 2 + 2 + 4 + 4 + 2;
-
-uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t Get32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 void LowerCase(char* text) {
     for (; *text; ++text) {
@@ -63,17 +58,17 @@ CZipReader::~CZipReader() {
 bool CZipReader::ReadLocalHeader(SZipLocalHeader& header) {
     unsigned char bytes[kLocalHeaderSize];
     if (m_file->Read(bytes, 1, kLocalHeaderSize) != kLocalHeaderSize) return false;
-    header.m_signature = Get32(bytes);
-    header.m_versionNeeded = Get16(bytes + 4);
-    header.m_generalFlags = Get16(bytes + 6);
-    header.m_compressionMethod = Get16(bytes + 8);
-    header.m_modificationTime = Get16(bytes + 10);
-    header.m_modificationDate = Get16(bytes + 12);
-    header.m_crc32 = Get32(bytes + 14);
-    header.m_compressedSize = Get32(bytes + 18);
-    header.m_uncompressedSize = Get32(bytes + 22);
-    header.m_nameLength = Get16(bytes + 26);
-    header.m_extraLength = Get16(bytes + 28);
+    header.m_signature = LittleEndianU32(bytes);
+    header.m_versionNeeded = LittleEndianU16(bytes + 4);
+    header.m_generalFlags = LittleEndianU16(bytes + 6);
+    header.m_compressionMethod = LittleEndianU16(bytes + 8);
+    header.m_modificationTime = LittleEndianU16(bytes + 10);
+    header.m_modificationDate = LittleEndianU16(bytes + 12);
+    header.m_crc32 = LittleEndianU32(bytes + 14);
+    header.m_compressedSize = LittleEndianU32(bytes + 18);
+    header.m_uncompressedSize = LittleEndianU32(bytes + 22);
+    header.m_nameLength = LittleEndianU16(bytes + 26);
+    header.m_extraLength = LittleEndianU16(bytes + 28);
     return true;
 }
 

@@ -7,11 +7,27 @@
 #include "zun/src/DecoderInterface.h"
 #include "zun/src/DecoderRaw.h"
 #include "zun/src/FileIOHooks.h"
+#include "zun/src/GroupMask.h"
 #include "zun/src/StreamCursorInterface.h"
 #include "zun/src/StreamInterface.h"
 #include "zun/src/StreamMemoryBuffer.h"
 
 namespace zun {
+
+namespace {
+
+// A memory stream that takes buffer over; when it cannot be made the buffer is freed.
+StreamInterface* AdoptAsMemoryStream(unsigned char* buffer, int size) {
+    StreamMemoryBufferParams memory;
+    memory.m_buffer = buffer;
+    memory.m_size = size;
+    memory.m_takeOwnership = 1;
+    StreamInterface* stream = StreamMemoryBufferFactory(&memory);
+    if (!stream) ZunFree(buffer);
+    return stream;
+}
+
+}  // namespace
 
 DataObj::DataObj(int64_t id, StreamInterface* stream, DecoderInterface* decoder, const TrackParams& track,
                  int32_t group, int32_t state, int32_t loadingMode)
@@ -83,11 +99,7 @@ int32_t DataObj::GetGroup() {
     return m_group;
 }
 
-bool DataObj::IsGroup(uint32_t mask) {
-    int32_t group = GetGroup();
-    if (group < 0 || group >= 32) return false;
-    return (mask & (1u << group)) != 0;
-}
+bool DataObj::IsGroup(uint32_t mask) { return IsGroupInMask(GetGroup(), mask); }
 
 float DataObj::GetDuration() {
     if (!IsReady()) return 0.0f;
@@ -196,6 +208,16 @@ int DataObj::DecodeAll(DecoderCursorInterface* cursor, unsigned char* buffer, in
     return filled;
 }
 
+int DataObj::ReadAll(StreamCursorInterface* reader, unsigned char* buffer, int size) {
+    int got = 0;
+    while (reader && got < size) {
+        int n = reader->Read(buffer + got, size - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    return got;
+}
+
 int DataObj::TrackBytes(const TrackParams& track) {
     if (track.m_channels <= 0 || track.m_bitsPerSample < 8 || track.m_sampleCount <= 0) return 0;
     int64_t bytes = static_cast<int64_t>(track.m_channels) * track.m_sampleCount * (track.m_bitsPerSample / 8);
@@ -231,26 +253,14 @@ bool DataObj::LoadToMemory() {
     auto* buffer = static_cast<unsigned char*>(ZunAlloc(static_cast<size_t>(size)));
     if (!buffer) return false;
     StreamCursorInterface* reader = m_stream->CreateNewCursor();
-    int got = 0;
-    while (reader && got < size) {
-        int n = reader->Read(buffer + got, size - got);
-        if (n <= 0) break;
-        got += n;
-    }
+    int got = ReadAll(reader, buffer, size);
     m_stream->DestroyCursor(reader);
     if (got != size) {
         ZunFree(buffer);
         return false;
     }
-    StreamMemoryBufferParams memory;
-    memory.m_buffer = buffer;
-    memory.m_size = size;
-    memory.m_takeOwnership = 1;
-    StreamInterface* replacement = StreamMemoryBufferFactory(&memory);
-    if (!replacement) {
-        ZunFree(buffer);
-        return false;
-    }
+    StreamInterface* replacement = AdoptAsMemoryStream(buffer, size);
+    if (!replacement) return false;
     delete m_stream;
     m_stream = replacement;
     return ReadTrackParams();
@@ -268,15 +278,8 @@ bool DataObj::LoadAsRaw() {
         ZunFree(buffer);
         return false;
     }
-    StreamMemoryBufferParams memory;
-    memory.m_buffer = buffer;
-    memory.m_size = decoded;
-    memory.m_takeOwnership = 1;
-    StreamInterface* stream = StreamMemoryBufferFactory(&memory);
-    if (!stream) {
-        ZunFree(buffer);
-        return false;
-    }
+    StreamInterface* stream = AdoptAsMemoryStream(buffer, decoded);
+    if (!stream) return false;
     int frameBytes = track.m_channels * (track.m_bitsPerSample / 8);
     track.m_sampleCount = decoded / frameBytes;
     DecoderInterface* raw = DecoderRawFactory(&track);

@@ -17,6 +17,7 @@ namespace zun {
 
 class DecoderCursorInterface;
 class DecoderInterface;
+class StreamCursorInterface;
 class StreamInterface;
 
 struct DataObjDebugInfo {
@@ -100,6 +101,9 @@ public:
     // Decodes from the cursor's position until size bytes are filled or it gives no more;
     // the bytes decoded.
     static int DecodeAll(DecoderCursorInterface* cursor, unsigned char* buffer, int size);
+    // Reads from the reader's position until size bytes are filled or it gives no more;
+    // the bytes read.
+    static int ReadAll(StreamCursorInterface* reader, unsigned char* buffer, int size);
     // The bytes a whole track of these parameters decodes to; 0 when that is nothing or
     // beyond an int.
     static int TrackBytes(const TrackParams& track);

@@ -5,6 +5,7 @@
 
 #include "zun/src/DecoderMSWav.h"
 #include "zun/src/FileIOHooks.h"
+#include "zun/src/LittleEndian.h"
 #include "zun/src/StreamCursorInterface.h"
 #include "zun/src/ZunMSWavSubDecoderIMAADPCM.h"
 #include "zun/src/ZunMSWavSubDecoderMSADPCM.h"
@@ -13,12 +14,6 @@
 namespace zun {
 
 namespace {
-
-uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t Get32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Skips size bytes; false when the stream cannot go that far.
 bool Skip(StreamCursorInterface* stream, uint32_t size) {
@@ -72,7 +67,7 @@ bool DecoderMSWavCursor::ParseFile() {
         if ((m_stream->Tell() & 1) && m_stream->Seek(1, ZUN_SEEK_CURRENT) != 0) break;
         unsigned char header[8];
         if (m_stream->Read(header, 8) < 8) break;
-        uint32_t size = Get32(header + 4);
+        uint32_t size = LittleEndianU32(header + 4);
         bool walkOn = true;
         if (std::memcmp(header, "RIFF", 4) == 0) {
             std::memcpy(chunk.m_riffTag, header, 4);
@@ -89,19 +84,19 @@ bool DecoderMSWavCursor::ParseFile() {
             chunk.m_fmtOffset = m_stream->Tell();
             unsigned char format[16] = {};
             m_stream->Read(format, 16);
-            chunk.m_formatTag = Get16(format);
-            chunk.m_channels = Get16(format + 2);
-            chunk.m_sampleRate = Get32(format + 4);
-            chunk.m_avgBytesPerSec = Get32(format + 8);
-            chunk.m_blockAlign = Get16(format + 12);
-            chunk.m_bitsPerSample = Get16(format + 14);
+            chunk.m_formatTag = LittleEndianU16(format);
+            chunk.m_channels = LittleEndianU16(format + 2);
+            chunk.m_sampleRate = LittleEndianU32(format + 4);
+            chunk.m_avgBytesPerSec = LittleEndianU32(format + 8);
+            chunk.m_blockAlign = LittleEndianU16(format + 12);
+            chunk.m_bitsPerSample = LittleEndianU16(format + 14);
             if (size > 16) walkOn = Skip(m_stream, size - 16);
         } else if (std::memcmp(header, "fact", 4) == 0) {
             std::memcpy(chunk.m_factTag, header, 4);
             chunk.m_factSize = size;
             unsigned char samples[4] = {0, 0, 0, 0};
             m_stream->Read(samples, 4);
-            chunk.m_factSamples = Get32(samples);
+            chunk.m_factSamples = LittleEndianU32(samples);
         } else if (std::memcmp(header, "data", 4) == 0) {
             std::memcpy(chunk.m_dataTag, header, 4);
             chunk.m_dataSize = size;

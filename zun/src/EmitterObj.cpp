@@ -10,6 +10,7 @@
 #include "zun/src/DataObj.h"
 #include "zun/src/DecoderCursorInterface.h"
 #include "zun/src/DriverSourceInterface.h"
+#include "zun/src/GroupMask.h"
 
 namespace zun {
 
@@ -205,11 +206,7 @@ int32_t EmitterObj::GetGroup() {
     return m_group;
 }
 
-bool EmitterObj::IsGroup(uint32_t mask) {
-    int32_t group = GetGroup();
-    if (group < 0 || group >= 32) return false;
-    return (mask & (1u << group)) != 0;
-}
+bool EmitterObj::IsGroup(uint32_t mask) { return IsGroupInMask(GetGroup(), mask); }
 
 void EmitterObj::SetPriority(int32_t priority) {
     MutexLock lock(m_mutex);
@@ -266,17 +263,19 @@ bool EmitterObj::IsPlayingOrPaused() {
     return m_state == STATE_PLAYING || m_requestedState == REQUEST_PLAY || m_state == STATE_PAUSED;
 }
 
-bool EmitterObj::IsDone() {
-    MutexLock lock(m_mutex);
+bool EmitterObj::HasFinished() const {
     return (m_state == STATE_STOPPED && m_requestedState == REQUEST_STOP) ||
            (m_state == STATE_IDLE && m_requestedState == REQUEST_NONE);
 }
 
+bool EmitterObj::IsDone() {
+    MutexLock lock(m_mutex);
+    return HasFinished();
+}
+
 bool EmitterObj::ShouldDie() {
     MutexLock lock(m_mutex);
-    bool done = (m_state == STATE_STOPPED && m_requestedState == REQUEST_STOP) ||
-                (m_state == STATE_IDLE && m_requestedState == REQUEST_NONE);
-    return (done && m_refCount == 0) || m_die || m_state == STATE_ERROR;
+    return (HasFinished() && m_refCount == 0) || m_die || m_state == STATE_ERROR;
 }
 
 void EmitterObj::NeedToDie() {

@@ -164,6 +164,8 @@ private:
     // All with the object mutex held.
     bool LoadAsync();
     bool AllocateBuffers();
+    // Stopped as asked, or idle with nothing asked: what IsDone reports.
+    bool HasFinished() const;
     void FreeBuffers();
     void SetDefault3DParameters();
     void Push3DParameters();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "zun/src/FileIOHooks.h"
+#include "zun/src/LittleEndian.h"
 #include "zun/src/NativeContainer.h"
 #include "zun/src/StreamCursorInterface.h"
 
@@ -18,20 +19,16 @@ constexpr int kChunkHeader = 8;
 constexpr int kCountedHeader = 12;
 constexpr int kStateNameBytes = 28;
 
-uint32_t Get32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // The fields of one record: those the record is too short for read as their defaults.
 class Record {
 public:
     Record(const unsigned char* bytes, int size) : m_bytes(bytes), m_size(size) {}
 
     int32_t I32(int offset, int32_t fallback = 0) const {
-        return offset + 4 <= m_size ? static_cast<int32_t>(Get32(m_bytes + offset)) : fallback;
+        return offset + 4 <= m_size ? static_cast<int32_t>(LittleEndianU32(m_bytes + offset)) : fallback;
     }
     int16_t I16(int offset) const {
-        return offset + 2 <= m_size ? static_cast<int16_t>(m_bytes[offset] | (m_bytes[offset + 1] << 8)) : 0;
+        return offset + 2 <= m_size ? LittleEndianS16(m_bytes + offset) : 0;
     }
     float F32(int offset) const {
         uint32_t bits = static_cast<uint32_t>(I32(offset));
@@ -87,9 +84,9 @@ bool NativeContainerParser::ReadHeader() {
     if (m_stream->Read(header + 8, 16) != 16) return false;
     NativeChunks& chunks = m_container.m_chunks;
     std::memcpy(chunks.m_magic, header, 4);
-    chunks.m_headerSize = Get32(header + 4);
-    for (int i = 0; i < 3; ++i) chunks.m_headerWords[i] = Get32(header + 8 + 4 * i);
-    chunks.m_dataOffset = Get32(header + 20);
+    chunks.m_headerSize = LittleEndianU32(header + 4);
+    for (int i = 0; i < 3; ++i) chunks.m_headerWords[i] = LittleEndianU32(header + 8 + 4 * i);
+    chunks.m_dataOffset = LittleEndianU32(header + 20);
 
     // The chunk area runs from 8 + H to D - 8 and must lie within the file.
     int64_t fileSize = m_stream->Size();
@@ -115,7 +112,7 @@ bool NativeContainerParser::WalkChunks(const unsigned char* area, int64_t size) 
 
 int64_t NativeContainerParser::ReadChunk(const unsigned char* chunk, int64_t left) {
     const char* tag = reinterpret_cast<const char*>(chunk);
-    int64_t payload = Get32(chunk + 4);
+    int64_t payload = LittleEndianU32(chunk + 4);
     if (std::memcmp(tag, "Msae", 4) == 0) return ReadExtension(chunk, left);
     // Every other chunk must fit in what is left of the area.
     if (payload > left - kChunkHeader) return -1;
@@ -136,7 +133,7 @@ int64_t NativeContainerParser::ReadChunk(const unsigned char* chunk, int64_t lef
     if (kind == RECORD_NONE) return kChunkHeader + payload;
 
     if (payload < 4) return -1;
-    int32_t count = static_cast<int32_t>(Get32(body));
+    int32_t count = static_cast<int32_t>(LittleEndianU32(body));
     if (count < 0) count = 0;
     int64_t recordsBytes = payload - 4;
     int recordSize = 0;
@@ -158,7 +155,7 @@ int64_t NativeContainerParser::ReadExtension(const unsigned char* chunk, int64_t
     int64_t length = kCountedHeader + 4 * static_cast<int64_t>(count);
     if (length > left) return -1;
     FmtExtendedInfos* extension = m_container.CreateFmtExtendedInfosContainer();
-    extension->m_size = static_cast<uint16_t>(Get32(chunk + 4));
+    extension->m_size = static_cast<uint16_t>(LittleEndianU32(chunk + 4));
     extension->m_samplesPerBlock = static_cast<uint16_t>(head.I16(0));
     int kept = count < FmtExtendedInfos::kMaxCoefficients ? count : FmtExtendedInfos::kMaxCoefficients;
     extension->m_coefficientCount = static_cast<int16_t>(kept);

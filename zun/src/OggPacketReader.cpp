@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zun/src/FileIOHooks.h"
+#include "zun/src/LittleEndian.h"
 #include "zun/src/StreamCursorInterface.h"
 
 namespace zun {
@@ -71,7 +72,7 @@ bool OggPacketReader::Take(unsigned char* out, uint32_t n) {
 bool OggPacketReader::TakeU32(uint32_t& value) {
     unsigned char bytes[4];
     if (!Take(bytes, 4)) return false;
-    value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    value = LittleEndianU32(bytes);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zun/src/FileSystemInterface.h"
+#include "zun/src/LittleEndian.h"
 
 namespace zun {
 
@@ -59,7 +60,7 @@ bool ZipTableSerializer::ParseExtensionHeader() {
     if (m_file->Read(tag, 1, 4) != 4 || std::memcmp(tag, kTag, 4) != 0) return false;
     unsigned char bytes[4];
     if (m_file->Read(bytes, 1, 4) != 4) return false;
-    uint32_t length = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    uint32_t length = LittleEndianU32(bytes);
     // The tag is there: a table of no records, or one that would start before the
     // beginning of the file, makes the file unusable.
     m_status = STATUS_CLOSED;
@@ -92,14 +93,14 @@ int ZipTableSerializer::ReadByte(unsigned char& value) { return RawRead(&value, 
 int ZipTableSerializer::ReadShort(short& value) {
     unsigned char bytes[2];
     if (RawRead(bytes, 2) != 2) return 0;
-    value = static_cast<short>(bytes[0] | (bytes[1] << 8));
+    value = LittleEndianS16(bytes);
     return 1;
 }
 
 int ZipTableSerializer::ReadInt(int& value) {
     unsigned char bytes[4];
     if (RawRead(bytes, 4) != 4) return 0;
-    value = static_cast<int>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+    value = static_cast<int>(LittleEndianU32(bytes));
     return 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "zun/src/DataObj.h"
 #include "zun/src/FileSystemInterface.h"
+#include "zun/src/GroupMask.h"
 #include "zun/src/PriorityBankManager.h"
 #include "zun/src/ZunNativeSubDecoder.h"
 
@@ -147,7 +148,7 @@ void ZunEngineInternal::SetGroupGain(uint32_t groupMask, float gain, float fade)
     MutexLock lock(m_engineMutex);
     gain = ClampGain(gain);
     for (int group = 0; group < kGroupCount; ++group) {
-        if (!(groupMask & (1u << group))) continue;
+        if (!IsGroupInMask(group, groupMask)) continue;
         Fader& fader = m_groupFaders[group];
         fader = Fader(fader.GetValue(), gain, 0.0f, fade + kMinimumFade, false);
     }

@@ -135,13 +135,7 @@ DataHandle ZunEngineInternal::ConvertToRamBufferSource(DataHandle& handle) {
     {
         MutexLock lock(source->GetMutex());
         StreamCursorInterface* reader = stream->CreateNewCursor();
-        if (reader && reader->Seek(0, 0) == 0) {
-            while (got < size) {
-                int n = reader->Read(buffer + got, size - got);
-                if (n <= 0) break;
-                got += n;
-            }
-        }
+        if (reader && reader->Seek(0, 0) == 0) got = DataObj::ReadAll(reader, buffer, size);
         stream->DestroyCursor(reader);
     }
     if (got <= 0) {

@@ -2,6 +2,7 @@
 
 #include "zun/src/AdpcmBlock.h"
 #include "zun/src/FileIOHooks.h"
+#include "zun/src/LittleEndian.h"
 #include "zun/src/StreamCursorInterface.h"
 
 namespace zun {
@@ -13,8 +14,6 @@ namespace {
 
 constexpr uint32_t kHeaderBytesPerChannel = 7;
 constexpr uint32_t kStandardFmtBytes = 16;
-
-int16_t Get16(const unsigned char* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -49,16 +48,16 @@ bool ZunMSWavSubDecoderMSADPCM::ReadExtension(const WaveChunk* chunk) {
     unsigned char bytes[kMaxExtension] = {};
     int got = m_stream->Read(bytes, static_cast<int>(length));
     if (got < 4) return false;
-    m_extraSize = Get16(bytes);
-    m_samplesPerBlock = static_cast<uint16_t>(Get16(bytes + 2));
-    int count = got >= 6 ? Get16(bytes + 4) : 0;
+    m_extraSize = LittleEndianS16(bytes);
+    m_samplesPerBlock = static_cast<uint16_t>(LittleEndianS16(bytes + 2));
+    int count = got >= 6 ? LittleEndianS16(bytes + 4) : 0;
     int available = got >= 6 ? (got - 6) / 4 : 0;
     if (count > available) count = available;
     if (count < 0) count = 0;
     m_coefficientCount = static_cast<int16_t>(count);
     for (int i = 0; i < count; ++i) {
-        m_coefficients[i][0] = Get16(bytes + 6 + 4 * i);
-        m_coefficients[i][1] = Get16(bytes + 8 + 4 * i);
+        m_coefficients[i][0] = LittleEndianS16(bytes + 6 + 4 * i);
+        m_coefficients[i][1] = LittleEndianS16(bytes + 8 + 4 * i);
     }
     return true;
 }

@@ -43,10 +43,7 @@ TEST_F(EngineBindingTest, SetPositionTakesAPointOrTwoNumbers) {
 }
 
 TEST_F(EngineBindingTest, ValueTypesConvertTheirFields) {
-    struct Case {
-        const char* expression;
-        const char* value;
-    } cases[] = {
+    expectValues({
         {"Point(1.5, 2).x + Point(1.5, 2).y", "3.5"},
         {"Point().x", "0"},
         {"Size:new_local(3, 4).height", "4"},
@@ -55,8 +52,7 @@ TEST_F(EngineBindingTest, ValueTypesConvertTheirFields) {
         {"Rect(1, 2, 10, 20):getMaxX() .. ' ' .. Rect(1, 2, 10, 20):getMaxY()", "11 22"},
         {"Rect(0, 0, 10, 10):containsPoint(Point(5, 5))", "true"},
         {"Rect(0, 0, 10, 10):intersectsRect(Rect(20, 20, 1, 1))", "false"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.expression), c.value) << c.expression;
+    });
     EXPECT_EQ(run("p = Point(1, 2) p.x = 'left'"),
               "invalid type in variable assignment.\n     value is 'string'; 'number' expected.\n");
     EXPECT_EQ(run("Point(1)"), "error in function 'new_local'.\n     argument #3 is '[no object]'; 'number' expected.\n");

@@ -15,10 +15,7 @@ namespace {
 class LuaModulesTest : public testsupport::ScriptEngineFixture {};
 
 TEST_F(LuaModulesTest, EveryBuiltStepIsOpen) {
-    struct Case {
-        const char* expression;
-        const char* value;
-    } cases[] = {
+    expectValues({
         {"type(string.format) .. type(table.concat) .. type(io.open) .. type(debug.getinfo)", "functionfunctionfunctionfunction"},
         {"type(tolua.cast) .. type(Node.create) .. type(Director.getInstance)", "functionfunctionfunction"},
         // Step 3: the module "DBones", whose armature is one of the engine's colour nodes.
@@ -45,8 +42,7 @@ TEST_F(LuaModulesTest, EveryBuiltStepIsOpen) {
         {"#md5.sum('') .. ' ' .. tostring(package.loaded.md5 == md5)", "16 true"},
         {"type(lfs.currentdir()) .. ' ' .. tostring(package.loaded.lfs == lfs)", "string true"},
         {"#package.searchers", "5"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.expression), c.value) << c.expression;
+    });
     EXPECT_EQ(zun::ZunSoundMng::existingMng(), nullptr);
 }
 

@@ -156,12 +156,12 @@ TEST_F(AS3Frames, ANativeOverrideRunsInsteadOfTheBody) {
     EXPECT_EQ((std::vector<std::string>{"named [object Object]"}), CallRecorder::calls());
     EXPECT_EQ(7.0, result.toNumber());
 
-    // Without an override the body runs; the first instruction is not handled yet.
+    // Without an override the body runs: returnvoid.
     fn->setNativeOverride(ASValue());
     ASValue nothing;
     (*fn)(FunctionCall(&nothing, nullptr, nullptr, &env, 0, -1));
     EXPECT_TRUE(nothing.isUndefined());
-    EXPECT_TRUE(logged("TODO opcode 0x47"));
+    EXPECT_EQ(1u, CallRecorder::calls().size());
 }
 
 TEST_F(AS3Frames, FunctionCallPassesThisAndTheRestOfTheArguments) {

@@ -168,19 +168,14 @@ TEST_F(SoundManagerLuaTest, ChannelVolumesAreClampedAndSuspensionIsCounted) {
 }
 
 TEST_F(SoundManagerLuaTest, BindingErrors) {
-    struct Case {
-        const char* code;
-        const char* message;
-    };
-    const Case cases[] = {
+    expectRuns({
         {"m:playSnd('x')", "error in function 'playSnd'.\n     argument #2 is 'string'; 'number' expected.\n"},
         {"m:playSnd(0, 0, 1, 1, 0, 0, 9)", "error in function 'playSnd'.\n     argument #8 is 'number'; '[no object]' expected.\n"},
         {"ZunSoundMng.playSnd(nil, 0)", "error in function 'playSnd'.\n     argument #1 is 'nil'; '[not nil]' expected.\n"},
         {"m:setUserData(0, nil)", "error in function 'setUserData'.\n     argument #3 is 'nil'; '[not function]' expected.\n"},
         {"m:loadSnd({})", "error in function 'loadSnd'.\n     argument #2 is 'table'; 'string' expected.\n"},
         {"m:sharedMng()", "error in function 'sharedMng'.\n     argument #1 is 'ZunSoundMng'; 'ZunSoundMng' expected.\n"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(run(c.code), c.message) << c.code;
+    });
 
     // A manager object that holds nothing: a userdata of the type over null.
     tolua_pushusertype(L, reinterpret_cast<void*>(0x10), "ZunSoundMng");

@@ -13,6 +13,7 @@
 #include "swf/vm/AS3Function.h"
 #include "swf/vm/ASClassManager.h"
 #include "swf/vm/AbcDef.h"
+#include "swf/vm/ActionRunState.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     swf::InitializationParameters params;
     params.m_hostInterface = &g_host;
     swf::initialize(params);
+    // Entry scripts and static initialisers run: loops must end quickly.
+    swf::ActionRunState::current().setInstructionBudget(20000);
     return 0;
 }
 
