@@ -21,8 +21,7 @@ class HeadlessHost : public swf::HostInterface {
 public:
     void removeTexture(const char*) override {}
     void removeTexture(swf::TextureHandle) override {}
-    void logMessage(bool error, const char* text) override {
-        std::fputs(error ? "error: " : "", stderr);
+    void logMessage(bool, const char* text) override {
         std::fputs(text, stderr);
         const size_t length = std::strlen(text);
         if (length == 0 || text[length - 1] != '\n') std::fputc('\n', stderr);
