@@ -102,15 +102,28 @@ void readPlaceObject2(Stream* in, int code, PlaceRecord& record) {
     record.hasMatrix = in->readBool();
     record.hasCharacter = in->readBool();
     record.move = in->readBool();
+    // The fields of PlaceObject3 that the player has no use for (the class name, the
+    // cache-as-bitmap byte, the visibility and the opaque background) are still read past,
+    // so that the clip actions after them are read from where they are.
+    bool hasOpaqueBackground = false;
+    bool hasVisible = false;
+    bool hasClassName = false;
+    bool hasCacheAsBitmap = false;
     if (code == kPlaceObject3) {
-        in->readUInt(3);
-        // The image, class-name and cache-as-bitmap flags: neither a class name nor a
-        // cache-as-bitmap byte is read.
-        in->readUInt(3);
+        in->readUInt(1);
+        hasOpaqueBackground = in->readBool();
+        hasVisible = in->readBool();
+        const bool hasImage = in->readBool();
+        hasClassName = in->readBool() || (hasImage && record.hasCharacter);
+        hasCacheAsBitmap = in->readBool();
         record.hasBlendMode = in->readBool();
         record.hasFilterList = in->readBool();
     }
     record.depth = in->readU16();
+    if (hasClassName) {
+        String className;
+        in->readString(&className);
+    }
     if (record.hasCharacter) record.characterId = in->readU16();
     if (record.hasMatrix) record.matrix.read(in);
     if (record.hasCxForm) record.cxform.read_rgba(in);
@@ -120,6 +133,9 @@ void readPlaceObject2(Stream* in, int code, PlaceRecord& record) {
     if (code == kPlaceObject3) {
         if (record.hasFilterList) readFilterList(in, record.effect);
         if (record.hasBlendMode) record.effect.m_blendMode = in->readU8();
+        if (hasCacheAsBitmap) in->readU8();
+        if (hasVisible) in->readU8();
+        if (hasOpaqueBackground) in->readU32();
     }
 }
 

@@ -25,6 +25,7 @@
 #include "swf/vm/ActionBuffer.h"
 #include "swf/vm/ActionCodes.h"
 #include "swf/vm/ActionRun.h"
+#include "swf/vm/ExecutionLimits.h"
 
 namespace swf {
 
@@ -89,6 +90,23 @@ void ActionRun::fault(ActionFault kind, const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     logError("%s", text);
+}
+
+bool ActionRun::joinTexts(const String& first, const String& last, String& joined) {
+    const int64_t length = int64_t(first.length()) + last.length();
+    if (length > kScriptStringLengthLimit) {
+        fault(FAULT_TEXT_LIMIT, "error: action 0x%02X at %d would make a text of %lld bytes, past the limit of %d\n",
+              data[pc], pc, static_cast<long long>(length), kScriptStringLengthLimit);
+        finish();
+        return false;
+    }
+    if (!state.spend(length / kScriptCopyBytesPerInstruction)) {
+        finish();
+        return false;
+    }
+    joined = first;
+    joined += last;
+    return true;
 }
 
 void ActionRun::padStack(int count) {
@@ -329,8 +347,8 @@ void ActionRun::run() {
         case ACTION_ADD2: {
             require(2);
             if (top(0).isString() || top(1).isString()) {
-                String joined(top(1).toString(scratch));
-                joined += top(0).toString(other);
+                String joined;
+                if (!joinTexts(top(1).toString(scratch), top(0).toString(other), joined)) break;
                 top(1).setString(joined);
             } else {
                 const double b = num(top(0));
@@ -503,8 +521,8 @@ void ActionRun::run() {
         }
         case ACTION_STRING_ADD: {
             require(2);
-            String joined(top(1).toString(scratch));
-            joined += top(0).toString(other);
+            String joined;
+            if (!joinTexts(top(1).toString(scratch), top(0).toString(other), joined)) break;
             top(1).setString(joined);
             drop(1);
             break;

@@ -57,6 +57,10 @@ struct ActionRun {
 
     // Ends the run as Return does: the loop stops and the entry target is restored.
     void finish() { next = stopPc; }
+    // Joins two texts for StringAdd and Add2 into `joined`. The copy is charged to the
+    // budget, so a loop that doubles a text stops as an endless loop does; false, with the
+    // run ended, when the result would pass the length limit or the budget is spent.
+    bool joinTexts(const String& first, const String& last, String& joined);
     // Logs the message when its kind was not met yet in this execution.
     void fault(ActionFault kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
 

@@ -25,6 +25,8 @@ enum ActionFault {
     FAULT_NOT_OBJECT,
     // An ActionScript 3 method whose code breaks its invariants.
     FAULT_AS3_CODE,
+    // A join of texts that would pass the length limit.
+    FAULT_TEXT_LIMIT,
     FAULT_COUNT_OF_KINDS
 };
 

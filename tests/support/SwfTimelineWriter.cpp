@@ -44,12 +44,17 @@ Bytes placeBody(const PlaceRecord& p, bool place3, int version) {
     out.writeBool(p.characterId.has_value());
     out.writeBool(p.move);
     if (place3) {
-        out.writeUInt(0, 3);
-        out.writeUInt(0, 3);  // image, class name, cache as bitmap
+        out.writeUInt(0, 1);
+        out.writeBool(p.opaqueBackground.has_value());
+        out.writeBool(p.visible.has_value());
+        out.writeBool(false);  // image
+        out.writeBool(p.className.has_value());
+        out.writeBool(p.cacheAsBitmap.has_value());
         out.writeBool(p.blendMode.has_value());
         out.writeBool(p.filterList.has_value());
     }
     out.writeU16(static_cast<uint32_t>(p.depth));
+    if (place3 && p.className) out.writeString(*p.className);
     if (p.characterId) out.writeU16(static_cast<uint32_t>(*p.characterId));
     if (p.matrix) writeMatrix(out, *p.matrix);
     if (p.cxform) writeCxForm(out, *p.cxform, true);
@@ -58,6 +63,9 @@ Bytes placeBody(const PlaceRecord& p, bool place3, int version) {
     if (p.clipDepth) out.writeU16(static_cast<uint32_t>(*p.clipDepth));
     if (place3 && p.filterList) out.writeBytes(*p.filterList);
     if (place3 && p.blendMode) out.writeU8(static_cast<uint32_t>(*p.blendMode));
+    if (place3 && p.cacheAsBitmap) out.writeU8(static_cast<uint32_t>(*p.cacheAsBitmap));
+    if (place3 && p.visible) out.writeU8(static_cast<uint32_t>(*p.visible));
+    if (place3 && p.opaqueBackground) out.writeU32(*p.opaqueBackground);
     if (clipActions) writeClipEvents(out, p.clipEvents, version);
     return out.bytes();
 }

@@ -37,9 +37,15 @@ struct PlaceRecord {
     std::optional<int> ratio;
     std::optional<std::string> name;
     std::optional<int> clipDepth;
-    // PlaceObject3 only: a whole FILTERLIST record and the blend mode.
+    // PlaceObject3 only: a whole FILTERLIST record and the blend mode; the class name, the
+    // cache-as-bitmap byte, the visibility byte and the opaque background (RGBA), which the
+    // player reads past.
     std::optional<Bytes> filterList;
     std::optional<int> blendMode;
+    std::optional<std::string> className;
+    std::optional<int> cacheAsBitmap;
+    std::optional<int> visible;
+    std::optional<uint32_t> opaqueBackground;
     // Written, with the all-events word, when there is at least one (or when forced).
     std::vector<ClipEventRecord> clipEvents;
     bool forceClipActions = false;

@@ -8,7 +8,10 @@
 #include "swf/core/PlaceObject2.h"
 #include "swf/core/RemoveObject2.h"
 #include "swf/core/SetBackgroundColor.h"
+#include "swf/core/SwfEvent.h"
+#include "swf/vm/EventId.h"
 #include "swf/render/Effect.h"
+#include "tests/support/As2Programs.h"
 #include "tests/support/SwfTimelineWriter.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/swf/TimelineFixture.h"
@@ -178,6 +181,33 @@ TEST_F(PlaceTagTest, DepthKeysOfAddReplaceAndMoveTags) {
         EXPECT_EQ(tag->getDepth(), 3);
         EXPECT_EQ(tag->getDepthIdOfReplaceOrAddTag(), expected[i]) << i;
     }
+}
+
+// A class name, a cache-as-bitmap byte, a visibility byte and an opaque background are
+// read past: what follows them (the blend mode before, the clip actions after) reads
+// from where it is.
+TEST_F(PlaceTagTest, PlaceObject3FieldsThePlayerDoesNotUseAreReadPast) {
+    PlaceRecord place;
+    place.depth = 3;
+    place.characterId = 2;
+    place.name = "clip";
+    place.blendMode = 5;
+    place.className = "game.Badge";
+    place.cacheAsBitmap = 1;
+    place.visible = 1;
+    place.opaqueBackground = 0xFF8040C0u;
+    place.clipEvents = {{0x1, -1, traceBlock("loaded")}};
+    smart_ptr<MovieDefImpl> movie = movieOf({{kTagPlaceObject3, placeObject3Body(place)}});
+    PlaceObject2* tag = placeTag(movie.get_ptr(), 0, 0);
+    ASSERT_NE(tag, nullptr);
+    ASSERT_NE(tag->getName(), nullptr);
+    EXPECT_STREQ(tag->getName()->c_str(), "clip");
+    ASSERT_NE(tag->getEffect(), nullptr);
+    EXPECT_EQ(tag->getEffect()->m_blendMode, 5);
+    ASSERT_NE(tag->getEvents(), nullptr);
+    ASSERT_EQ(tag->getEvents()->size(), 1);
+    EXPECT_EQ((*tag->getEvents())[0]->m_event.m_id, EventId::LOAD);
+    EXPECT_TRUE(m_host.lines().empty());
 }
 
 TEST_F(PlaceTagTest, NamedPlaceObject3CarriesItsEffect) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASArray.h"
 #include "swf/vm/ActionCodes.h"
@@ -195,6 +197,25 @@ TEST_F(MalformedAction, TheBudgetStopsAnEndlessLoop) {
     next.traceText("runs again").end();
     run(next);
     EXPECT_EQ(std::vector<std::string>{"runs again"}, traces());
+}
+
+// s = "ab"; while (true) s = s + s;  with Add2 and with StringAdd: the text stops growing
+// at the length limit (its copies were charged to the budget on the way) and the run ends.
+TEST_F(MalformedAction, DoublingATextStopsAtTheLengthLimit) {
+    for (uint8_t join : {uint8_t(ACTION_ADD2), uint8_t(ACTION_STRING_ADD)}) {
+        SCOPED_TRACE(int(join));
+        m_host.clearLines();
+        As2Assembler program;
+        program.push({"s", "ab"}).op(ACTION_SET_VARIABLE).label("loop");
+        program.push({"s", "s"}).op(ACTION_GET_VARIABLE).push({"s"}).op(ACTION_GET_VARIABLE).op(join);
+        program.op(ACTION_SET_VARIABLE).jump("loop").traceText("never").end();
+        run(program);
+        EXPECT_TRUE(traces().empty());
+        char line[128];
+        std::snprintf(line, sizeof line, "would make a text of %d bytes, past the limit of %d", 2 * kScriptStringLengthLimit,
+                      kScriptStringLengthLimit);
+        EXPECT_TRUE(logged(line)) << line;
+    }
 }
 
 // function f() { f(); }  and  function g() { g(); g(); }
