@@ -38,6 +38,7 @@ namespace {
 constexpr int kHeaderSize = 8;
 constexpr int kShowFrame = 1;
 constexpr int kEnd = 0;
+constexpr float kDefaultFrameRate = 30.0f;
 
 const array<ExecuteTag*>& noTags() {
     static const array<ExecuteTag*> s_empty;
@@ -133,6 +134,9 @@ bool MovieDefImpl::readHeader(File* file) {
     m_stream->setDataEnd(m_fileEnd);
     m_frameRect.read(m_stream);
     m_frameRate = static_cast<float>(m_stream->readU16()) / 256.0f;
+    // A rate of 0 would never run a frame: such a movie plays at the rate a definition
+    // has before its header is read.
+    if (m_frameRate <= 0) m_frameRate = kDefaultFrameRate;
     m_frameCount = m_stream->readU16();
     if (m_frameCount == 0) m_frameCount = 1;
     if (!holdFrame(m_frameCount - 1)) {

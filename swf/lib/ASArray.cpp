@@ -74,6 +74,19 @@ ASArray* createArray(Player* player) {
     return made && made->is(AS_ARRAY) ? static_cast<ASArray*>(made) : nullptr;
 }
 
+ASObject* arrayInit(Player* player) {
+    struct Constant {
+        const char* name;
+        int value;
+    };
+    static const Constant kConstants[] = {
+        {"CASEINSENSITIVE", 1}, {"DESCENDING", 2}, {"UNIQUESORT", 4}, {"RETURNINDEXEDARRAY", 8}, {"NUMERIC", 16},
+    };
+    ASCppFunction* constructor = new ASCppFunction(player, &ASArray::ctor);
+    for (const Constant& constant : kConstants) constructor->builtinMember(StringI(constant.name), ASValue(constant.value));
+    return constructor;
+}
+
 ASObject* ASArray::newOp(Player* player) { return new ASArray(player); }
 
 ASClass* ASArray::createClass(Player* player) {

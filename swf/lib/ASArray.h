@@ -39,6 +39,11 @@ private:
     array<ASValue> m_values;
 };
 
+// The ActionScript 2 constructor stored as _global's "Array": a native function over
+// ASArray::ctor carrying the sort constants (CASEINSENSITIVE 1, DESCENDING 2,
+// UNIQUESORT 4, RETURNINDEXEDARRAY 8, NUMERIC 16).
+ASObject* arrayInit(Player* player);
+
 // A new empty array of the player: in an ActionScript 3 movie one of the class "Array"
 // (null when that class makes no arrays).
 ASArray* createArray(Player* player);

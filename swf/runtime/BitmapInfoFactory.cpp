@@ -30,6 +30,8 @@ BitmapInfo* fromImage(int kind, const ImageBase* image, const char* name) {
 
 }  // namespace
 
+BitmapInfo* createBitmapInfo(const BitmapInfo::Params& params) { return make(params); }
+
 BitmapInfo* createBitmapInfoEmpty(int width, int height) {
     uint8_t block[8 * 8] = {255};
     BitmapInfo::Params params;

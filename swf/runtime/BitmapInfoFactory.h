@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "swf/runtime/BitmapInfo.h"
+
 namespace swf {
 
 class BitmapInfo;
@@ -14,6 +16,9 @@ class ImageRGBA;
 class MemBuf;
 
 namespace render {
+
+// A bitmap of any kind from its record.
+BitmapInfo* createBitmapInfo(const BitmapInfo::Params& params);
 
 // A placeholder of the given nominal size: an 8 x 8 alpha block whose first texel is
 // opaque.

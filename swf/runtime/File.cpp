@@ -56,6 +56,11 @@ File::File(const char* path, const char* mode) {
 
 File::File(FILE* stream) { attachStdio(stream); }
 
+bool File::isFileExist(const char* path) {
+    if (!path) return false;
+    return engine::FileUtils::getInstance()->isFileExist(std::string(path));
+}
+
 File::~File() { close(); }
 
 void File::attach(void* data, ReadFunc onRead, WriteFunc onWrite, SeekFunc onSeek, SeekToEndFunc onSeekToEnd,

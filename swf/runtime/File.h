@@ -38,6 +38,10 @@ public:
     File& operator=(const File&) = delete;
     ~File();
 
+    // Whether the bare file name of the path is in the resource package's manifest (asked
+    // of the engine's file utility).
+    static bool isFileExist(const char* path);
+
     // 1 while no back end is attached (the open failed), 0 otherwise.
     int getError() const { return m_error; }
     bool isOpen() const { return m_read != nullptr; }

@@ -1,7 +1,12 @@
 #include "swf/runtime/Player.h"
 
+#include <cstdio>
+
 #include "swf/core/ASObject.h"
+#include "swf/core/ASString.h"
+#include "swf/core/BitmapCharacter.h"
 #include "swf/core/Character.h"
+#include "swf/core/HostInterface.h"
 #include "swf/core/GenericCharacterPool.h"
 #include "swf/core/Library.h"
 #include "swf/core/Log.h"
@@ -9,20 +14,39 @@
 #include "swf/core/PlayerContext.h"
 #include "swf/core/Random.h"
 #include "swf/core/TagLoaderRegistry.h"
+#include "swf/core/TypeIds.h"
 #include "swf/core/Timer.h"
+#include "swf/lib/ASArray.h"
+#include "swf/lib/ASBoolean.h"
+#include "swf/lib/ASGlobal.h"
+#include "swf/lib/ASNumber.h"
+#include "swf/lib/ASSprite.h"
+#include "swf/lib/ASStage.h"
+#include "swf/runtime/AS2StageObject.h"
+#include "swf/runtime/BitmapInfo.h"
+#include "swf/runtime/BitmapInfoFactory.h"
 #include "swf/runtime/File.h"
 #include "swf/runtime/RenderFX.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
+#include "swf/vm/ASCppFunction.h"
 
 namespace swf {
+
+namespace {
+
+bool g_cacheDefinitions = false;
+
+}  // namespace
 
 Player::Player(PlayerContext* context) {
     if (!context) context = getDefaultContext();
     m_context = context;
     m_as3Engine.init(this);
     m_global = new ASObject(this);
-    m_startTime = static_cast<uint64_t>(timer::getTicks());
+    m_stage = new as_stage(this);
+    m_movieClipConstructor = nativeFunctionValue(this, &ASSprite::ctor);
+    actionInit();
     if (context) context->addPlayer(this);
     // Stir the shared generator by the low byte of the calendar time.
     const int draws = static_cast<int>(timer::getSysTime() & 0xff);
@@ -36,8 +60,33 @@ Player::~Player() {
     m_global = nullptr;
     if (PlayerContext* context = m_context.get_ptr()) context->removePlayer(this);
     clearHeap();
+    clearLibrary();
+    actionClear();
     // The packages keep their classes past the sweep; they go last.
     m_as3Engine.release();
+    m_movieClipConstructor.setUndefined();
+}
+
+void Player::actionInit() {
+    m_startTime = static_cast<uint64_t>(timer::getTicks());
+    ASObject* global = m_global.get_ptr();
+    if (!global) return;
+    global->setEpoch(m_epoch);
+    struct Native {
+        const char* name;
+        NativeFunction native;
+    };
+    // The rows of the built-ins whose natives exist, in _global's order; the class
+    // library adds the others.
+    const Native kBefore[] = {{"trace", &ASGlobal::trace}, {"Object", &ASObject::ctor}};
+    for (const Native& row : kBefore) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    global->builtinMember(StringI("Array"), ASValue(arrayInit(this)));
+    global->builtinMember(StringI("MovieClip"), m_movieClipConstructor);
+    const Native kAfter[] = {{"String", &ASString::ctor}, {"Number", &ASNumber::ctor}, {"Boolean", &ASBoolean::ctor}};
+    for (const Native& row : kAfter) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    ASValue version;
+    version.setString(*m_stringCache.get(String("SWF")));
+    global->builtinMember(StringI("$version"), version);
 }
 
 void Player::registerObject(ASObject* object) {
@@ -50,12 +99,21 @@ void Player::unregisterObject(ASObject* object) {
     if (object) object->setEpoch(-1);
 }
 
+bool Player::isDefinitionCaching() { return g_cacheDefinitions; }
+
+void Player::setDefinitionCaching(bool enabled) { g_cacheDefinitions = enabled; }
+
 MovieDefImpl* Player::createMovie(const char* path) {
+    if (!path) path = "";
+    if (g_cacheDefinitions) {
+        smart_ptr<CharacterDef> cached;
+        if (m_library.get(StringI(path), &cached) && cached && cached->is(AS_MOVIE_DEF))
+            return static_cast<MovieDefImpl*>(cached.get_ptr());
+    }
     if (!getHostInterface()) {
         logError("error: no host interface; can't create movie,\n");
         return nullptr;
     }
-    if (!path) path = "";
     if (m_loadingMovies.size() >= kMaxLoadingChain) {
         logError("error: '%s' is %d imports deep; can't create movie.\n", path, m_loadingMovies.size());
         return nullptr;
@@ -73,9 +131,76 @@ MovieDefImpl* Player::createMovie(const char* path) {
     m_loadingMovies.push_back(String(path));
     const bool read = movie->read(file);
     m_loadingMovies.resize(m_loadingMovies.size() - 1);
-    if (read) return movie;
-    delete movie;
-    return nullptr;
+    if (!read) {
+        delete movie;
+        return nullptr;
+    }
+    if (g_cacheDefinitions) m_library[StringI(path)] = movie;
+    return movie;
+}
+
+smart_ptr<Root> Player::loadFile(const char* path) {
+    smart_ptr<MovieDefImpl> movie = createMovie(path);
+    if (!movie) {
+        std::fprintf(stderr, "error: can't create a movie from '%s'\n", path ? path : "");
+        return nullptr;
+    }
+    smart_ptr<Root> root = movie->createInstance();
+    Character* rootMovie = root ? root->getRootMovie() : nullptr;
+    if (!rootMovie) {
+        std::fprintf(stderr, "error: can't create movie instance\n");
+        return nullptr;
+    }
+    if (!m_isAS3) {
+        rootMovie->executeFrameTags(0, false);
+        return root;
+    }
+    ASObject* stage = m_as3Engine.createObject(String("flash.display"), String("Stage"));
+    setStage(stage);
+    if (stage && stage->is(AS_STAGE)) static_cast<ASStage*>(stage)->setRoot(rootMovie);
+    return root;
+}
+
+void Player::clearLibrary() {
+    for (auto it = m_library.begin(); it != m_library.end(); ++it) {
+        CharacterDef* def = it->second.get_ptr();
+        if (!def || def->getRefCount() <= 1) continue;
+        std::printf("memory leaks is found out: on exit MovieDefinitionSub ref_count > 1\n");
+        std::printf("this = 0x%p, ref_count = %d\n", static_cast<void*>(def), def->getRefCount());
+    }
+    m_library.clear();
+}
+
+CharacterDef* Player::createBitmapCharacter(Character* parent, const char* bitmapName, const char* texturePath,
+                                            int& width, int& height, int) {
+    if (!parent || !parent->is(AS_SPRITE)) return nullptr;
+    HostInterface* host = getHostInterface();
+    if (!host || !texturePath) return nullptr;
+    BitmapInfo::Params params;
+    params.m_kind = BitmapInfo::KIND_TEXTURE;
+    params.m_width = width;
+    params.m_height = height;
+    params.m_name = bitmapName ? bitmapName : "";
+    smart_ptr<BitmapInfo> bitmap = render::createBitmapInfo(params);
+    if (!bitmap) return nullptr;
+    TextureInfos infos;
+    infos.m_width = width;
+    infos.m_height = height;
+    TextureHandle texture = host->getTexture(texturePath, infos);
+    if (!texture) return nullptr;
+    bitmap->setSize(infos.m_width, infos.m_height);
+    // The bitmap holds the texture reference the host handed out.
+    bitmap->setTexture(texture);
+    const int internalWidth = bitmap->getInternalWidth();
+    const int internalHeight = bitmap->getInternalHeight();
+    if (internalWidth > 0 && internalHeight > 0) {
+        const float scaleU = float(infos.m_internalWidth) / float(internalWidth);
+        const float scaleV = float(infos.m_internalHeight) / float(internalHeight);
+        if (scaleU > 0 && scaleV > 0) bitmap->setScale(scaleU, scaleV);
+    }
+    width = infos.m_width;
+    height = infos.m_height;
+    return new BitmapCharacter(this, bitmap.get_ptr(), nullptr);
 }
 
 bool Player::isLoadingMovie(const String& path) const {
@@ -87,7 +212,7 @@ bool Player::isLoadingMovie(const String& path) const {
 
 Character* Player::createSpriteInstance(MovieDefinitionSub* def, Character* root, Character* parent, int id) {
     SpriteInstance* sprite = new SpriteInstance(this, def, root, parent, id);
-    if (def) def->instanciateRegisteredClass(sprite);
+    if (def && m_isAS3) def->instanciateRegisteredClass(sprite);
     return sprite;
 }
 

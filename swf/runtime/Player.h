@@ -15,11 +15,13 @@
 
 #include <cstdint>
 
+#include "swf/core/ASValue.h"
 #include "swf/core/Array.h"
 #include "swf/core/PermanentStringCache.h"
 #include "swf/core/RefCounted.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/String.h"
+#include "swf/core/StringHash.h"
 #include "swf/core/WeakPtr.h"
 #include "swf/vm/AS3Engine.h"
 
@@ -101,15 +103,47 @@ public:
     // from it.
     uint64_t getStartTime() const { return m_startTime; }
 
+    // Fills _global with the built-in constructors, objects and functions (none of them
+    // enumerable) and takes the start time. Run once, by the constructor.
+    void actionInit();
+    void actionClear() {}
+
     // The definition of the movie at a path, read now (reference count 0, for the caller
     // to take), or null (logged): without a host interface, when the file cannot be
     // opened, when it is not a SWF movie, and for a path being loaded already further up
-    // a chain of imports or one too deep in it.
+    // a chain of imports or one too deep in it. With definition caching on, a path read
+    // before gives the definition in the library.
     MovieDefImpl* createMovie(const char* path);
+    // The movie of the path with its root: an ActionScript 2 root movie has executed
+    // frame 0, an ActionScript 3 movie gets a Stage holding its root movie. Null (with a
+    // line on standard error) when the movie or its root cannot be made.
+    smart_ptr<Root> loadFile(const char* path);
+    // Whether createMovie keeps what it reads in the definition library (off unless set).
+    static bool isDefinitionCaching();
+    static void setDefinitionCaching(bool enabled);
+    // Definitions by path, without regard to case.
+    stringi_hash<smart_ptr<CharacterDef>>& getChardefLibrary() { return m_library; }
+    // Empties the library; definitions still held elsewhere are reported on standard
+    // output as leaks.
+    void clearLibrary();
+
+    // The name=value list the root applies to the root movie before its first frame.
+    const String& getFlashVars() const { return m_flashVars; }
+    void setFlashVars(const String& flashVars) { m_flashVars = flashVars; }
+    // The constructor every ActionScript 2 movie clip takes (ASSprite::ctor).
+    const ASValue& getMovieClipConstructor() const { return m_movieClipConstructor; }
+
+    // A bitmap of the host's texture at the path, for a parent that is a movie clip; the
+    // size asked for is replaced by the texture's. Null without a clip parent or when the
+    // host has no such texture. The parent is not attached to.
+    CharacterDef* createBitmapCharacter(Character* parent, const char* bitmapName, const char* texturePath,
+                                        int& width, int& height, int unused = 0);
     // Whether a movie of that path is being read (a chain of imports is under way).
     bool isLoadingMovie(const String& path) const;
     // A movie clip of the definition (none: an empty clip); without a root the clip is
-    // its own root movie. Its registered class is applied.
+    // its own root movie. In an ActionScript 3 player the class of the clip's symbol is
+    // bound at once; an ActionScript 2 clip gets its registered class when it is
+    // constructed.
     Character* createSpriteInstance(MovieDefinitionSub* def, Character* root, Character* parent, int id);
 
     // A display object of a definition without behaviour of its own, from the process-wide
@@ -124,6 +158,8 @@ public:
     // Whether generic display objects skip drawing when they are off the display.
     bool isCullingEnabled() const { return m_cullingEnabled; }
     void setCullingEnabled(bool enabled) { m_cullingEnabled = enabled; }
+    bool isRenderCachingEnabled() const { return m_renderCaching; }
+    void setRenderCachingEnabled(bool enabled) { m_renderCaching = enabled; }
 
 private:
     static constexpr int kSweepBatch = 1024;
@@ -153,6 +189,10 @@ private:
     array<smart_ptr<Character>> m_advanceStack;
     array<int> m_blendModes;
     bool m_cullingEnabled = false;
+    bool m_renderCaching = false;
+    stringi_hash<smart_ptr<CharacterDef>> m_library;
+    String m_flashVars;
+    ASValue m_movieClipConstructor;
 
     array<ASObject*> m_pinned;
     // The heap's teardown takes pinned objects too.

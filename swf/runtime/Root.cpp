@@ -20,6 +20,7 @@ Root::Root(Player* player, MovieDefImpl* movie) : Root(player) {
     setMovieSize(static_cast<int>(movie->getWidthPixels()), static_cast<int>(movie->getHeightPixels()));
     setCameraFOV(55.0f);
     setDisplayViewport(0, 0, movie->getWidthPixels(), movie->getHeightPixels(), SCALE_EXACTFIT);
+    m_framePeriod = 1.0f / getFrameRate();
 }
 
 Root::~Root() = default;
@@ -42,6 +43,8 @@ void Root::beginCollection() {
     m_localConnections.alive();
     player->getAS3Engine().alive();
     if (ASObject* stage = getStage()) stage->thisAlive();
+    // The player's own Stage object (an ActionScript 2 movie's stage is its root movie).
+    if (ASObject* stage = player->getStage()) stage->thisAlive();
     if (ASObject* global = player->getGlobal()) global->thisAlive();
 }
 

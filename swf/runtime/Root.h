@@ -13,6 +13,7 @@
 #include "swf/core/Matrix.h"
 #include "swf/core/RefCounted.h"
 #include "swf/core/SmartPtr.h"
+#include "swf/core/String.h"
 #include "swf/core/WeakPtr.h"
 #include "swf/vm/ASLoaderManager.h"
 
@@ -68,8 +69,45 @@ public:
     LocalConnectionManager& getLocalConnectionManager() { return m_localConnections; }
     ASLoaderManager& getLoaderManager() { return m_loaderManager; }
 
+    // The frame step (RootAdvance.cpp), once per host frame with the elapsed seconds: the
+    // listeners, local connections and loader queue, then a movie frame when one is due
+    // (the first one also runs the root movie's init actions, constructor and onLoad), the
+    // collector's marking at most once per interval and a sweep slice of about the budget.
+    // By default a call runs at most one frame and drops the backlog; with fixedStep it
+    // catches up, one stage advance of exactly one period per elapsed period.
+    void advance(float deltaSeconds, bool fixedStep = false);
+    bool isFirstFrameDone() const { return m_firstFrameDone; }
+    float getFrameRate() const;
+    // Accepted only from 1 to 120 frames per second; the accumulated time stays.
+    void setFrameRate(float framesPerSecond);
+    float getFramePeriod() const { return m_framePeriod; }
+    float getFrameTime() const { return m_frameTime; }
+    int getMovieVersion() const;
+    // Applies name=value pairs separated by ',' to the root movie as string members
+    // (through a standard member where the name is one); a pair without '=' ends the
+    // list.
+    void setFlashVars(const String& flashVars);
+    // The collector's pacing: a sweep slice's budget and the time between markings, in
+    // milliseconds (an interval of 0 or less turns marking off).
+    int getCollectorBudget() const { return m_collectorBudget; }
+    void setCollectorBudget(int milliseconds) { m_collectorBudget = milliseconds; }
+    int getCollectorInterval() const { return m_collectorInterval; }
+    void setCollectorInterval(int milliseconds) { m_collectorInterval = milliseconds; }
+    bool isAutoLoadGlyphs() const { return m_autoLoadGlyphs; }
+    void setAutoLoadGlyphs(bool enabled) { m_autoLoadGlyphs = enabled; }
+    // The cursor the façade delivered last, in screen pixels, and its input controller.
+    void setLastCursor(float x, float y, int controller) {
+        m_cursorX = x;
+        m_cursorY = y;
+        m_cursorController = controller;
+    }
+    float getLastCursorX() const { return m_cursorX; }
+    float getLastCursorY() const { return m_cursorY; }
+    int getActiveController() const { return m_cursorController; }
+
     // Opens a collection epoch on the player and marks the roots: the listeners, the
-    // local connections, the shared events, the stage and the global object. The sweep
+    // local connections, the shared events, the stage, the player's Stage object and the
+    // global object. The sweep
     // follows through the player's clearGarbage.
     void beginCollection();
 
@@ -189,6 +227,18 @@ private:
     int m_mouseY = 0;
     int m_mouseButtons = 0;
     Character::DragState m_dragState;
+
+    // Frame timing and the collector's pacing (seconds unless named otherwise).
+    bool m_firstFrameDone = false;
+    bool m_autoLoadGlyphs = false;
+    float m_frameTime = 1.0f;
+    float m_framePeriod = 1.0f / 30.0f;
+    float m_collectorCountdown = 0;
+    int m_collectorBudget = 10;
+    int m_collectorInterval = 2000;
+    float m_cursorX = 0;
+    float m_cursorY = 0;
+    int m_cursorController = 0;
 };
 
 }  // namespace swf

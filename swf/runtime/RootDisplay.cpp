@@ -68,6 +68,8 @@ void Root::projectPosition(const vector3df& position, Point* out) const {
 void Root::display() {
     Character* movie = getRootMovie();
     if (!movie || !movie->isVisible()) return;
+    // The first display shows frame 1.
+    if (!m_firstFrameDone) advance(1.0f, false);
     if (isFrameEmpty()) {
         if (!m_emptyFrameLogged) {
             const Rect frame = getFrameRect();

@@ -1,14 +1,24 @@
 #pragma once
-// A movie clip: a display-object container with its own script environment and the
-// definition of its timeline (a movie or a sprite), answering from its root what the base
-// leaves neutral (the mouse state, the drag record, the root movie). This part is the clip
-// as display objects, the display list, dragging and movie loading need it: its
-// definition and exported resources, and the replacement of a clip by a definition or a
-// loaded movie, and the action blocks it is handed: an action tag of the frame being
-// entered queues its block (addActionBuffer), a button runs its condition actions on its
-// parent at once (doActions). The frames themselves join it with the timeline support.
+// A movie clip: the root movie, every clip a timeline places, clips made by scripts and
+// (through ASStage) the ActionScript 3 stage. It is a display-object container with its
+// own script environment and the definition of its timeline (a movie or a sprite), and it
+// answers from its root what the base leaves neutral (the mouse state, the drag record,
+// the background, the pixel scale).
+//
+// The timeline: a clip holds its current frame (0-based) and play state and walks its
+// definition's frames by executing their tags. Action tags queue their blocks on the
+// action list, which the clip runs in the same advance; init-action tags collect theirs
+// for doInitActions; ActionScript 3 frame scripts are armed when their frame is entered.
+// A jump made by a script (gotoFrame) brings the display list to the target frame at once
+// but keeps the target's actions and frame script for the start of the next advance.
+//
+// Every operation that runs scripts or tags holds a reference to the clip while it runs,
+// since the scripts may remove it from its parent.
+
+#include <cstdint>
 
 #include "swf/core/Array.h"
+#include "swf/core/Hash.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/WeakPtr.h"
 #include "swf/lib/ASDisplayObjectContainer.h"
@@ -16,6 +26,7 @@
 namespace swf {
 
 class ASEnvironment;
+class ASFunction;
 class MovieDefinitionSub;
 
 class SpriteInstance : public ASDisplayObjectContainer {
@@ -28,17 +39,27 @@ public:
 
     bool is(int typeId) const override;
     const char* _typeof() override;
+    // ActionScript 2: once per clip, the class registered for the clip's symbol is applied
+    // and the children are constructed. ActionScript 3: only the flag.
+    ASObject* construct() override;
     // The clip's own environment, made on first request with the clip as target.
     ASEnvironment* getEnvironment() override;
     void clearRefs(int epoch) override;
     void thisAlive() override;
-    // The children, then the drag.
+    // One step of the clip: construction and onLoad on the first one; then, unless the
+    // clip is invisible, the drag, the goto actions and pending frame script of a jump,
+    // the next frame when playing, the enter-frame handler, the frame's actions and
+    // frame script, and the children.
     void advance(float deltaSeconds) override;
+    // Draws the children (advancing a clip that never advanced first), then the mirrored
+    // reflection pass when the clip has reflection on.
+    void display() override;
     Character* getRootMovie() override;
     void setRootMovie(Character* root) { m_rootMovie = root; }
     // The clip's own movie when it is a top-level movie, else the parent's.
     MovieDefinition* getMovieDefinition() override;
     CharacterDef* getCharacterDef() override;
+    MovieDefinitionSub* getDefinition() const { return m_def.get_ptr(); }
     // From the clip's own movie when it is a top-level one, then from the parent.
     CharacterDef* findExportedResource(const String& name) override;
     // An instance of the definition (id 0) takes the clip's place in its live parent;
@@ -48,18 +69,88 @@ public:
     // actions; for the root itself the movie's new root becomes the player's root (kept
     // alive by the root it replaces) and its movie is the answer.
     Character* replaceMe(MovieDefinition* movie) override;
-    // The child takes the place at the depth under the name.
-    void replaceDisplayObject(Character* child, const char* name, int depth, const CxForm* cxform,
-                              const Matrix* matrix, const Effect* effect, float ratio, uint16_t clipDepth) override;
-    using ASDisplayObjectContainer::replaceDisplayObject;
-    // The init actions of the clip's movie; they run once the action interpreter exists.
-    void doInitActions();
+
+    // Frames.
+    int getCurrentFrame() const override { return m_currentFrame; }
+    int getFrameCount() const override;
+    int getLoadingFrame() const override;
+    void setPlayState(PlayState state) override;
+    PlayState getPlayState() const override { return static_cast<PlayState>(m_playState); }
+    bool hasAdvanced() const { return m_hasAdvanced; }
+    bool isConstructed() const { return m_constructed; }
+    // Runs the tags of one frame: its init actions once per clip, then its play list
+    // (executeState only with stateOnly), then arms its frame script.
+    void executeFrameTags(int frame, bool stateOnly) override;
+    // Undoes the display-list tags of a frame, last first.
+    void executeFrameTagsReverse(int frame);
+    // Only the remove tags of a frame, in state mode.
+    void executeRemoveTags(int frame);
+    // 0-based. Stops the clip; false for a frame outside the timeline. A different frame
+    // is reached at once, its actions and frame script wait for the next advance.
+    bool gotoFrame(int frame) override;
+    // A number in text is a 1-based frame; any other text is a label.
+    bool gotoFrame(const String& frame);
+    bool gotoLabeledFrame(const StringI& label) override;
+    // The label's 0-based frame, or -1.
+    int getFrameIdFromLabel(const StringI& label) const;
+    // Searches the frames before `frame`, each from its last tag, for the place tag of
+    // that depth and id.
+    ExecuteTag* findPreviousReplaceOrAddTag(int frame, int depth, int id) override;
+
+    // Actions.
     // Appends to the action list; the block stays its tag's.
     void addActionBuffer(ActionBuffer* buffer) override;
     // Executes each buffer in order at once, in the clip's environment.
     void doActions(const array<ActionBuffer*>& buffers) override;
+    // The queued frame actions, then the armed frame script.
+    void doActions();
+    // The ActionScript 3 entry script of the clip's movie, then the collected init actions.
+    void doInitActions();
+    // ActionScript 3: the registered class is applied and its constructor runs.
+    void invokeConstructor();
+    // The AS2 call action: runs the action tags of another frame (a label, a 0-based
+    // frame number in text, or a 1-based number) at once; no display tag runs.
+    void callFrameActions(const ASValue& frame) override;
     // The blocks queued since the list was last emptied, oldest first.
     array<ActionBuffer*>& getActionList() { return m_actionList; }
+    const array<ActionBuffer*>& getGotoActionList() const { return m_gotoActionList; }
+    // Set by the member that installs an enter-frame handler.
+    bool hasEnterFrameHandler() const { return m_hasEnterFrame; }
+    void setHasEnterFrameHandler(bool has);
+
+    // ActionScript 3 frame scripts: registered by frame (outside the timeline ignored),
+    // armed when their frame is entered.
+    void addScript(int frame, ASFunction* function);
+    void setFrameScript(int frame);
+    ASFunction* getArmedFrameScript() const { return m_armedScript.get_ptr(); }
+    ASFunction* getPendingFrameScript() const { return m_pendingScript.get_ptr(); }
+
+    // The display list, as the timeline tags use it.
+    Character* addDisplayObject(uint16_t id, const String& name, const array<swf_event*>& events, int depth,
+                                bool replaceIfDepthIsOccupied, const CxForm* cxform, const Matrix* matrix,
+                                const Effect* effect, float ratio, uint16_t clipDepth) override;
+    void moveDisplayObject(int depth, const CxForm* cxform, const Matrix* matrix, const Effect* effect, float ratio,
+                           uint16_t clipDepth) override;
+    void replaceDisplayObject(uint16_t id, const char* name, int depth, const CxForm* cxform, const Matrix* matrix,
+                              const Effect* effect, float ratio, uint16_t clipDepth) override;
+    // The child takes the place at the depth under the name.
+    void replaceDisplayObject(Character* child, const char* name, int depth, const CxForm* cxform,
+                              const Matrix* matrix, const Effect* effect, float ratio, uint16_t clipDepth) override;
+    void removeDisplayObject(int depth, int id) override;
+    void removeDisplayObject(Character* child) override;
+    void removeDisplayObject(const String& name) override;
+    void clearDisplayObjects() override;
+    // A copy of this clip beside it in its parent (a movie clip), at the depth under the
+    // name, with this clip's placement and script members; null for the root ("can't
+    // clone _root" logged).
+    Character* cloneDisplayObject(const String& name, int depth) override;
+    // Text fields come with the text support; until then the call logs a line and makes
+    // nothing.
+    Character* createTextField(const String& name, int depth, float x, float y, float width, float height);
+    // The id of the object at the depth, or -1.
+    int getIdAtDepth(int depth);
+    int getHighestDepth() const;
+
     void getMouseState(int* x, int* y, int* buttons) override;
     // The root's: the background colour, its alpha and the pixel scale.
     void setBackgroundColor(const Color& color) override;
@@ -69,13 +160,43 @@ public:
     void setDragState(const DragState& state) override;
     void stopDrag() override;
 
-    int getHighestDepth() const;
-
 private:
+    // What the init-action tags of the clip's frames collected, and which frames ran
+    // theirs.
+    struct InitActions {
+        SWF_PLAYER_ALLOCATED
+        array<ActionBuffer*> m_buffers;
+        array<bool> m_done;
+    };
+    typedef hash<int, smart_ptr<ASFunction>> FrameScripts;
+
+    // Copies the list into a local array, empties it and runs the copy.
+    void runActionList(array<ActionBuffer*>& list);
+    void runGotoActions();
+    // Calls a frame script with the clip as this.
+    void callFrameScript(ASFunction* function);
+    void enterNextFrame();
+    // The definition of a character id for a place tag (the characters, then the
+    // bitmaps), or null, logged: an unknown id, or clips nested too deep already.
+    CharacterDef* definitionToPlace(int id, const char* operation);
+    void drawReflection();
+
     smart_ptr<MovieDefinitionSub> m_def;
     weak_ptr<Character> m_rootMovie;
-    ASEnvironment* m_environment = nullptr;
     array<ActionBuffer*> m_actionList;
+    array<ActionBuffer*> m_gotoActionList;
+    InitActions* m_initActions = nullptr;
+    ASEnvironment* m_environment = nullptr;
+    int16_t m_currentFrame = 0;
+    uint8_t m_playState = PLAY;
+    bool m_hasEnterFrame = false;
+    bool m_constructed = false;
+    bool m_hasAdvanced = false;
+    FrameScripts* m_frameScripts = nullptr;
+    smart_ptr<ASFunction> m_armedScript;
+    smart_ptr<ASFunction> m_pendingScript;
+    // callFrameActions nested inside itself.
+    int m_callFrameDepth = 0;
 };
 
 }  // namespace swf

@@ -5,6 +5,7 @@
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASArray.h"
 #include "swf/lib/ASBoolean.h"
+#include "swf/lib/ASGlobal.h"
 #include "swf/lib/ASNumber.h"
 #include "swf/lib/PackageBuilders.h"
 #include "swf/runtime/Player.h"
@@ -75,6 +76,7 @@ void AS3Engine::registerTopLevelPackage() {
         package->registerPrimitiveClass(
             new ASClass(player, String(row.name), &ASObject::newOp, nativeFunctionValue(player, row.init)));
     package->registerClass(ASArray::createClass(player));
+    package->registerFunction(String("trace"), nativeFunctionValue(player, &ASGlobal::trace));
     registerPackage(package.get_ptr());
 }
 

@@ -259,6 +259,10 @@ TEST_F(Assets, RegisteredClassesConstructInstancesOfTheExportedSymbol) {
     EXPECT_TRUE(callRegisterClass(ASValue("clip"), constructor).toBool());
     EXPECT_TRUE(m_host.texts().empty());
     smart_ptr<Character> instance = player()->createSpriteInstance(clipMovie, rootMovie, rootMovie, 5);
+    // The class comes with the clip's construction, once.
+    EXPECT_EQ(0, swftest::CallLog::instance().calls);
+    instance->construct();
+    instance->construct();
     EXPECT_EQ(1, swftest::CallLog::instance().calls);
     EXPECT_EQ(instance.get_ptr(), swftest::CallLog::instance().thisObject);
     EXPECT_EQ(instance.get_ptr(), instance->getInstance());

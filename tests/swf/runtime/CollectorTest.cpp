@@ -27,12 +27,18 @@ protected:
         swftest::PlayerFixture::TearDown();
     }
 
-    // One collection: a new epoch, the global object and the engine's packages and shared
-    // events marked, a full sweep.
+    // What the player itself holds: the global and Stage objects, the engine's packages
+    // and shared events.
+    void markPlayerRoots() {
+        player()->getGlobal()->thisAlive();
+        player()->getStage()->thisAlive();
+        player()->getAS3Engine().alive();
+    }
+
+    // One collection: a new epoch, the player's roots marked, a full sweep.
     void collect() {
         player()->setAsGarbage();
-        player()->getGlobal()->thisAlive();
-        player()->getAS3Engine().alive();
+        markPlayerRoots();
         player()->clearGarbageWait();
     }
 
@@ -143,8 +149,7 @@ TEST_F(Collector, SweepsInSlicesOfTheBatchSize) {
     for (int i = 0; i < 5000; ++i) new ASObject(player());
     const int before = player()->getHeapSize();
     player()->setAsGarbage();
-    player()->getGlobal()->thisAlive();
-    player()->getAS3Engine().alive();
+    markPlayerRoots();
     player()->clearGarbage(0);  // the deadline has passed: one batch
     EXPECT_EQ(before - 1024, player()->getHeapSize());
     EXPECT_EQ(Player::SWEEP_RUNNING, player()->getSweepState());
@@ -153,8 +158,7 @@ TEST_F(Collector, SweepsInSlicesOfTheBatchSize) {
     // A new epoch finishes the running sweep first.
     player()->setAsGarbage();
     EXPECT_EQ(before - 5000, player()->getHeapSize());
-    player()->getGlobal()->thisAlive();
-    player()->getAS3Engine().alive();
+    markPlayerRoots();
     player()->clearGarbageWait();
     EXPECT_EQ(Player::SWEEP_IDLE, player()->getSweepState());
 }

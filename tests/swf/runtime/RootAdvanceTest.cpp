@@ -1,0 +1,236 @@
+// The root's frame clock: the first frame's start-up, one frame per call or catching up
+// in fixed steps, the collector's schedule, flash variables and the frame rate.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "swf/core/Character.h"
+#include "swf/core/MovieDefImpl.h"
+#include "swf/runtime/Player.h"
+#include "swf/runtime/SpriteInstance.h"
+#include "tests/support/SwfTagWriter.h"
+#include "tests/support/swf/RuntimeFixture.h"
+
+using namespace swf;
+using testsupport::As2Assembler;
+using testsupport::SwfWriter;
+
+namespace {
+
+class RootAdvance : public swftest::RuntimeFixture {};
+
+// A root movie that records the steps the root's stage advance gives it.
+class SteppedClip : public Character {
+public:
+    explicit SteppedClip(Player* player) : Character(player, nullptr, -1) {}
+    void advance(float deltaSeconds) override { steps.push_back(deltaSeconds); }
+    std::vector<float> steps;
+};
+
+// this.onLoad = function () { trace("onLoad"); }
+std::vector<uint8_t> definesOnLoad() {
+    As2Assembler handler;
+    handler.traceText("onLoad");
+    As2Assembler block;
+    block.push({"onLoad"});
+    block.defineFunction("", {}, handler);
+    block.op(ACTION_SET_VARIABLE);
+    block.traceText("frame 1");
+    block.end();
+    return block.bytes();
+}
+
+// Two frames at 30 fps: init actions and the onLoad handler in the first, a trace in the
+// second.
+std::vector<uint8_t> startUpMovie() {
+    SwfWriter movie;
+    movie.setVersion(8);
+    movie.setFrameRate(30);
+    movie.setFrameCount(2);
+    movie.addTag(testsupport::kTagDoInitAction, swftest::initActionBody(1, swftest::traceBlock("init")));
+    movie.addTag(testsupport::kTagDoAction, definesOnLoad());
+    movie.addShowFrame();
+    movie.addTag(testsupport::kTagDoAction, swftest::traceBlock("frame 2"));
+    movie.addShowFrame();
+    movie.addEnd();
+    return movie.fws();
+}
+
+}  // namespace
+
+TEST_F(RootAdvance, TheFirstCallRunsTheFirstFrameWithItsStartUpOnce) {
+    Root* root = loadRoot(startUpMovie());
+    ASSERT_NE(nullptr, root);
+    EXPECT_FALSE(root->isFirstFrameDone());
+    EXPECT_TRUE(takeTraces().empty());  // loading queues frame 0, runs nothing
+
+    root->advance(0.0f, false);
+    EXPECT_TRUE(root->isFirstFrameDone());
+    EXPECT_EQ((std::vector<std::string>{"init", "frame 1", "onLoad"}), takeTraces());
+    SpriteInstance* movie = static_cast<SpriteInstance*>(rootMovie());
+    EXPECT_TRUE(movie->isConstructed());
+    EXPECT_EQ(0, movie->getCurrentFrame());
+    const float period = 1.0f / 30.0f;
+    EXPECT_FLOAT_EQ(period, root->getFramePeriod());
+    // Just below one period: the next call with almost any step runs the second frame.
+    EXPECT_EQ(static_cast<float>(std::fmod(double(1.0f - period), double(period))), root->getFrameTime());
+    EXPECT_LT(root->getFrameTime(), period);
+
+    root->advance(0.0001f, false);
+    EXPECT_EQ(std::vector<std::string>{"frame 2"}, takeTraces());
+    EXPECT_EQ(1, movie->getCurrentFrame());
+    // The display pass of a root whose first frame ran does not advance it.
+    root->display();
+    EXPECT_TRUE(takeTraces().empty());
+}
+
+TEST_F(RootAdvance, TheFirstDisplayRunsTheFirstFrame) {
+    Root* root = loadRoot(startUpMovie());
+    ASSERT_NE(nullptr, root);
+    root->display();
+    EXPECT_TRUE(root->isFirstFrameDone());
+    EXPECT_EQ((std::vector<std::string>{"init", "frame 1", "onLoad"}), takeTraces());
+}
+
+TEST_F(RootAdvance, ACallRunsOneFrameOrCatchesUpInFixedSteps) {
+    struct Row {
+        float fps;
+        bool fixedStep;
+        std::vector<float> steps;
+    };
+    // Rates whose periods are exact in binary, so the counts are too.
+    const Row rows[] = {
+        {4, false, {0.5f}},
+        {4, true, {0.25f, 0.25f}},
+        {32, false, {0.5f}},
+        {32, true, std::vector<float>(16, 1.0f / 32)},
+    };
+    for (const Row& row : rows) {
+        smart_ptr<Root> root = new Root(player());
+        smart_ptr<SteppedClip> clip = new SteppedClip(player());
+        root->setRootMovie(clip.get_ptr());
+        root->setFrameRate(row.fps);
+        root->advance(0.0f, false);  // the first frame; the accumulator is left at 0
+        ASSERT_EQ(std::vector<float>{0.0f}, clip->steps);
+        ASSERT_EQ(0.0f, root->getFrameTime());
+        clip->steps.clear();
+        root->advance(0.5f, row.fixedStep);
+        EXPECT_EQ(row.steps, clip->steps) << row.fps << (row.fixedStep ? " fixed" : "");
+        EXPECT_EQ(0.0f, root->getFrameTime());
+    }
+
+    // Time below one period runs nothing and is kept for the next call.
+    smart_ptr<Root> root = new Root(player());
+    smart_ptr<SteppedClip> clip = new SteppedClip(player());
+    root->setRootMovie(clip.get_ptr());
+    root->setFrameRate(4);
+    root->advance(0.0f, false);
+    root->advance(0.125f, false);
+    EXPECT_EQ(1u, clip->steps.size());
+    root->advance(0.125f, false);
+    EXPECT_EQ((std::vector<float>{0.0f, 0.125f}), clip->steps);
+}
+
+TEST_F(RootAdvance, TheFirstFrameStartsACollectionAndTheNextComesTwoSecondsLater) {
+    // One frame per second: the accumulator stays exact.
+    smart_ptr<Root> root = new Root(player());
+    smart_ptr<SteppedClip> clip = new SteppedClip(player());
+    root->setRootMovie(clip.get_ptr());
+    root->setFrameRate(1);
+    const int epoch = player()->getEpoch();
+    root->advance(0.0f, false);
+    EXPECT_EQ(epoch + 1, player()->getEpoch());
+    root->advance(1.0f, false);
+    root->advance(0.5f, false);  // no frame
+    EXPECT_EQ(epoch + 1, player()->getEpoch());
+    root->advance(0.5f, false);  // 2 s after the first
+    EXPECT_EQ(3u, clip->steps.size());
+    EXPECT_EQ(epoch + 2, player()->getEpoch());
+
+    // Only a call that runs a frame marks, however long the countdown has been over.
+    root->setCollectorInterval(500);
+    root->advance(1.0f, false);
+    EXPECT_EQ(epoch + 2, player()->getEpoch());
+    root->advance(1.0f, false);
+    EXPECT_EQ(epoch + 3, player()->getEpoch());
+    root->advance(0.75f, false);
+    EXPECT_EQ(epoch + 3, player()->getEpoch());
+    root->advance(0.25f, false);
+    EXPECT_EQ(epoch + 4, player()->getEpoch());
+
+    // An interval of 0 turns marking off.
+    root->setCollectorInterval(0);
+    for (int i = 0; i < 10; ++i) root->advance(1.0f, false);
+    EXPECT_EQ(epoch + 4, player()->getEpoch());
+}
+
+TEST_F(RootAdvance, FlashVariablesBecomeMembersOfTheRootMovieBeforeItsFirstFrame) {
+    struct Row {
+        const char* vars;
+        std::vector<std::pair<const char*, const char*>> members;
+        std::vector<const char*> absent;
+    };
+    const Row rows[] = {
+        {"a=1,b=2", {{"a", "1"}, {"b", "2"}}, {}},
+        {"a=1,broken,b=2", {{"a", "1"}}, {"b"}},
+        {"greeting=hi=there,", {{"greeting", "hi=there"}}, {}},
+    };
+    for (const Row& row : rows) {
+        player()->setFlashVars(String(row.vars));
+        Root* root = loadRoot(startUpMovie());
+        ASSERT_NE(nullptr, root);
+        Character* movie = rootMovie();
+        EXPECT_FALSE(movie->findOwnMember(StringI("a")));
+        root->advance(0.0f, false);
+        for (const auto& member : row.members) {
+            ASValue value;
+            ASSERT_TRUE(movie->getMemberByName(StringI(member.first), &value)) << row.vars << " " << member.first;
+            EXPECT_TRUE(value.isString());
+            EXPECT_STREQ(member.second, value.toString().c_str());
+        }
+        for (const char* name : row.absent) EXPECT_FALSE(movie->findOwnMember(StringI(name))) << row.vars;
+        takeTraces();
+    }
+
+    // A standard member name goes through the standard member.
+    player()->setFlashVars(String("_x=5"));
+    Root* root = loadRoot(startUpMovie());
+    root->advance(0.0f, false);
+    EXPECT_FLOAT_EQ(5.0f, rootMovie()->getMatrix().m02);
+    EXPECT_FALSE(rootMovie()->findOwnMember(StringI("_x")));
+}
+
+TEST_F(RootAdvance, FrameRatesOutsideOneToOneHundredTwentyAreIgnored) {
+    Root* root = loadRoot(startUpMovie());
+    ASSERT_NE(nullptr, root);
+    root->advance(0.01f, false);
+    const float accumulated = root->getFrameTime();
+    for (float refused : {0.5f, 121.0f, 0.0f, -30.0f, NAN}) {
+        root->setFrameRate(refused);
+        EXPECT_FLOAT_EQ(1.0f / 30.0f, root->getFramePeriod()) << refused;
+        EXPECT_FLOAT_EQ(30.0f, root->getFrameRate()) << refused;
+    }
+    root->setFrameRate(60);
+    EXPECT_FLOAT_EQ(1.0f / 60.0f, root->getFramePeriod());
+    EXPECT_FLOAT_EQ(60.0f, root->getMovieDefinition()->getFrameRate());
+    EXPECT_EQ(accumulated, root->getFrameTime());
+}
+
+TEST_F(RootAdvance, AHeaderFrameRateOfZeroPlaysAtThirtyFramesPerSecond) {
+    SwfWriter movie;
+    movie.setFrameRate(0);
+    movie.setFrameCount(2);
+    movie.addTag(testsupport::kTagDoAction, swftest::traceBlock("one"));
+    movie.addShowFrame();
+    movie.addTag(testsupport::kTagDoAction, swftest::traceBlock("two"));
+    movie.addShowFrame();
+    movie.addEnd();
+    Root* root = loadRoot(movie.fws());
+    ASSERT_NE(nullptr, root);
+    EXPECT_FLOAT_EQ(30.0f, root->getFrameRate());
+    root->advance(0.0f, false);
+    root->advance(1.0f / 30.0f, false);
+    EXPECT_EQ((std::vector<std::string>{"one", "two"}), takeTraces());
+}
