@@ -353,6 +353,8 @@ TEST_F(FaultDownloaderTest, OnlyHttpAndHttpsAreFetchedFirstOrAfterARedirect) {
         // Refused before any transfer, not failed by one.
         EXPECT_TRUE(log.contains("E: 1 - Unsupported protocol [" + std::to_string(ids[i]) + "]")) << log.all();
     }
+    // The peer's lines reach the test through a pipe: wait for them before counting.
+    EXPECT_TRUE(peer.waitForRequests("GET /redirectto", 2, 5000));
     EXPECT_EQ(peer.requestCount("GET /redirectto"), 2u);
 }
 

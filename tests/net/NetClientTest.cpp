@@ -221,7 +221,9 @@ TEST_F(NetClientTest, ReplySplitAcrossReadsArrivesOnce) {
     EXPECT_EQ(messages()[0].streams[0], body);
 }
 
-TEST_F(NetClientTest, TwoFramesInOneWriteArriveInOrderInOneFrame) {
+// Both frames of one write are cut from one read. The reactor queues them one by one, so
+// a game frame may take the first before the second is queued: their order is what holds.
+TEST_F(NetClientTest, TwoFramesInOneWriteArriveInOrder) {
     NetClient* c = newClient();
     connect(c);
     send(c, FramePeer::kTwice, 10, "pair");
@@ -229,7 +231,7 @@ TEST_F(NetClientTest, TwoFramesInOneWriteArriveInOrderInOneFrame) {
     std::vector<HandlerCall> m = messages();
     EXPECT_EQ(m[0].integers[1], 10);
     EXPECT_EQ(m[1].integers[1], 11);
-    EXPECT_EQ(m[0].frame, m[1].frame);
+    EXPECT_LE(m[0].frame, m[1].frame);
     EXPECT_EQ(m[1].streams[0], "pair");
 }
 
