@@ -154,15 +154,17 @@ void SpriteInstance::getCurrentLabel(ASValue* result) {
     result->setObject(nullptr);
     ASArray* labels = m_def ? m_def->getCurrentLabels() : nullptr;
     if (!labels) return;
-    // The labels are sorted by frame.
-    for (int i = labels->size() - 1; i >= 0; --i) {
+    // The label of the current frame, else of the nearest labelled frame before it; of
+    // two labels on one frame the later in the list.
+    ASFrameLabel* best = nullptr;
+    for (int i = 0; i < labels->size(); ++i) {
         ASObject* object = (*labels)[i].toObject();
         if (!object || !object->is(AS_FRAME_LABEL)) continue;
         ASFrameLabel* label = static_cast<ASFrameLabel*>(object);
         if (label->getFrame() > m_currentFrame) continue;
-        result->setString(label->getName());
-        return;
+        if (!best || label->getFrame() >= best->getFrame()) best = label;
     }
+    if (best) result->setString(best->getName());
 }
 
 bool SpriteInstance::getMemberByName(const StringI& name, ASValue* result) {
