@@ -672,7 +672,11 @@ void SpriteInstance::getDragState(DragState* state) {
 }
 
 void SpriteInstance::setDragState(const DragState& state) {
-    if (Root* root = getRoot()) root->setDragState(state);
+    Root* root = getRoot();
+    if (!root) return;
+    root->setDragState(state);
+    // The dragged object moves in its advance, which it must now get.
+    if (Character* dragged = state.m_character.get_ptr()) dragged->notifyNeedAdvance();
 }
 
 void SpriteInstance::stopDrag() {

@@ -14,6 +14,7 @@
 #include "swf/core/TypeIds.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/SpriteInstance.h"
+#include "swf/vm/EventId.h"
 #include "tests/support/SwfTagWriter.h"
 #include "tests/support/SwfTimelineWriter.h"
 #include "tests/support/swf/RuntimeFixture.h"
@@ -255,4 +256,56 @@ TEST_F(MovieClipMembers, AMovieLoadedIntoAClipTakesItsPlaceAndRunsItsInitActions
     EXPECT_EQ(-1, loaded->getId());
     EXPECT_EQ(root(), loaded->getRootMovie());
     EXPECT_TRUE(loaded->getMovieDefinition()->is(AS_MOVIE_DEF));
+}
+
+TEST_F(MovieClipMembers, DragAndFrameRateLiveInTheRoot) {
+    ASSERT_NE(nullptr, loadMovie());
+    SpriteInstance* dragged = sprite(clip()->add_empty_movieclip(String("knob"), 1));
+    ASSERT_NE(nullptr, dragged);
+    m_root->advance(0.0f, false);
+    m_root->advance(1.0f, false);
+    ASSERT_FALSE(dragged->needsAdvance());
+
+    Character::DragState state;
+    state.m_character = dragged;
+    state.m_lockCenter = true;
+    dragged->setDragState(state);  // any clip stores it in the root
+    EXPECT_TRUE(dragged->needsAdvance());
+    Character::DragState read;
+    root()->getDragState(&read);
+    EXPECT_EQ(dragged, read.m_character.get_ptr());
+    EXPECT_TRUE(read.m_lockCenter);
+    clip()->stopDrag();
+    root()->getDragState(&read);
+    EXPECT_EQ(nullptr, read.m_character.get_ptr());
+
+    dragged->setFPS(24);
+    EXPECT_FLOAT_EQ(24, m_root->getFrameRate());
+}
+
+TEST_F(MovieClipMembers, ClipEventsCallTheirHandlerWithTheClipAndTheArguments) {
+    ASSERT_NE(nullptr, loadMovie());
+    SpriteInstance* target = clip();
+    swftest::CallLog::reset();
+    array<ASValue> args;
+    args.push_back(ASValue("first"));
+    args.push_back(ASValue(2));
+    EXPECT_FALSE(target->onEvent(EventId(EventId::KEY_PRESS, &args)));  // no handler
+    swftest::set(target, "onKeyPress", ASValue(5));
+    EXPECT_TRUE(target->hasKeypressEvent());
+    EXPECT_FALSE(target->onEvent(EventId(EventId::KEY_PRESS, &args)));  // not a function
+    swftest::set(target, "onKeyPress", swftest::native(&swftest::recordingNative, player()));
+    const int depth = target->getEnvironment()->getStackSize();
+    EXPECT_TRUE(target->onEvent(EventId(EventId::KEY_PRESS, &args)));
+    EXPECT_EQ(1, swftest::CallLog::instance().calls);
+    EXPECT_EQ(target, swftest::CallLog::instance().thisObject);
+    EXPECT_EQ((std::vector<std::string>{"first", "2"}), swftest::CallLog::instance().args);
+    EXPECT_EQ(depth, target->getEnvironment()->getStackSize());
+
+    // "onEnterFrame" puts the clip in the advance walk; the handler runs once per frame.
+    swftest::set(target, "onEnterFrame", swftest::native(&swftest::recordingNative, player()));
+    m_root->advance(0.0f, false);
+    m_root->advance(1.0f, false);
+    EXPECT_EQ(2, swftest::CallLog::instance().calls);
+    EXPECT_TRUE(swftest::CallLog::instance().args.empty());
 }
