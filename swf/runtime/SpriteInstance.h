@@ -260,7 +260,8 @@ private:
     // bitmaps), or null, logged: an unknown id, or clips nested too deep already.
     CharacterDef* definitionToPlace(int id, const char* operation);
     void drawReflection();
-    // The label of the last labelled frame at or before the current one, or null.
+    // The label of the current frame, else of the nearest labelled frame before it; null
+    // before the first label.
     void getCurrentLabel(ASValue* result);
     int findLibraryMovie(const char* name) const;
 

@@ -309,3 +309,33 @@ TEST_F(MovieClipMembers, ClipEventsCallTheirHandlerWithTheClipAndTheArguments) {
     EXPECT_EQ(2, swftest::CallLog::instance().calls);
     EXPECT_TRUE(swftest::CallLog::instance().args.empty());
 }
+
+TEST_F(MovieClipMembers, DepthReflectionAndRenderCacheMembers) {
+    ASSERT_NE(nullptr, loadMovie());
+    SpriteInstance* outer = clip();
+    SpriteInstance* inner = sprite(outer->add_empty_movieclip(String("inner"), 1));
+    ASSERT_NE(nullptr, inner);
+    swftest::set(inner, "_cameraDistanceSort", ASValue(true));
+    ASSERT_NE(nullptr, inner->getCustom());
+    EXPECT_TRUE(inner->getCustom()->m_3d);
+    EXPECT_TRUE(inner->getCustom()->m_cameraDistanceSort);
+    EXPECT_TRUE(outer->is3DBelow());
+    EXPECT_TRUE(root()->is3DBelow());
+
+    swftest::set(outer, "_reflectionDistance", ASValue(12));
+    swftest::set(outer, "_reflectionAlpha", ASValue(0.25));
+    ASSERT_NE(nullptr, outer->getCustom());
+    EXPECT_TRUE(outer->getCustom()->m_reflection);
+    EXPECT_FLOAT_EQ(12, outer->getCustom()->m_reflectionDistance);
+    EXPECT_FLOAT_EQ(0.25f, outer->getCustom()->m_reflectionAlpha);
+
+    swftest::set(outer, "_renderCacheEnabled", ASValue(true));
+    EXPECT_TRUE(outer->isRenderCachingEnabled());
+    swftest::set(outer, "_renderCacheEnabled", ASValue(false));
+    EXPECT_FALSE(outer->isRenderCachingEnabled());
+
+    // Until their classes exist.
+    for (const char* name : {"transform", "graphics", "filters"}) {
+        EXPECT_TRUE(swftest::get(outer, name).isUndefined()) << name;
+    }
+}
