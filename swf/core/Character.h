@@ -156,6 +156,7 @@ public:
     virtual void setUserdata(void* data);
     virtual void setVariable(const char* path, const char* value);
     virtual void setVariable(const char* path, const wchar_t* value);
+    // The text is shared and valid only until the next call: callers that keep it copy it.
     virtual const char* getVariable(const char* path) const;
     virtual void attachDisplayCallback(const char* path, DisplayCallback callback, void* userData);
     // World matrix := the live parent's stored world matrix (identity without a parent)

@@ -129,6 +129,51 @@ void ASDisplayObjectContainer::getTransform(Transform& transform) const {
     if (custom->m_xRotation != 0) postRotate(transform, custom->m_xRotation, 1, 0, 0);
 }
 
+namespace {
+
+bool is3D(const Character* character) { return character->getCustom() && character->getCustom()->m_3d; }
+
+ASDisplayObjectContainer* asContainer(Character* character) {
+    return character && character->is(AS_DISPLAY_OBJECT_CONTAINER) ? static_cast<ASDisplayObjectContainer*>(character)
+                                                                    : nullptr;
+}
+
+}  // namespace
+
+void ASDisplayObjectContainer::setTransform() {
+    Custom* custom = getOrCreateCustom();
+    if (custom->m_3d) return;
+    custom->m_3d = true;
+    setWorldMatrixStale();
+    ASDisplayObjectContainer* ancestor3D = nullptr;
+    for (ASDisplayObjectContainer* up = asContainer(getParent()); up; up = asContainer(up->getParent())) {
+        up->m_3dBelow = true;
+        if (is3D(up)) {
+            ancestor3D = up;
+            break;
+        }
+    }
+    if (ancestor3D) {
+        for (Character* between = getParent(); between && between != ancestor3D; between = between->getParent())
+            between->getOrCreateCustom()->m_3d = true;
+    }
+    if (m_3dBelow) updateChildTransform();
+}
+
+void ASDisplayObjectContainer::updateChildTransform() {
+    for (int i = 0; i < m_list.size(); ++i) {
+        ASDisplayObjectContainer* child = asContainer(m_list.getCharacter(i));
+        if (!child) continue;
+        if (is3D(child)) {
+            child->getCustom()->m_3d = false;
+            child->setTransform();
+            // With 3D containers below it, that went through its children already.
+            if (child->m_3dBelow) continue;
+        }
+        child->updateChildTransform();
+    }
+}
+
 int ASDisplayObjectContainer::addChild(Character* child) {
     if (!child) return -1;
     const int index = m_list.getIndexOf(child);

@@ -43,6 +43,13 @@ public:
     // The 2D matrix as 4x4; with a Custom record, the z translation and the rotations
     // about y and then x (degrees).
     void getTransform(Transform& transform) const;
+    // Enters 3D mode: the ancestors learn that a container below them is in 3D mode, the
+    // containers between this one and the nearest 3D ancestor enter it too, and the 3D
+    // containers below are marked again.
+    void setTransform();
+    // Puts every 3D container below this one through setTransform again.
+    void updateChildTransform();
+    bool is3DBelow() const { return m_3dBelow; }
 
     // On top of the others (at the next free depth), leaving its old parent and keeping
     // its placement; the index of a child already here, which stays where it is.

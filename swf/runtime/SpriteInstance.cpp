@@ -60,7 +60,6 @@ SpriteInstance::SpriteInstance(Player* player, Character* root, Character* paren
 
 SpriteInstance::SpriteInstance(Player* player, MovieDefinitionSub* def, Character* root, Character* parent, int id)
     : ASDisplayObjectContainer(player, parent, id, AS_SPRITE), m_def(def), m_rootMovie(root ? root : this) {
-    setMouseEnabled(true);
     if (def && def->hasInitActions()) {
         m_initActions = new InitActions();
         m_initActions->m_done.resize(getFrameCount());
@@ -69,6 +68,7 @@ SpriteInstance::SpriteInstance(Player* player, MovieDefinitionSub* def, Characte
     if (!player) return;
     setCtor(player->getMovieClipConstructor());
     if (player->isAS3()) {
+        setMouseEnabled(true);
         if (ASClass* cls = player->getAS3Engine().findClass(String("flash.display"), String("MovieClip"), true))
             setClass(cls);
     }
@@ -85,6 +85,8 @@ SpriteInstance::~SpriteInstance() {
     m_pendingScript = nullptr;
     m_actionList.resize(0);
     m_gotoActionList.resize(0);
+    m_canvas = nullptr;
+    m_libraryMovies.resize(0);
     m_rootMovie = nullptr;
     m_def = nullptr;
 }
@@ -138,6 +140,7 @@ void SpriteInstance::thisAlive() {
     }
     if (m_armedScript) m_armedScript->thisAlive();
     if (m_pendingScript) m_pendingScript->thisAlive();
+    if (m_canvas) m_canvas->thisAlive();
     endMark();
 }
 
@@ -584,36 +587,6 @@ void SpriteInstance::clearDisplayObjects() {
     invalidateRenderCache();
 }
 
-Character* SpriteInstance::cloneDisplayObject(const String& name, int depth) {
-    Player* player = getPlayer();
-    Character* parent = getParent();
-    if (!player || !parent || !parent->is(AS_SPRITE)) {
-        logError("can't clone _root\n");
-        return nullptr;
-    }
-    smart_ptr<Character> hold(this);
-    smart_ptr<Character> holdParent(parent);
-    MovieDefinitionSub* def = m_def.get_ptr();
-    // A clip a script made or a movie loaded is made again from a movie definition only.
-    const int id = getId() == -1 ? -1 : 0;
-    if (id == -1 && def && !def->is(AS_MOVIE_DEF)) def = nullptr;
-    smart_ptr<Character> clone(player->createSpriteInstance(def, getRootMovie(), parent, id));
-    if (!clone) return nullptr;
-    clone->setName(name);
-    static_cast<SpriteInstance*>(parent)->getDisplayList().addDisplayObject(
-        clone.get_ptr(), depth, true, nullptr, nullptr, nullptr, getRatio(), static_cast<uint16_t>(getClipDepth()));
-    clone->setCxForm(getCxForm());
-    clone->setMatrix(getMatrix());
-    clone->setEffect(getEffect());
-    copyTo(clone.get_ptr());
-    return clone.get_ptr();
-}
-
-Character* SpriteInstance::createTextField(const String& name, int depth, float, float, float, float) {
-    logMsg("createTextField('%s', %d): text fields are not available yet\n", name.c_str(), depth);
-    return nullptr;
-}
-
 int SpriteInstance::getIdAtDepth(int depth) {
     Character* child = getDisplayList().getCharacterAtDepth(depth);
     return child ? child->getId() : -1;
@@ -699,11 +672,29 @@ void SpriteInstance::getDragState(DragState* state) {
 }
 
 void SpriteInstance::setDragState(const DragState& state) {
-    if (Root* root = getRoot()) root->setDragState(state);
+    Root* root = getRoot();
+    if (!root) return;
+    root->setDragState(state);
+    // The dragged object moves in its advance, which it must now get.
+    if (Character* dragged = state.m_character.get_ptr()) dragged->notifyNeedAdvance();
 }
 
 void SpriteInstance::stopDrag() {
     if (Root* root = getRoot()) root->stopDrag();
+}
+
+void SpriteInstance::setFPS(float framesPerSecond) {
+    if (Root* root = getRoot()) root->setFrameRate(framesPerSecond);
+}
+
+int SpriteInstance::getFileBytes() const {
+    if (!m_def || !m_def->is(AS_MOVIE_DEF)) return 0;
+    return static_cast<const MovieDefImpl*>(m_def.get_ptr())->getFileBytes();
+}
+
+int SpriteInstance::getLoadedBytes() const {
+    if (!m_def || !m_def->is(AS_MOVIE_DEF)) return 0;
+    return static_cast<const MovieDefImpl*>(m_def.get_ptr())->getLoadedBytes();
 }
 
 MovieDefinition* SpriteInstance::getMovieDefinition() {
@@ -712,52 +703,5 @@ MovieDefinition* SpriteInstance::getMovieDefinition() {
 }
 
 CharacterDef* SpriteInstance::getCharacterDef() { return m_def.get_ptr(); }
-
-CharacterDef* SpriteInstance::findExportedResource(const String& name) {
-    if (m_def && m_def->is(AS_MOVIE_DEF)) {
-        // The definition keeps what it exports.
-        if (CharacterDef* found = m_def->getExportedResource(name).get_ptr()) return found;
-    }
-    return Character::findExportedResource(name);
-}
-
-Character* SpriteInstance::replaceMe(CharacterDef* def) {
-    Character* parent = getParent();
-    if (!parent) {
-        logError("character can't replace _root\n");
-        return nullptr;
-    }
-    if (!def) return nullptr;
-    smart_ptr<Character> hold(this);
-    Character* replacement = def->createCharacterInstance(parent, 0);
-    if (!replacement) return nullptr;
-    parent->replaceDisplayObject(replacement, getName().c_str(), getDepth(), nullptr, nullptr, nullptr, getRatio(),
-                                 static_cast<uint16_t>(getClipDepth()));
-    return replacement;
-}
-
-Character* SpriteInstance::replaceMe(MovieDefinition* movie) {
-    Player* player = getPlayer();
-    if (!player || !movie || !movie->is(AS_MOVIE_DEF)) return nullptr;
-    MovieDefImpl* definition = static_cast<MovieDefImpl*>(movie);
-    Character* parent = getParent();
-    if (!parent) {
-        // The new root becomes the player's; the root it replaces keeps it alive.
-        Root* previous = player->getRoot();
-        smart_ptr<Root> root = definition->createInstance();
-        if (!root) return nullptr;
-        if (previous && previous != root.get_ptr()) previous->setSuccessor(root.get_ptr());
-        return root->getRootMovie();
-    }
-    smart_ptr<Character> hold(this);
-    Character* clip = player->createSpriteInstance(definition, getRootMovie(), parent, -1);
-    SpriteInstance* sprite = static_cast<SpriteInstance*>(clip);
-    Root* playerRoot = player->getRoot();
-    if (Character* rootMovie = playerRoot ? playerRoot->getRootMovie() : nullptr) sprite->setRootMovie(rootMovie);
-    parent->replaceDisplayObject(clip, getName().c_str(), getDepth(), nullptr, nullptr, nullptr, getRatio(),
-                                 static_cast<uint16_t>(getClipDepth()));
-    sprite->doInitActions();
-    return clip;
-}
 
 }  // namespace swf

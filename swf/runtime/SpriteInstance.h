@@ -12,6 +12,13 @@
 // A jump made by a script (gotoFrame) brings the display list to the target frame at once
 // but keeps the target's actions and frame script for the start of the next advance.
 //
+// What scripts see of a clip (SpriteInstanceMembers.cpp): the frame and label members,
+// "enabled" and the clip's place in mouse input, handlers found among its members, named
+// children that shadow members, variables by path. What makes children
+// (SpriteInstanceChildren.cpp): empty clips, symbols attached from the clip's movie, its
+// library movies or its ancestors', duplicates, movies loaded in a clip's place, and the
+// drawing canvas.
+//
 // Every operation that runs scripts or tags holds a reference to the clip while it runs,
 // since the scripts may remove it from its parent.
 
@@ -27,6 +34,7 @@ namespace swf {
 
 class ASEnvironment;
 class ASFunction;
+class Canvas;
 class MovieDefinitionSub;
 
 class SpriteInstance : public ASDisplayObjectContainer {
@@ -39,6 +47,48 @@ public:
 
     bool is(int typeId) const override;
     const char* _typeof() override;
+
+    // Script members.
+    // The frame counts (1-based), "enabled", the labels and the camera; "transform",
+    // "graphics" and "filters" read undefined until their classes exist. Everything else
+    // is the container's.
+    bool getStandardMember(as_standard_member member, ASValue* result) override;
+    // "enabled", "_fov" (the root's camera), the 3D and reflection settings and the render
+    // cache switch; "transform" and "filters" are taken and change nothing until their
+    // classes exist.
+    bool setStandardMember(as_standard_member member, const ASValue& value) override;
+    // A child of that instance name first, then the clip's own members, then the movie
+    // clip methods.
+    bool getMemberByName(const StringI& name, ASValue* result) override;
+    // ActionScript 2: "onEnterFrame" installs the enter-frame handler and a mouse handler
+    // ("onPress", "onRollOver", ...) makes the clip take mouse input. ActionScript 3: an
+    // "enterFrame" listener does the first, a "mouse..." listener the second. Taking the
+    // handler away again leaves the clip taking mouse input.
+    void notifySetMember(const String& name, const ASValue& value) override;
+    // ActionScript 2: calls the event's handler when the clip has one that is a function,
+    // with the event's arguments on the clip's stack. ActionScript 3: the enter-frame event
+    // dispatches the shared "enterFrame" event; always false.
+    bool onEvent(const EventId& id) override;
+    // The members, then the instance names of the named children.
+    void enumerate(ASEnvironment* env) override;
+    void dump(String& indent) override;
+    using ASObject::dump;
+    bool hasKeypressEvent() override;
+    // Its own flag and that of every live ancestor.
+    bool isEnabled() const override;
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    // Enabled, and a handler made it take mouse input (every clip does in ActionScript 3)
+    // or its instance name starts with "btn".
+    bool canHandleMouseEvent() override;
+
+    // Variables by path ("a.b:c"), evaluated in the clip's environment. getVariable's text
+    // lives in one buffer that every clip shares: a caller that needs it after its next
+    // call of getVariable copies it.
+    const char* getVariable(const char* path) const override;
+    void setVariable(const char* path, const char* value) override;
+    void setVariable(const char* path, const wchar_t* value) override;
+    // Installs the callback on the display object that the path names.
+    void attachDisplayCallback(const char* path, DisplayCallback callback, void* userData) override;
     // ActionScript 2: once per clip, the class registered for the clip's symbol is applied
     // and the children are constructed. ActionScript 3: only the flag.
     ASObject* construct() override;
@@ -60,7 +110,8 @@ public:
     MovieDefinition* getMovieDefinition() override;
     CharacterDef* getCharacterDef() override;
     MovieDefinitionSub* getDefinition() const { return m_def.get_ptr(); }
-    // From the clip's own movie when it is a top-level one, then from the parent.
+    // From the clip's own movie when it is a top-level one, then from its library movies
+    // in order, then from the parent.
     CharacterDef* findExportedResource(const String& name) override;
     // An instance of the definition (id 0) takes the clip's place in its live parent;
     // without a parent "character can't replace _root" is logged and the result is null.
@@ -147,6 +198,26 @@ public:
     // Text fields come with the text support; until then the call logs a line and makes
     // nothing.
     Character* createTextField(const String& name, int depth, float x, float y, float width, float height);
+    // A new clip of one empty frame, named, at the depth (replacing what is there) with
+    // identity placement.
+    Character* add_empty_movieclip(const String& name, int depth);
+    // A clip of the sprite exported under the name (see findExportedResource) at the
+    // depth, with this clip's placement, advanced once; null when no sprite is exported
+    // under the name.
+    Character* attachMovie(const String& exportName, const String& newName, int depth);
+    // The drawing canvas child, made on first use above the other children.
+    Canvas* getCanvas();
+
+    // Library movies: further top-level movies whose exported symbols attachMovie finds.
+    // Insertion refuses a name or a movie that is there already; every operation refuses a
+    // definition that is not a top-level movie.
+    virtual bool insertMovie(MovieDefinition* movie, const char* name);
+    virtual bool removeMovie(MovieDefinition* movie);
+    virtual bool removeMovie(const char* name);
+    // Puts the movie in place of the first one of that name; true also when no movie has
+    // the name (nothing changes then).
+    virtual bool replaceMovie(const char* name, MovieDefinition* movie);
+    int getLibraryMovieCount() const { return m_libraryMovies.size(); }
     // The id of the object at the depth, or -1.
     int getIdAtDepth(int depth);
     int getHighestDepth() const;
@@ -159,10 +230,19 @@ public:
     void getDragState(DragState* state) override;
     void setDragState(const DragState& state) override;
     void stopDrag() override;
+    void setFPS(float framesPerSecond);
+    // The movie file's total and loaded bytes for a clip of a top-level movie, else 0.
+    int getFileBytes() const;
+    int getLoadedBytes() const;
 
 private:
     // What the init-action tags of the clip's frames collected, and which frames ran
     // theirs.
+    // A library movie.
+    struct MovieItem {
+        String m_name;
+        smart_ptr<MovieDefinitionSub> m_definition;
+    };
     struct InitActions {
         SWF_PLAYER_ALLOCATED
         array<ActionBuffer*> m_buffers;
@@ -180,9 +260,14 @@ private:
     // bitmaps), or null, logged: an unknown id, or clips nested too deep already.
     CharacterDef* definitionToPlace(int id, const char* operation);
     void drawReflection();
+    // The label of the current frame, else of the nearest labelled frame before it; null
+    // before the first label.
+    void getCurrentLabel(ASValue* result);
+    int findLibraryMovie(const char* name) const;
 
     smart_ptr<MovieDefinitionSub> m_def;
     weak_ptr<Character> m_rootMovie;
+    array<MovieItem> m_libraryMovies;
     array<ActionBuffer*> m_actionList;
     array<ActionBuffer*> m_gotoActionList;
     InitActions* m_initActions = nullptr;
@@ -190,8 +275,10 @@ private:
     int16_t m_currentFrame = 0;
     uint8_t m_playState = PLAY;
     bool m_hasEnterFrame = false;
+    bool m_enabled = true;
     bool m_constructed = false;
     bool m_hasAdvanced = false;
+    smart_ptr<Character> m_canvas;
     FrameScripts* m_frameScripts = nullptr;
     smart_ptr<ASFunction> m_armedScript;
     smart_ptr<ASFunction> m_pendingScript;

@@ -105,6 +105,14 @@ Bytes placeObject2Body(const PlaceRecord& place, int version) { return placeBody
 
 Bytes placeObject3Body(const PlaceRecord& place, int version) { return placeBody(place, true, version); }
 
+Bytes placeNamedBody(int depth, int characterId, const std::string& name) {
+    PlaceRecord place;
+    place.depth = depth;
+    place.characterId = characterId;
+    place.name = name;
+    return placeObject2Body(place);
+}
+
 Bytes removeObjectBody(int id, int depth) {
     SwfBitWriter out;
     out.writeU16(static_cast<uint32_t>(id));

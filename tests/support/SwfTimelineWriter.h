@@ -56,6 +56,8 @@ Bytes placeObjectBody(int id, int depth, const MatrixRecord& matrix, const CxFor
 // PlaceObject2 (26) and PlaceObject3 (70); version decides the width of the event flags.
 Bytes placeObject2Body(const PlaceRecord& place, int version = 10);
 Bytes placeObject3Body(const PlaceRecord& place, int version = 10);
+// PlaceObject2 of a new named instance of the character at the depth.
+Bytes placeNamedBody(int depth, int characterId, const std::string& name);
 Bytes removeObjectBody(int id, int depth);
 Bytes removeObject2Body(int depth);
 Bytes backgroundColorBody(uint8_t r, uint8_t g, uint8_t b);

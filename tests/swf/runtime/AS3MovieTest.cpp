@@ -90,11 +90,7 @@ TEST_F(AS3Movie, TheEntryScriptRunsThenTheDocumentClassIsConstructed) {
     movie.addTag(kTagDoAbc, doAbcBody(1, "main", documentClassBlock()));
     movie.addTag(kTagSymbolClass, symbolClassBody({{0, "Main"}}));
     movie.addTag(kTagDefineSprite, defineSpriteBody(5, 1, spriteTags({{kTagShowFrame, {}}, {kTagEnd, {}}})));
-    PlaceRecord place;
-    place.depth = 1;
-    place.characterId = 5;
-    place.name = "child";
-    movie.addTag(kTagPlaceObject2, placeObject2Body(place));
+    movie.addTag(kTagPlaceObject2, placeNamedBody(1, 5, "child"));
     movie.addShowFrame();
     movie.addEnd();
     Root* root = loadRoot(movie.fws());

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "swf/core/DisplayList.h"
+#include "swf/core/TypeIds.h"
 #include "swf/runtime/CharacterHandle.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
+#include "tests/support/SwfTagWriter.h"
+#include "tests/support/SwfTimelineWriter.h"
 #include "tests/support/swf/PlayerFixture.h"
+#include "tests/support/swf/RuntimeFixture.h"
 
 using namespace swf;
 
@@ -134,5 +138,57 @@ TEST_F(Handles, GotoAndPlayNeedsAClipWithTheLabel) {
     // isEnabled is the object's own answer.
     EXPECT_TRUE(handle.isEnabled());
     clip->enabled = false;
+    EXPECT_FALSE(handle.isEnabled());
+}
+
+namespace {
+
+// A movie placing "clip", a sprite of three frames labelled "one", "two" and "three".
+std::vector<uint8_t> labelledMovie() {
+    using namespace testsupport;
+    SwfWriter movie;
+    movie.setVersion(8);
+    movie.addTag(kTagDefineSprite, defineSpriteBody(1, 3, spriteTags({{kTagFrameLabel, frameLabelBody("one")},
+                                                                      {kTagShowFrame, {}},
+                                                                      {kTagFrameLabel, frameLabelBody("two")},
+                                                                      {kTagShowFrame, {}},
+                                                                      {kTagFrameLabel, frameLabelBody("three")},
+                                                                      {kTagShowFrame, {}},
+                                                                      {kTagEnd, {}}})));
+    movie.addTag(kTagPlaceObject2, placeNamedBody(1, 1, "clip"));
+    movie.addShowFrame();
+    movie.addEnd();
+    return movie.fws();
+}
+
+class TimelineHandles : public swftest::RuntimeFixture {};
+
+}  // namespace
+
+TEST_F(TimelineHandles, GotoAndPlayOfAnUnknownLabelLeavesThePlayState) {
+    ASSERT_NE(nullptr, loadRoot(labelledMovie()));
+    SpriteInstance* movie = static_cast<SpriteInstance*>(rootMovie());
+    Character* clip = movie->getDisplayList().getCharacterAtDepth(1);
+    ASSERT_TRUE(clip && clip->is(AS_SPRITE));
+    m_root->advance(0.0f, false);
+    m_root->advance(1.0f / 12.0f, false);
+    ASSERT_EQ(1, clip->getCurrentFrame());
+    CharacterHandle handle = clip->getHandle();
+
+    for (Character::PlayState state : {Character::PLAY, Character::STOP}) {
+        clip->setPlayState(state);
+        EXPECT_FALSE(handle.gotoAndPlay("four")) << state;
+        EXPECT_EQ(state, clip->getPlayState()) << state;
+        EXPECT_EQ(1, clip->getCurrentFrame()) << state;
+    }
+    EXPECT_TRUE(handle.gotoAndPlay("THREE"));  // labels do not regard case
+    EXPECT_EQ(2, clip->getCurrentFrame());
+    EXPECT_EQ(Character::PLAY, clip->getPlayState());
+    m_root->advance(1.0f / 12.0f, false);
+    EXPECT_EQ(0, clip->getCurrentFrame());  // played on, round to the first frame
+
+    // Enabled is the clip's flag and its ancestors'.
+    EXPECT_TRUE(handle.isEnabled());
+    swftest::set(movie, "enabled", ASValue(false));
     EXPECT_FALSE(handle.isEnabled());
 }

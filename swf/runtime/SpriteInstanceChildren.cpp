@@ -1,0 +1,206 @@
+// What makes a movie clip's children: empty clips, symbols attached by their export name
+// (from the clip's movie, its library movies or an ancestor's), duplicates, text fields,
+// a definition or a movie put in the clip's place, and the drawing canvas.
+
+#include <cstring>
+
+#include "swf/core/Canvas.h"
+#include "swf/core/Log.h"
+#include "swf/core/MovieDefImpl.h"
+#include "swf/core/SpriteDefinition.h"
+#include "swf/core/TypeIds.h"
+#include "swf/runtime/Player.h"
+#include "swf/runtime/Root.h"
+#include "swf/runtime/SpriteInstance.h"
+
+namespace swf {
+
+namespace {
+
+bool isTopLevelMovie(const MovieDefinition* movie) { return movie && movie->is(AS_MOVIE_DEF); }
+
+}  // namespace
+
+Character* SpriteInstance::add_empty_movieclip(const String& name, int depth) {
+    Player* player = getPlayer();
+    if (!player) return nullptr;
+    smart_ptr<Character> hold(this);
+    smart_ptr<Character> clip(player->createSpriteInstance(new SpriteDefinition(player, nullptr), getRootMovie(), this, 0));
+    clip->setName(name);
+    getDisplayList().addDisplayObject(clip.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0);
+    invalidateRenderCache();
+    return clip.get_ptr();
+}
+
+Character* SpriteInstance::attachMovie(const String& exportName, const String& newName, int depth) {
+    Player* player = getPlayer();
+    CharacterDef* def = findExportedResource(exportName);
+    if (!player || !def || !def->is(AS_SPRITE_DEF)) return nullptr;
+    smart_ptr<Character> hold(this);
+    smart_ptr<CharacterDef> holdDef(def);
+    smart_ptr<Character> clip(
+        player->createSpriteInstance(static_cast<SpriteDefinition*>(def), getRootMovie(), this, -1));
+    clip->setName(newName);
+    getDisplayList().addDisplayObject(clip.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0);
+    // Copies of this clip's own placement: the child must not point into a record that
+    // dies with this clip.
+    clip->setCxForm(getCxForm());
+    clip->setMatrix(getMatrix());
+    clip->setEffect(getEffect());
+    invalidateRenderCache();
+    clip->advance(1.0f);
+    return clip.get_ptr();
+}
+
+Character* SpriteInstance::cloneDisplayObject(const String& name, int depth) {
+    Player* player = getPlayer();
+    Character* parent = getParent();
+    if (!player || !parent || !parent->is(AS_SPRITE)) {
+        logError("can't clone _root\n");
+        return nullptr;
+    }
+    smart_ptr<Character> hold(this);
+    smart_ptr<Character> holdParent(parent);
+    MovieDefinitionSub* def = m_def.get_ptr();
+    // A clip a script made or a movie loaded is made again from a movie definition only.
+    const int id = getId() == -1 ? -1 : 0;
+    if (id == -1 && def && !def->is(AS_MOVIE_DEF)) def = nullptr;
+    smart_ptr<Character> clone(player->createSpriteInstance(def, getRootMovie(), parent, id));
+    if (!clone) return nullptr;
+    clone->setName(name);
+    static_cast<SpriteInstance*>(parent)->getDisplayList().addDisplayObject(
+        clone.get_ptr(), depth, true, nullptr, nullptr, nullptr, getRatio(), static_cast<uint16_t>(getClipDepth()));
+    if (id == 0 && m_canvas)
+        logMsg("cloneDisplayObject('%s'): the drawing is not copied until vector shapes are available\n",
+               name.c_str());
+    clone->setCxForm(getCxForm());
+    clone->setMatrix(getMatrix());
+    clone->setEffect(getEffect());
+    copyTo(clone.get_ptr());
+    return clone.get_ptr();
+}
+
+Character* SpriteInstance::createTextField(const String& name, int depth, float, float, float, float) {
+    logMsg("createTextField('%s', %d): text fields are not available yet\n", name.c_str(), depth);
+    return nullptr;
+}
+
+Canvas* SpriteInstance::getCanvas() {
+    if (!m_canvas) {
+        Player* player = getPlayer();
+        if (!player) return nullptr;
+        smart_ptr<Character> hold(this);
+        smart_ptr<Canvas> def = new Canvas(player);
+        smart_ptr<Character> canvas(def->createCharacterInstance(this, -1));
+        if (!canvas) return nullptr;
+        m_canvas = canvas;
+        getDisplayList().addDisplayObject(canvas.get_ptr(), getHighestDepth(), true, nullptr, nullptr, nullptr, 0, 0);
+        invalidateRenderCache();
+    }
+    CharacterDef* def = m_canvas->getCharacterDef();
+    return def && def->is(AS_CANVAS) ? static_cast<Canvas*>(def) : nullptr;
+}
+
+// Library movies.
+
+int SpriteInstance::findLibraryMovie(const char* name) const {
+    if (!name) return -1;
+    for (int i = 0; i < m_libraryMovies.size(); ++i) {
+        if (std::strcmp(m_libraryMovies[i].m_name.c_str(), name) == 0) return i;
+    }
+    return -1;
+}
+
+bool SpriteInstance::insertMovie(MovieDefinition* movie, const char* name) {
+    if (!isTopLevelMovie(movie)) return false;
+    if (findLibraryMovie(name) >= 0) return false;
+    for (const MovieItem& item : m_libraryMovies) {
+        if (item.m_definition.get_ptr() == movie) return false;
+    }
+    MovieItem item;
+    item.m_name = name ? name : "";
+    item.m_definition = static_cast<MovieDefImpl*>(movie);
+    m_libraryMovies.push_back(item);
+    return true;
+}
+
+bool SpriteInstance::removeMovie(const char* name) {
+    const int index = findLibraryMovie(name);
+    if (index < 0) return false;
+    m_libraryMovies.remove(index);
+    return true;
+}
+
+bool SpriteInstance::removeMovie(MovieDefinition* movie) {
+    if (!isTopLevelMovie(movie)) return false;
+    for (int i = 0; i < m_libraryMovies.size(); ++i) {
+        if (m_libraryMovies[i].m_definition.get_ptr() != movie) continue;
+        m_libraryMovies.remove(i);
+        return true;
+    }
+    return false;
+}
+
+bool SpriteInstance::replaceMovie(const char* name, MovieDefinition* movie) {
+    if (!isTopLevelMovie(movie)) return false;
+    const int index = findLibraryMovie(name);
+    if (index >= 0) m_libraryMovies[index].m_definition = static_cast<MovieDefImpl*>(movie);
+    return true;
+}
+
+CharacterDef* SpriteInstance::findExportedResource(const String& name) {
+    // The definitions keep what they export.
+    if (m_def && m_def->is(AS_MOVIE_DEF)) {
+        if (CharacterDef* found = m_def->getExportedResource(name).get_ptr()) return found;
+    }
+    for (int i = 0; i < m_libraryMovies.size(); ++i) {
+        MovieDefinitionSub* movie = m_libraryMovies[i].m_definition.get_ptr();
+        if (CharacterDef* found = movie ? movie->getExportedResource(name).get_ptr() : nullptr) return found;
+    }
+    return Character::findExportedResource(name);
+}
+
+// Taking the clip's place.
+
+Character* SpriteInstance::replaceMe(CharacterDef* def) {
+    Character* parent = getParent();
+    if (!parent) {
+        logError("character can't replace _root\n");
+        return nullptr;
+    }
+    if (!def) return nullptr;
+    smart_ptr<Character> hold(this);
+    Character* replacement = def->createCharacterInstance(parent, 0);
+    if (!replacement) return nullptr;
+    parent->replaceDisplayObject(replacement, getName().c_str(), getDepth(), nullptr, nullptr, nullptr, getRatio(),
+                                 static_cast<uint16_t>(getClipDepth()));
+    return replacement;
+}
+
+Character* SpriteInstance::replaceMe(MovieDefinition* movie) {
+    Player* player = getPlayer();
+    if (!player || !movie || !movie->is(AS_MOVIE_DEF)) return nullptr;
+    MovieDefImpl* definition = static_cast<MovieDefImpl*>(movie);
+    Character* parent = getParent();
+    if (!parent) {
+        // The new root becomes the player's; the root it replaces keeps it alive.
+        Root* previous = player->getRoot();
+        smart_ptr<Root> root = definition->createInstance();
+        if (!root) return nullptr;
+        if (previous && previous != root.get_ptr()) previous->setSuccessor(root.get_ptr());
+        return root->getRootMovie();
+    }
+    smart_ptr<Character> hold(this);
+    smart_ptr<Character> holdParent(parent);
+    Character* clip = player->createSpriteInstance(definition, getRootMovie(), parent, -1);
+    smart_ptr<Character> holdClip(clip);
+    SpriteInstance* sprite = static_cast<SpriteInstance*>(clip);
+    Root* playerRoot = player->getRoot();
+    if (Character* rootMovie = playerRoot ? playerRoot->getRootMovie() : nullptr) sprite->setRootMovie(rootMovie);
+    parent->replaceDisplayObject(clip, getName().c_str(), getDepth(), nullptr, nullptr, nullptr, getRatio(),
+                                 static_cast<uint16_t>(getClipDepth()));
+    sprite->doInitActions();
+    return clip;
+}
+
+}  // namespace swf
