@@ -69,7 +69,7 @@ void Root::getMouseState(int* x, int* y, int* buttons) const {
 
 void Root::startDrag(Character* character, bool lockCenter, bool bounded, const Rect& bounds) {
     stopDrag();
-    Character::DragState state;
+    Character::DragState& state = m_dragState;
     state.m_character = character;
     state.m_lockCenter = lockCenter;
     state.m_bounded = bounded;
@@ -77,10 +77,12 @@ void Root::startDrag(Character* character, bool lockCenter, bool bounded, const 
     state.m_yMin = bounds.m_y_min;
     state.m_xMax = bounds.m_x_max;
     state.m_yMax = bounds.m_y_max;
-    m_dragState = state;
+    // The first drag step takes the offset anew.
+    state.m_offsetTaken = false;
     if (character) character->notifyNeedAdvance();
 }
 
-void Root::stopDrag() { m_dragState = Character::DragState(); }
+// Only the dragged object goes; the rest of the record stays for whoever reads it.
+void Root::stopDrag() { m_dragState.m_character = nullptr; }
 
 }  // namespace swf

@@ -83,6 +83,20 @@ TEST_F(MouseDrag, TheGrabOffsetIsKept) {
     m_clip->stopDrag();
     p = moveTo(0, 0);
     EXPECT_EQ(190, p.m_x);
+    // Stopping forgets the object only.
+    m_clip->getDragState(&state);
+    EXPECT_EQ(nullptr, state.m_character.get_ptr());
+    EXPECT_TRUE(state.m_offsetTaken);
+    EXPECT_EQ(10, state.m_offsetX);
+
+    // A new drag takes its offset anew: the clip does not jump.
+    drag(false);
+    p = moveTo(10, 10);
+    EXPECT_EQ(190, p.m_x);
+    EXPECT_EQ(195, p.m_y);
+    p = moveTo(20, 30);
+    EXPECT_EQ(200, p.m_x);
+    EXPECT_EQ(215, p.m_y);
 }
 
 TEST_F(MouseDrag, LockCentreAndBounds) {

@@ -234,3 +234,63 @@ TEST_F(RootAdvance, AHeaderFrameRateOfZeroPlaysAtThirtyFramesPerSecond) {
     root->advance(1.0f / 30.0f, false);
     EXPECT_EQ((std::vector<std::string>{"one", "two"}), takeTraces());
 }
+
+namespace {
+
+// A millisecond clock that moves on 20 ms at every reading, so that a sweep slice with the
+// root's 10 ms budget is past its deadline after its first batch. Set near 65,536 s, its
+// tick falls back to 0 on the way.
+int64_t g_clockMs = 0;
+
+void steppingClock(int64_t* seconds, int32_t* microseconds) {
+    *seconds = g_clockMs / 1000;
+    *microseconds = static_cast<int32_t>(g_clockMs % 1000) * 1000;
+    g_clockMs += 20;
+}
+
+}  // namespace
+
+TEST_F(RootAdvance, EachCallSweepsOneSliceOfTheCollectionItStarted) {
+    smart_ptr<Root> root = new Root(player());
+    smart_ptr<SteppedClip> clip = new SteppedClip(player());
+    root->setRootMovie(clip.get_ptr());
+    root->setFrameRate(1);
+    root->advance(0.0f, false);  // the first frame and the first collection
+    player()->clearGarbageWait();
+    ASSERT_EQ(Player::SWEEP_IDLE, player()->getSweepState());
+
+    // Unreachable but pinned by native code: it and what it holds stay.
+    weak_ptr<ASObject> pinned(new ASObject(player()));
+    weak_ptr<ASObject> member(new ASObject(player()));
+    swftest::set(pinned, "member", ASValue(member.get_ptr()));
+    pinned->pin();
+    const int kept = player()->getHeapSize();
+    for (int i = 0; i < 5000; ++i) new ASObject(player());
+    ASSERT_EQ(kept + 5000, player()->getHeapSize());
+
+    timer::setTimeSource(&steppingClock);
+    g_clockMs = 1000000;
+    const int epoch = player()->getEpoch();
+    root->advance(2.0f, false);  // a frame, 2 s after the first: a new collection
+    EXPECT_EQ(epoch + 1, player()->getEpoch());
+    EXPECT_EQ(kept + 5000 - 1024, player()->getHeapSize());
+    for (int slice = 2; slice <= 3; ++slice) {
+        root->advance(0.25f, false);  // no frame: a slice only
+        EXPECT_EQ(kept + 5000 - slice * 1024, player()->getHeapSize()) << slice;
+        EXPECT_EQ(Player::SWEEP_RUNNING, player()->getSweepState());
+    }
+    EXPECT_EQ(epoch + 1, player()->getEpoch());
+
+    // The deadline is read at 65,535.995 s; the batches after it read the clock after its
+    // fall-back to 0, so the slice never finds its deadline passed and sweeps the other
+    // 1,928 in one call.
+    g_clockMs = 65535995;
+    root->advance(0.25f, false);
+    EXPECT_LT(timer::getMilliseconds(), 1000);
+    EXPECT_EQ(Player::SWEEP_IDLE, player()->getSweepState());
+    EXPECT_EQ(kept, player()->getHeapSize());
+    ASSERT_NE(nullptr, pinned.get_ptr());
+    ASSERT_NE(nullptr, member.get_ptr());
+    EXPECT_EQ(member.get_ptr(), pinned->findOwnMember(StringI("member"))->toObject());
+    pinned->unpin();
+}

@@ -19,6 +19,7 @@
 #include "swf/runtime/SpriteInstance.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/swf/MovieFixture.h"
+#include "tests/support/swf/RuntimeFixture.h"
 
 using namespace swf;
 using swftest::get;
@@ -287,4 +288,59 @@ TEST_F(RootDisplay, StageSizeCameraAndProjection) {
     m_root->screenToLogical(p);  // the bounds stay 480 x 320 over a frame half that size
     EXPECT_FLOAT_EQ(240.0f, p.m_x);
     EXPECT_FLOAT_EQ(160.0f, p.m_y);
+}
+
+namespace {
+
+// Movies loaded the way the host loads them, with their scripts' trace lines.
+class LoadedRootDisplay : public swftest::RuntimeFixture {
+protected:
+    // A 480 x 320 ActionScript 2 movie whose one frame runs the block.
+    Root* loadMovie(const std::vector<uint8_t>& frameActions) {
+        testsupport::SwfWriter movie;
+        movie.setVersion(8);
+        movie.setFrameRect(0, 480 * 20, 0, 320 * 20);
+        movie.addTag(testsupport::kTagDoAction, frameActions);
+        movie.addShowFrame();
+        movie.addEnd();
+        return loadRoot(movie.fws());
+    }
+};
+
+}  // namespace
+
+TEST_F(LoadedRootDisplay, TheFirstFrameReadsTheViewportOfTheFrameSize) {
+    // trace(_global.Viewport.xMin) and so on.
+    testsupport::As2Assembler block;
+    for (const char* edge : {"xMin", "yMin", "xMax", "yMax"}) {
+        block.push({"_global"}).op(ACTION_GET_VARIABLE).push({"Viewport"}).op(ACTION_GET_MEMBER);
+        block.push({edge}).op(ACTION_GET_MEMBER).trace();
+    }
+    block.end();
+    Root* root = loadMovie(block.bytes());
+    ASSERT_NE(nullptr, root);
+    EXPECT_FALSE(player()->isAS3());
+    root->advance(0.0001f, false);
+    EXPECT_EQ((std::vector<std::string>{"0", "0", "480", "320"}), takeTraces());
+}
+
+TEST_F(LoadedRootDisplay, AnInvisibleRootIsNeitherDrawnNorStarted) {
+    Root* root = loadMovie(swftest::traceBlock("frame 1"));
+    ASSERT_NE(nullptr, root);
+    RecordingRenderHandler* handler = RecordingRenderHandler::current();
+    rootMovie()->setVisible(false);
+    handler->calls.clear();
+    root->display();
+    EXPECT_TRUE(handler->calls.empty());
+    EXPECT_FALSE(root->isFirstFrameDone());
+    EXPECT_TRUE(takeTraces().empty());
+
+    // Shown again, the next pass starts the movie and draws it.
+    rootMovie()->setVisible(true);
+    root->display();
+    EXPECT_TRUE(root->isFirstFrameDone());
+    EXPECT_EQ(std::vector<std::string>{"frame 1"}, takeTraces());
+    ASSERT_FALSE(handler->calls.empty());
+    EXPECT_EQ("camera 55 480x320", handler->calls.front());
+    EXPECT_EQ("context null", handler->calls.back());
 }
