@@ -66,6 +66,7 @@ void SpriteDefinition::read(Stream* in) {
         m_frameCount = m_playlists.size() > 0 ? m_playlists.size() : 1;
     }
     while (!m_destroying && in->getPosition() < end) {
+        const int start = in->getPosition();
         const int code = in->openTag();
         if (code == kShowFrame) {
             showFrame();
@@ -77,6 +78,12 @@ void SpriteDefinition::read(Stream* in) {
                 logMsg("*** no tag loader for type %d\n", code);
         }
         in->closeTag();
+        // Past the end of the data the stream stands still and reads zeros, while the
+        // sprite's declared end may lie further on.
+        if (in->getPosition() <= start) {
+            logError("error: sprite data ends before the sprite's end; the rest is not read\n");
+            break;
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "swf/core/SwfEvent.h"
 #include "swf/core/TypeIds.h"
 #include "swf/render/RenderCache.h"
+#include "swf/runtime/PlacementBudget.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
 #include "swf/vm/AS3Function.h"
@@ -164,6 +165,7 @@ void SpriteInstance::setHasEnterFrameHandler(bool has) {
 
 void SpriteInstance::advance(float deltaSeconds) {
     smart_ptr<Character> hold(this);
+    PlacementBudget budget;
     if (!m_hasAdvanced) {
         construct();
         // The root's onLoad comes from its Root, after the first frame's actions ran.
@@ -255,6 +257,7 @@ void SpriteInstance::callFrameScript(ASFunction* function) {
 void SpriteInstance::executeFrameTags(int frame, bool stateOnly) {
     if (!m_def || frame < 0 || frame >= getFrameCount()) return;
     smart_ptr<Character> hold(this);
+    PlacementBudget budget;
     smart_ptr<MovieDefinitionSub> def(m_def);
 
     if (m_initActions && frame < m_initActions->m_done.size() && !m_initActions->m_done[frame]) {
@@ -502,10 +505,8 @@ Character* SpriteInstance::addDisplayObject(uint16_t id, const String& name, con
                                             int depth, bool replaceIfDepthIsOccupied, const CxForm* cxform,
                                             const Matrix* matrix, const Effect* effect, float ratio,
                                             uint16_t clipDepth) {
-    CharacterDef* def = definitionToPlace(id, "addDisplayObject");
-    if (!def) return nullptr;
+    PlacementBudget budget;
     smart_ptr<Character> hold(this);
-    smart_ptr<CharacterDef> holdDef(def);
     DisplayList& list = getDisplayList();
     if (Character* existing = list.getCharacterAtDepth(depth)) {
         if (existing->getId() == id &&
@@ -515,6 +516,11 @@ Character* SpriteInstance::addDisplayObject(uint16_t id, const String& name, con
         }
     }
 
+    if (!PlacementBudget::hasRoom("addDisplayObject", id)) return nullptr;
+    CharacterDef* def = definitionToPlace(id, "addDisplayObject");
+    if (!def) return nullptr;
+    smart_ptr<CharacterDef> holdDef(def);
+    PlacementBudget::count();
     smart_ptr<Character> child(def->createCharacterInstance(this, id));
     if (!child) return nullptr;
     if (name.length() > 0) child->setName(name);
@@ -541,8 +547,11 @@ void SpriteInstance::moveDisplayObject(int depth, const CxForm* cxform, const Ma
 void SpriteInstance::replaceDisplayObject(uint16_t id, const char* name, int depth, const CxForm* cxform,
                                           const Matrix* matrix, const Effect* effect, float ratio,
                                           uint16_t clipDepth) {
+    PlacementBudget budget;
+    if (!PlacementBudget::hasRoom("replaceDisplayObject", id)) return;
     CharacterDef* def = definitionToPlace(id, "replaceDisplayObject");
     if (!def) return;
+    PlacementBudget::count();
     smart_ptr<Character> hold(this);
     smart_ptr<CharacterDef> holdDef(def);
     smart_ptr<Character> child(def->createCharacterInstance(this, id));

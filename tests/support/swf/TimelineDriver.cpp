@@ -8,6 +8,7 @@
 #include "swf/core/Matrix.h"
 #include "swf/core/MovieDefinitionSub.h"
 #include "swf/render/Effect.h"
+#include "swf/runtime/PlacementBudget.h"
 
 namespace swftest {
 
@@ -57,6 +58,8 @@ bool TimelineDriver::gotoFrame(int target) {
 void TimelineDriver::executeFrameTags(int frame, bool stateOnly) {
     if (!m_timeline) return;
     swf::smart_ptr<swf::Character> hold(this);
+    // One frame run, as a sprite's own.
+    swf::PlacementBudget budget;
     const swf::array<swf::ExecuteTag*>& tags = m_timeline->getPlaylist(frame);
     for (int i = 0; i < tags.size(); ++i) {
         if (stateOnly)

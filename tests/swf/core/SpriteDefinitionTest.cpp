@@ -203,6 +203,29 @@ TEST_F(SpriteDefinitionTest, DeeplyNestedSpritesAreCutOff) {
     EXPECT_EQ(countLogged("is nested 17 tags deep; skipped"), 1);
 }
 
+TEST_F(SpriteDefinitionTest, ASpriteWhoseDataEndsEarlyIsReadUpToThatEnd) {
+    // The sprite tag and the file both claim 4,000 bytes more than there are: past the
+    // data the stream stands still, and the sprite's reading must end there.
+    const Bytes tags = spriteTags({{kTagPlaceObject2, placeObject2Body(placing(1, 2, false))}, {kTagShowFrame, {}}});
+    Bytes body = defineSpriteBody(1, 2, tags);
+    const size_t claimed = body.size() + 4000;
+    Bytes header = SwfWriter::tagBytes(kTagDefineSprite, {}, true);
+    for (int i = 0; i < 4; ++i) header[2 + i] = static_cast<uint8_t>(claimed >> (8 * i));
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "CWS" : "FWS");
+        SwfWriter writer;
+        writer.setVersion(10);
+        writer.addRaw(header);
+        writer.addRaw(body);
+        writer.setDeclaredLength(static_cast<uint32_t>(8 + 5 + claimed + 100));
+        smart_ptr<MovieDefImpl> movie = load(compressed ? writer.cws() : writer.fws());
+        ASSERT_NE(movie, nullptr);
+        SpriteDefinition* sprite = spriteOf(movie.get_ptr());
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getPlaylist(0).size(), 1);
+    }
+}
+
 TEST_F(SpriteDefinitionTest, RunTimeSpriteHasOneFrameOfOneIdleTag) {
     smart_ptr<SpriteDefinition> sprite = new SpriteDefinition(player(), nullptr);
     EXPECT_EQ(sprite->getFrameCount(), 1);

@@ -13,6 +13,7 @@
 #include "swf/core/Log.h"
 #include "swf/core/TypeIds.h"
 #include "swf/runtime/BitmapInfoFactory.h"
+#include "swf/runtime/PlacementBudget.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/SpriteInstance.h"
 #include "swf/vm/ASCppFunction.h"
@@ -314,6 +315,49 @@ TEST_F(MovieClipTimeline, ASpriteThatPlacesItselfStopsNesting) {
     }
     EXPECT_EQ(128, depth);
     root->advance(0.0f, false);
+    root->display();
+}
+
+namespace {
+
+int charactersUnder(Character* c) {
+    if (!c->is(AS_SPRITE)) return 0;
+    DisplayList& list = static_cast<SpriteInstance*>(c)->getDisplayList();
+    int count = list.size();
+    for (int i = 0; i < list.size(); ++i) count += charactersUnder(list.getCharacter(i));
+    return count;
+}
+
+}  // namespace
+
+TEST_F(MovieClipTimeline, ASpriteThatPlacesItselfTwiceStopsAtTheBudgetOfItsRun) {
+    // Twice per level, 128 levels deep: without a bound on the run this never ends.
+    SwfWriter movie;
+    movie.setFrameCount(2);
+    defineChildren(movie);
+    movie.addTag(kTagDefineSprite,
+                 defineSpriteBody(1, 1, spriteTags({{kTagPlaceObject2, placeObject2Body(placing(1, 1, "a"))},
+                                                    {kTagPlaceObject2, placeObject2Body(placing(2, 1, "b"))},
+                                                    {kTagShowFrame, {}},
+                                                    {kTagEnd, {}}})));
+    movie.addTag(kTagPlaceObject2, placeObject2Body(placing(1, 1, "tree")));
+    movie.addShowFrame();
+    movie.addTag(kTagPlaceObject2, placeObject2Body(placing(2, 20, "later")));
+    movie.addShowFrame();
+    movie.addEnd();
+    Root* root = loadRoot(movie.fws());
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(PlacementBudget::kMaxPlaced, charactersUnder(rootMovie()));
+    EXPECT_EQ(1, countLogged(std::to_string(PlacementBudget::kMaxPlaced) +
+                             " characters placed in one run; cid = 1 and the rest not placed"));
+
+    // The next frame is a run of its own, with the whole budget again.
+    root->advance(0.0f, false);  // the first frame
+    root->advance(1.0f, false);
+    SpriteInstance* movieClip = static_cast<SpriteInstance*>(rootMovie());
+    EXPECT_EQ(1, movieClip->getCurrentFrame());
+    ASSERT_NE(nullptr, movieClip->getDisplayList().getCharacterAtDepth(2));
+    EXPECT_STREQ("later", movieClip->getDisplayList().getCharacterAtDepth(2)->getName().c_str());
     root->display();
 }
 
