@@ -29,8 +29,11 @@ public:
     // Label (compared without regard to case) to frame.
     std::map<std::string, int> labels;
 
+    // Every request is recorded; like a real timeline (at most 65,535 frames), the clip
+    // only moves to a frame it could have.
     bool gotoFrame(int frame) override {
         calls.push_back("gotoFrame " + std::to_string(frame));
+        if (frame < 0 || frame > 0xFFFF) return false;
         currentFrame = frame;
         return true;
     }
