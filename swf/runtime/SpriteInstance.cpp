@@ -488,6 +488,7 @@ void SpriteInstance::setFrameScript(int frame) {
 
 CharacterDef* SpriteInstance::definitionToPlace(int id, const char* operation) {
     if (!m_def) return nullptr;
+    if (!PlacementBudget::hasRoom(operation, id)) return nullptr;
     CharacterDef* def = m_def->getCharacterDef(id);
     if (!def) def = m_def->getBitmapCharacter(id);
     if (!def) {
@@ -498,6 +499,7 @@ CharacterDef* SpriteInstance::definitionToPlace(int id, const char* operation) {
         logError("sprite::%s(): clips nested %d deep; cid = %d not placed\n", operation, kMaxClipNesting, id);
         return nullptr;
     }
+    PlacementBudget::count();
     return def;
 }
 
@@ -516,11 +518,9 @@ Character* SpriteInstance::addDisplayObject(uint16_t id, const String& name, con
         }
     }
 
-    if (!PlacementBudget::hasRoom("addDisplayObject", id)) return nullptr;
     CharacterDef* def = definitionToPlace(id, "addDisplayObject");
     if (!def) return nullptr;
     smart_ptr<CharacterDef> holdDef(def);
-    PlacementBudget::count();
     smart_ptr<Character> child(def->createCharacterInstance(this, id));
     if (!child) return nullptr;
     if (name.length() > 0) child->setName(name);
@@ -548,10 +548,8 @@ void SpriteInstance::replaceDisplayObject(uint16_t id, const char* name, int dep
                                           const Matrix* matrix, const Effect* effect, float ratio,
                                           uint16_t clipDepth) {
     PlacementBudget budget;
-    if (!PlacementBudget::hasRoom("replaceDisplayObject", id)) return;
     CharacterDef* def = definitionToPlace(id, "replaceDisplayObject");
     if (!def) return;
-    PlacementBudget::count();
     smart_ptr<Character> hold(this);
     smart_ptr<CharacterDef> holdDef(def);
     smart_ptr<Character> child(def->createCharacterInstance(this, id));

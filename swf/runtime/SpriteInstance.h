@@ -256,8 +256,9 @@ private:
     // Calls a frame script with the clip as this.
     void callFrameScript(ASFunction* function);
     void enterNextFrame();
-    // The definition of a character id for a place tag (the characters, then the
-    // bitmaps), or null, logged: an unknown id, or clips nested too deep already.
+    // The definition of a new character for a place tag (the characters, then the
+    // bitmaps), counted against the run's placement budget; or null, logged: the budget
+    // spent, an unknown id, or clips nested too deep already.
     CharacterDef* definitionToPlace(int id, const char* operation);
     void drawReflection();
     // The label of the current frame, else of the nearest labelled frame before it; null
