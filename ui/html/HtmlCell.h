@@ -25,6 +25,7 @@ public:
     virtual int getMaxTotalWidth() const { return m_width; }
     // The cell at (x, y), relative to this cell (see HtmlCell.cpp for the flags).
     virtual HtmlCell* findCellByPos(int x, int y, unsigned int flags);
+    // A cell of any size; the line layout relies on a cell without a break having no size.
     virtual bool isLinebreakAllowed() const { return m_width != 0 || m_height != 0; }
     virtual bool isTerminalCell() const { return true; }
     virtual TagA* getLink(int x, int y) const;

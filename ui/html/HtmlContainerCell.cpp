@@ -229,12 +229,11 @@ HtmlCell* HtmlContainerCell::fillLine(HtmlCell* first, long long lineWidth, bool
             x += e->getWidth();
             naturalWidth += e->getMaxTotalWidth();
         }
+        // The word ahead: next and the cells after it up to the first that allows a break.
+        // Those have no size (a cell of any size allows a break), so the word is next's
+        // width; adding their zeros one by one made a run of empty cells quadratic.
         HtmlCell* next = e->getNext();
-        long long word = 0;
-        if (next) {
-            word = next->getWidth();
-            for (HtmlCell* c = next->getNext(); c && !c->isLinebreakAllowed(); c = c->getNext()) word += c->getWidth();
-        }
+        long long word = next ? next->getWidth() : 0;
         if (autoBreak && next && x + word > lineWidth && x < lineWidth && !e->forceBreakLine()) {
             if (next->breakCell(clampToInt(lineWidth - x))) word = lineWidth - x;
         }
