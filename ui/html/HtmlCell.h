@@ -46,8 +46,12 @@ public:
     virtual HtmlCell* removeFirstChild() { return nullptr; }
     // The line ends after this cell.
     virtual bool forceBreakLine() const { return false; }
-    // Called instead of draw for a cell outside the clip range.
-    virtual void drawInvisible() {}
+    // Called instead of draw for a cell outside the clip range (with what draw would get):
+    // nothing is drawn, but what lives outside the renderer (a script's scene node) is
+    // still put in its place.
+    virtual void drawInvisible(HtmlRenderInterface* renderer, int x, int y) {
+        (void)renderer, (void)x, (void)y;
+    }
 
     // This cell's position plus those of its ancestors below stop (or up to the root).
     void getAbsPos(int& x, int& y, const HtmlCell* stop = nullptr) const;

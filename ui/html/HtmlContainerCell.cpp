@@ -75,8 +75,12 @@ HtmlCell* HtmlContainerCell::removeFirstChild() {
     return child;
 }
 
-void HtmlContainerCell::drawInvisible() {
-    for (HtmlCell* c = m_firstChild; c; c = c->getNext()) c->drawInvisible();
+// As in draw, a disabled container's cells are left alone.
+void HtmlContainerCell::drawInvisible(HtmlRenderInterface* renderer, int x, int y) {
+    if (!m_enabled) return;
+    x = clampToInt(static_cast<long long>(x) + m_x);
+    y = clampToInt(static_cast<long long>(y) + m_y);
+    for (HtmlCell* c = m_firstChild; c; c = c->getNext()) c->drawInvisible(renderer, x, y);
 }
 
 void HtmlContainerCell::insertCell(HtmlCell* cell) {
@@ -306,6 +310,6 @@ void HtmlContainerCell::draw(HtmlRenderInterface* renderer, int x, int y, int cl
         if (clipBottom >= top && clipTop < top + c->getHeight())
             c->draw(renderer, x, y, clipTop, clipBottom);
         else
-            c->drawInvisible();
+            c->drawInvisible(renderer, x, y);
     }
 }
