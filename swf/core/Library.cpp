@@ -7,6 +7,7 @@
 #include "swf/core/Log.h"
 #include "swf/core/PlayerContext.h"
 #include "swf/core/TagLoaderRegistry.h"
+#include "swf/lib/ASSprite.h"
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/StandardMember.h"
 #include "swf/vm/AS3Function.h"
@@ -40,6 +41,7 @@ void initialize(const InitializationParameters& params) {
     setLogSink(&logToHost, nullptr);
     if (g_services.createRenderHandler) g_renderHandler = g_services.createRenderHandler(params);
     if (g_renderHandler) g_renderHandler->open();
+    registerSpriteMethods();
     registerAS3FunctionMethods();
     registerScriptFunctionMethods();
     standardMethodMapInit();

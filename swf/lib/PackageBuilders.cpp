@@ -12,8 +12,6 @@ ASPackage* emptyPackage(Player* player, const char* name) { return new ASPackage
 
 }  // namespace
 
-ASPackage* textInitPackage(Player* player) { return emptyPackage(player, "flash.text"); }
-
 ASPackage* utilsInitPackage(Player* player) { return emptyPackage(player, "flash.utils"); }
 
 ASPackage* netInitPackage(Player* player) { return emptyPackage(player, "flash.net"); }

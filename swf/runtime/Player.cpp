@@ -18,10 +18,20 @@
 #include "swf/core/Timer.h"
 #include "swf/lib/ASArray.h"
 #include "swf/lib/ASBoolean.h"
+#include "swf/lib/ASBroadcaster.h"
 #include "swf/lib/ASGlobal.h"
+#include "swf/lib/ASKey.h"
+#include "swf/lib/ASLocalConnection.h"
+#include "swf/lib/ASMovieClipLoader.h"
+#include "swf/lib/ASNetConnection.h"
+#include "swf/lib/ASNetStream.h"
 #include "swf/lib/ASNumber.h"
+#include "swf/lib/ASSelection.h"
+#include "swf/lib/ASSound.h"
 #include "swf/lib/ASSprite.h"
 #include "swf/lib/ASStage.h"
+#include "swf/lib/ASTextField.h"
+#include "swf/lib/ASTextFormat.h"
 #include "swf/runtime/AS2StageObject.h"
 #include "swf/runtime/BitmapInfo.h"
 #include "swf/runtime/BitmapInfoFactory.h"
@@ -80,10 +90,21 @@ void Player::actionInit() {
     // library adds the others.
     const Native kBefore[] = {{"trace", &ASGlobal::trace}, {"Object", &ASObject::ctor}};
     for (const Native& row : kBefore) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    global->builtinMember(StringI("Sound"), nativeFunctionValue(this, &ASSound::ctor));
     global->builtinMember(StringI("Array"), ASValue(arrayInit(this)));
     global->builtinMember(StringI("MovieClip"), m_movieClipConstructor);
+    global->builtinMember(StringI("TextField"), ASValue(textFieldInit(this)));
+    const Native kText[] = {{"TextFormat", &ASTextFormat::ctor}, {"MovieClipLoader", &ASMovieClipLoader::ctor}};
+    for (const Native& row : kText) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
     const Native kAfter[] = {{"String", &ASString::ctor}, {"Number", &ASNumber::ctor}, {"Boolean", &ASBoolean::ctor}};
     for (const Native& row : kAfter) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    global->builtinMember(StringI("Selection"), ASValue(selection_init(this)));
+    const Native kNet[] = {{"NetStream", &ASNetStream::ctor},
+                           {"NetConnection", &ASNetConnection::ctor},
+                           {"LocalConnection", &ASLocalConnection::ctor}};
+    for (const Native& row : kNet) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    global->builtinMember(StringI("Key"), ASValue(keyInit(this)));
+    global->builtinMember(StringI("AsBroadcaster"), ASValue(broadcasterInit(this)));
     ASValue version;
     version.setString(*m_stringCache.get(String("SWF")));
     global->builtinMember(StringI("$version"), version);
