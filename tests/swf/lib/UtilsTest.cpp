@@ -159,6 +159,7 @@ TEST_F(Utils, GetDefinitionByNameTakesFullNamesWithDots) {
         {{ASValue("Sprite")}, nullptr},                 // looked for at the top level
         {{ASValue("flash.display::Sprite")}, nullptr},  // "display::Sprite" in "flash"
         {{ASValue("flash.display.Nothing")}, nullptr},
+        {{ASValue("flash.geom.Matrix")}, nullptr},  // ActionScript 3 movies have no Matrix
         {{}, nullptr},
     };
     for (const Row& row : rows) {
