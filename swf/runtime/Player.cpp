@@ -18,10 +18,12 @@
 #include "swf/core/Timer.h"
 #include "swf/lib/ASArray.h"
 #include "swf/lib/ASBoolean.h"
+#include "swf/lib/ASColor.h"
 #include "swf/lib/ASGlobal.h"
 #include "swf/lib/ASNumber.h"
 #include "swf/lib/ASSprite.h"
 #include "swf/lib/ASStage.h"
+#include "swf/lib/FlashObject.h"
 #include "swf/runtime/AS2StageObject.h"
 #include "swf/runtime/BitmapInfo.h"
 #include "swf/runtime/BitmapInfoFactory.h"
@@ -82,8 +84,15 @@ void Player::actionInit() {
     for (const Native& row : kBefore) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
     global->builtinMember(StringI("Array"), ASValue(arrayInit(this)));
     global->builtinMember(StringI("MovieClip"), m_movieClipConstructor);
-    const Native kAfter[] = {{"String", &ASString::ctor}, {"Number", &ASNumber::ctor}, {"Boolean", &ASBoolean::ctor}};
+    const Native kAfter[] = {{"String", &ASString::ctor},
+                             {"Number", &ASNumber::ctor},
+                             {"Boolean", &ASBoolean::ctor},
+                             {"Color", &ASColor::ctor}};
     for (const Native& row : kAfter) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    global->builtinMember(StringI("flash"), ASValue(flash_init(this)));
+    const Native kIntervals[] = {{"setInterval", &ASGlobal::setInterval}, {"clearInterval", &ASGlobal::clearInterval}};
+    for (const Native& row : kIntervals)
+        global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
     ASValue version;
     version.setString(*m_stringCache.get(String("SWF")));
     global->builtinMember(StringI("$version"), version);

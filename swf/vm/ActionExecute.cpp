@@ -31,16 +31,13 @@ namespace swf {
 
 namespace {
 
-// The player's tick counts milliseconds modulo 65,536 seconds.
-constexpr uint64_t kTickPeriod = 65536000;
-
 double num(const ASValue& value) { return value.toNumber(); }
 
 // Milliseconds since the player started, across one wrap of the tick.
 double elapsedSinceStart(const Player* player) {
-    const uint64_t now = static_cast<uint64_t>(timer::getTicks());
-    const uint64_t start = player ? player->getStartTime() : now;
-    return static_cast<double>(now >= start ? now - start : now + kTickPeriod - start);
+    const int64_t now = timer::getTicks();
+    const int64_t start = player ? static_cast<int64_t>(player->getStartTime()) : now;
+    return static_cast<double>(timer::ticksSinceAcrossWrap(start, now));
 }
 
 // Bytes [start, start + count) of the text, clamped to it; a negative count runs to the
