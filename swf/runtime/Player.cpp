@@ -18,7 +18,9 @@
 #include "swf/core/Timer.h"
 #include "swf/lib/ASArray.h"
 #include "swf/lib/ASBoolean.h"
+#include "swf/lib/ASDate.h"
 #include "swf/lib/ASGlobal.h"
+#include "swf/lib/ASMath.h"
 #include "swf/lib/ASNumber.h"
 #include "swf/lib/ASSprite.h"
 #include "swf/lib/ASStage.h"
@@ -36,6 +38,14 @@ namespace swf {
 namespace {
 
 bool g_cacheDefinitions = false;
+
+// Scripts call fromCharCode on the String function itself.
+void addStringFunctionMembers(Player* player, ASObject* global) {
+    static const StringI s_string("String");
+    const ASValue* string = global->findOwnMember(s_string);
+    if (ASObject* function = string ? string->toObject() : nullptr)
+        function->builtinMember(StringI("fromCharCode"), nativeFunctionValue(player, &ASString::fromCharCode));
+}
 
 }  // namespace
 
@@ -72,6 +82,7 @@ void Player::actionInit() {
     ASObject* global = m_global.get_ptr();
     if (!global) return;
     global->setEpoch(m_epoch);
+    global->reserveMembers(48);
     struct Native {
         const char* name;
         NativeFunction native;
@@ -84,10 +95,21 @@ void Player::actionInit() {
     global->builtinMember(StringI("MovieClip"), m_movieClipConstructor);
     const Native kAfter[] = {{"String", &ASString::ctor}, {"Number", &ASNumber::ctor}, {"Boolean", &ASBoolean::ctor}};
     for (const Native& row : kAfter) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    addStringFunctionMembers(this, global);
+    global->builtinMember(StringI("Date"), nativeFunctionValue(this, &ASDate::ctor));
+    global->builtinMember(StringI("ASSetPropFlags"), nativeFunctionValue(this, &ASGlobal::ASSetPropFlags));
+    global->builtinMember(StringI("math"), ASValue(mathInit(this)));
+    const Native kQueries[] = {{"getVersion", &ASGlobal::getVersion},
+                               {"parseFloat", &ASNumber::parseFloat},
+                               {"parseInt", &ASNumber::parseInt},
+                               {"isNaN", &ASNumber::isNaN}};
+    for (const Native& row : kQueries) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
     ASValue version;
     version.setString(*m_stringCache.get(String("SWF")));
     global->builtinMember(StringI("$version"), version);
+    global->builtinMember(StringI("getActiveController"), nativeFunctionValue(this, &ASGlobal::getActiveController));
 }
+
 
 void Player::registerObject(ASObject* object) {
     if (!object) return;

@@ -58,6 +58,9 @@ public:
         exhaust();
         return false;
     }
+    // As spend, for natives that the host also calls outside any execution, where the
+    // work costs nothing.
+    bool spendIfRunning(int64_t count) { return m_depth == 0 || spend(count); }
     bool isStopped() const { return m_stopped; }
     int getDepth() const { return m_depth; }
 
