@@ -64,7 +64,8 @@ public:
     bool isStopped() const { return m_stopped; }
     int getDepth() const { return m_depth; }
 
-    // True the first time a kind is met in this execution: the caller logs it then.
+    // True the first time a kind is met in this execution, and always outside one: the
+    // caller logs it then.
     bool firstFault(ActionFault kind);
 
     // The budget of the top-level executions that start afterwards on this thread:
