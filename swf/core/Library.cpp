@@ -8,6 +8,8 @@
 #include "swf/core/PlayerContext.h"
 #include "swf/core/TagLoaderRegistry.h"
 #include "swf/lib/ASSprite.h"
+#include "swf/lib/LanguageMethods.h"
+#include "swf/lib/SharedMethods.h"
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/StandardMember.h"
 #include "swf/vm/AS3Function.h"
@@ -44,6 +46,7 @@ void initialize(const InitializationParameters& params) {
     registerSpriteMethods();
     registerAS3FunctionMethods();
     registerScriptFunctionMethods();
+    registerLanguageMethods();
     standardMethodMapInit();
     standardPropertyMapInit();
     g_defaultContext = createContext(params);
@@ -56,6 +59,7 @@ void finalize() {
     g_renderHandler = nullptr;
     clearsTagLoaders();
     clearStandardFNames();
+    clearSharedMethods();
     clearStandardMethodMap();
     clearStandardPropertyMap();
     if (g_services.clearDisasm) g_services.clearDisasm();

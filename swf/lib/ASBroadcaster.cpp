@@ -4,6 +4,7 @@
 #include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASListener.h"
+#include "swf/lib/SharedMethods.h"
 #include "swf/vm/ASCppFunction.h"
 
 namespace swf {
@@ -24,8 +25,6 @@ ASListener* listenersOf(const FunctionCall& call) {
     return list && list->is(AS_LISTENER) ? static_cast<ASListener*>(list) : nullptr;
 }
 
-Player* playerOf(const FunctionCall& call) { return call.env ? call.env->getPlayer() : nullptr; }
-
 }  // namespace
 
 void ASBroadcaster::initialize(const FunctionCall& call) {
@@ -33,11 +32,10 @@ void ASBroadcaster::initialize(const FunctionCall& call) {
     ASObject* object = call.arg(0).toObject();
     if (!object) return;
     smart_ptr<ASObject> hold(object);
-    Player* player = playerOf(call);
-    object->setMember(listenersName(), ASValue(new ASListener(player)));
-    object->setMember(StringI("addListener"), nativeFunctionValue(player, &addListener));
-    object->setMember(StringI("removeListener"), nativeFunctionValue(player, &removeListener));
-    object->setMember(StringI("broadcastMessage"), nativeFunctionValue(player, &sendMessage));
+    object->setMember(listenersName(), ASValue(new ASListener(call.env ? call.env->getPlayer() : nullptr)));
+    object->setMember(StringI("addListener"), sharedMethod(&addListener));
+    object->setMember(StringI("removeListener"), sharedMethod(&removeListener));
+    object->setMember(StringI("broadcastMessage"), sharedMethod(&sendMessage));
 }
 
 void ASBroadcaster::addListener(const FunctionCall& call) {

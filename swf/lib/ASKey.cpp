@@ -1,9 +1,9 @@
 #include "swf/lib/ASKey.h"
 
-#include "swf/core/Finite.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/Log.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/NativeArgs.h"
 #include "swf/vm/ASCppFunction.h"
 
 namespace swf {
@@ -29,7 +29,7 @@ void ASKey::isDown(const FunctionCall& call) {
         logError("key_is_down needs one argument (the key code)\n");
         return;
     }
-    const int code = truncate_to_int(call.arg(0).toNumber());
+    const int code = native::integer(call, 0);
     call.result->setBool(code >= 0 && code < kKeyCount && key->m_pressed.test(size_t(code)));
 }
 

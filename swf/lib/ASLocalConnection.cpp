@@ -6,8 +6,8 @@
 #include "swf/core/PlayerContext.h"
 #include "swf/core/TypeIds.h"
 #include "swf/runtime/Player.h"
+#include "swf/lib/SharedMethods.h"
 #include "swf/runtime/Root.h"
-#include "swf/vm/ASCppFunction.h"
 
 namespace swf {
 
@@ -21,8 +21,8 @@ void queueOn(Player* player, const LocalConnectionManager::Message& message) {
 }  // namespace
 
 ASLocalConnection::ASLocalConnection(Player* player) : ASObject(player) {
-    setMember(StringI("connect"), nativeFunctionValue(player, &connect));
-    setMember(StringI("send"), nativeFunctionValue(player, &send));
+    setMember(StringI("connect"), sharedMethod(&connect));
+    setMember(StringI("send"), sharedMethod(&send));
 }
 
 ASLocalConnection::~ASLocalConnection() = default;

@@ -6,10 +6,11 @@
 #include "swf/core/MovieDefImpl.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/DisplayObjectCasts.h"
+#include "swf/lib/NativeArgs.h"
+#include "swf/lib/SharedMethods.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
-#include "swf/vm/ASCppFunction.h"
 #include "swf/vm/EventId.h"
 #include "swf/vm/FullUrl.h"
 
@@ -24,15 +25,11 @@ ASMovieClipLoader* loaderOf(const FunctionCall& call) {
 }  // namespace
 
 ASMovieClipLoader::ASMovieClipLoader(Player* player) : ASObject(player) {
-    struct Native {
-        const char* name;
-        NativeFunction native;
-    };
-    static const Native kMethods[] = {
+    static const SharedMethod kMethods[] = {
         {"addListener", &addListener}, {"removeListener", &removeListener}, {"loadClip", &loadClip},
         {"unloadClip", &unloadClip},   {"getProgress", &getProgress},
     };
-    for (const Native& row : kMethods) builtinMember(StringI(row.name), nativeFunctionValue(player, row.native));
+    addSharedMethods(this, kMethods, sizeof kMethods / sizeof kMethods[0]);
 }
 
 ASMovieClipLoader::~ASMovieClipLoader() = default;
@@ -118,7 +115,7 @@ void ASMovieClipLoader::loadClip(const FunctionCall& call) {
     smart_ptr<ASMovieClipLoader> hold(loader);
     array<ASValue> args;
     args.push_back(ASValue());
-    const String path = getFullURL(player->getWorkdir(), call.arg(0).toString().c_str());
+    const String path = getFullURL(player->getWorkdir(), native::heldText(call, 0).c_str());
     smart_ptr<MovieDefImpl> movie(path.length() > 0 ? player->createMovie(path.c_str()) : nullptr);
     if (!movie) {
         args.push_back(ASValue("URLNotFound"));

@@ -3,12 +3,12 @@
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
-#include "swf/vm/ASCppFunction.h"
+#include "swf/lib/SharedMethods.h"
 
 namespace swf {
 
 ASNetConnection::ASNetConnection(Player* player) : ASObject(player) {
-    setMember(StringI("connect"), nativeFunctionValue(player, &connect));
+    setMember(StringI("connect"), sharedMethod(&connect));
 }
 
 ASNetConnection::~ASNetConnection() = default;
@@ -20,11 +20,7 @@ ASObject* ASNetConnection::newOp(Player* player) { return new ASNetConnection(pl
 void ASNetConnection::init(const FunctionCall&) {}
 
 void ASNetConnection::ctor(const FunctionCall& call) {
-    ASNetConnection* connection = new ASNetConnection(call.env ? call.env->getPlayer() : nullptr);
-    const ASValue self(connection);
-    ASValue ignored;
-    init(FunctionCall(&ignored, connection, &self, call.env, call.nargs, call.firstArg, call.name));
-    call.result->setObject(connection);
+    constructAsResult(call, new ASNetConnection(call.env ? call.env->getPlayer() : nullptr), &init);
 }
 
 void ASNetConnection::connect(const FunctionCall& call) { call.result->setBool(call.nargs == 1 && call.arg(0).isNull()); }

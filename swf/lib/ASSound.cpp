@@ -4,15 +4,15 @@
 #include "swf/core/ASProperty.h"
 #include "swf/core/Character.h"
 #include "swf/core/CharacterDef.h"
-#include "swf/core/Finite.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/Log.h"
 #include "swf/core/SoundHandler.h"
 #include "swf/core/SoundSample.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/DisplayObjectCasts.h"
+#include "swf/lib/NativeArgs.h"
+#include "swf/lib/SharedMethods.h"
 #include "swf/runtime/Player.h"
-#include "swf/vm/ASCppFunction.h"
 #include "swf/vm/FullUrl.h"
 
 namespace swf {
@@ -26,16 +26,12 @@ ASSound* soundOf(const FunctionCall& call) {
 }  // namespace
 
 ASSound::ASSound(Player* player, Character* target) : ASObject(player), m_target(target) {
-    struct Native {
-        const char* name;
-        NativeFunction native;
-    };
-    static const Native kMethods[] = {
+    static const SharedMethod kMethods[] = {
         {"attachSound", &attachSound}, {"start", &start}, {"stop", &stop},
         {"setVolume", &setVolume},     {"loadSound", &loadSound},
     };
-    for (const Native& row : kMethods) builtinMember(StringI(row.name), nativeFunctionValue(player, row.native));
-    builtinMember(StringI("position"), ASValue(new ASProperty(nativeFunctionValue(player, &getPosition), ASValue())));
+    addSharedMethods(this, kMethods, sizeof kMethods / sizeof kMethods[0]);
+    builtinMember(StringI("position"), ASValue(new ASProperty(sharedMethod(&getPosition), ASValue())));
 }
 
 ASSound::~ASSound() { clear(); }
@@ -65,7 +61,7 @@ void ASSound::attachSound(const FunctionCall& call) {
     Character* clip = sound->m_target.get_ptr();
     if (!clip && call.env) clip = call.env->get_target();
     if (!clip) return;
-    CharacterDef* def = clip->findExportedResource(call.arg(0).toString());
+    CharacterDef* def = clip->findExportedResource(native::heldText(call, 0));
     if (!def) return;
     if (!def->is(AS_SOUND_SAMPLE)) {
         logError("sound sample is NULL\n");
@@ -81,7 +77,7 @@ void ASSound::start(const FunctionCall& call) {
     ASSound* sound = soundOf(call);
     SoundHandler* handler = getSoundHandler();
     if (!sound || !handler) return;
-    const int loops = call.nargs >= 2 ? truncate_to_int(call.arg(1).toNumber()) : 0;
+    const int loops = call.nargs >= 2 ? native::integer(call, 1) : 0;
     handler->playSound(sound->m_soundId, loops);
 }
 
@@ -98,7 +94,7 @@ void ASSound::setVolume(const FunctionCall& call) {
         logError("set volume of sound needs one argument\n");
         return;
     }
-    const int volume = truncate_to_int(call.arg(0).toNumber());
+    const int volume = native::integer(call, 0);
     if (volume < 0 || volume > 100) return;
     if (SoundHandler* handler = getSoundHandler()) handler->setSoundVolume(sound->m_soundId, volume);
 }
@@ -108,7 +104,7 @@ void ASSound::loadSound(const FunctionCall& call) {
     SoundHandler* handler = getSoundHandler();
     Player* player = call.env ? call.env->getPlayer() : nullptr;
     if (!sound || !handler || !player || call.nargs < 2) return;
-    const String path = getFullURL(player->getWorkdir(), call.arg(0).toString().c_str());
+    const String path = getFullURL(player->getWorkdir(), native::heldText(call, 0).c_str());
     if (path.length() == 0) return;
     const int id = handler->loadSound(path.c_str(), 0);
     if (id < 0) return;

@@ -5,12 +5,12 @@
 
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/ASValue.h"
-#include "swf/core/Finite.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/Log.h"
 #include "swf/core/SpriteDefinition.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/DisplayObjectCasts.h"
+#include "swf/lib/NativeArgs.h"
 #include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
@@ -80,7 +80,7 @@ SpriteInstance* ASSprite::spriteGetPtr(const FunctionCall& call) {
 }
 
 int ASSprite::storedDepth(double scriptDepth) {
-    return static_cast<uint16_t>(static_cast<uint32_t>(truncate_to_int(scriptDepth)) + uint32_t(kDepthOffset));
+    return static_cast<uint16_t>(static_cast<uint32_t>(native::integer(scriptDepth)) + uint32_t(kDepthOffset));
 }
 
 void ASSprite::ctor(const FunctionCall& call) {

@@ -4,31 +4,25 @@
 
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/DisplayList.h"
-#include "swf/core/Finite.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/Log.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASSprite.h"
 #include "swf/lib/DisplayObjectCasts.h"
+#include "swf/lib/NativeArgs.h"
 #include "swf/runtime/SpriteInstance.h"
 
 namespace swf {
 
 namespace {
 
-// The text of a string argument, else the empty text.
-String heldText(const FunctionCall& call, int i) { return i < call.nargs ? call.arg(i).toString() : String(); }
-
 // Any argument as text.
 String convertedText(const FunctionCall& call, int i) {
-    if (i >= call.nargs) return String();
     String buffer;
-    return call.arg(i).toString(buffer);
+    return native::text(call, i, buffer);
 }
 
-int depthArgument(const FunctionCall& call, int i) {
-    return ASSprite::storedDepth(i < call.nargs ? call.arg(i).toNumber() : 0.0);
-}
+int depthArgument(const FunctionCall& call, int i) { return ASSprite::storedDepth(native::number(call, i)); }
 
 // The init object of duplicateMovieClip and attachMovie gives the new clip its members.
 void initialise(Character* clip, const ASValue& init) {
@@ -96,7 +90,7 @@ void ASSprite::duplicateMovieClip(const FunctionCall& call) {
         return;
     }
     smart_ptr<Character> hold(sprite);
-    smart_ptr<Character> clone(sprite->cloneDisplayObject(heldText(call, 0), depthArgument(call, 1)));
+    smart_ptr<Character> clone(sprite->cloneDisplayObject(native::heldText(call, 0), depthArgument(call, 1)));
     if (call.nargs == 3) initialise(clone.get_ptr(), call.arg(2));
     call.result->setObject(clone.get_ptr());
 }
@@ -143,7 +137,7 @@ void ASSprite::createTextField(const FunctionCall& call) {
         call.result->setObject(nullptr);
         return;
     }
-    auto whole = [&call](int i) { return static_cast<float>(truncate_to_int(call.arg(i).toNumber())); };
+    auto whole = [&call](int i) { return static_cast<float>(native::integer(call, i)); };
     call.result->setObject(sprite->createTextField(convertedText(call, 0), depthArgument(call, 1), whole(2), whole(3),
                                                    whole(4), whole(5)));
 }
@@ -156,7 +150,7 @@ void ASSprite::attachMovie(const FunctionCall& call) {
         return;
     }
     smart_ptr<Character> hold(sprite);
-    smart_ptr<Character> clip(sprite->attachMovie(heldText(call, 0), heldText(call, 1), depthArgument(call, 2)));
+    smart_ptr<Character> clip(sprite->attachMovie(native::heldText(call, 0), native::heldText(call, 1), depthArgument(call, 2)));
     if (call.nargs >= 4) initialise(clip.get_ptr(), call.arg(3));
     call.result->setObject(clip.get_ptr());
 }

@@ -3,10 +3,10 @@
 
 #include "swf/core/Canvas.h"
 #include "swf/core/Color.h"
-#include "swf/core/Finite.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/ASValue.h"
 #include "swf/lib/ASSprite.h"
+#include "swf/lib/NativeArgs.h"
 #include "swf/runtime/SpriteInstance.h"
 
 namespace swf {
@@ -32,10 +32,10 @@ Color fromRgb(int rgb, uint8_t alpha) {
 void ASSprite::beginFill(const FunctionCall& call) {
     Canvas* canvas = canvasOf(call);
     if (!canvas) return;
-    const int rgb = call.nargs >= 1 ? truncate_to_int(call.arg(0).toNumber()) : 0;
+    const int rgb = call.nargs >= 1 ? native::integer(call, 0) : 0;
     int alpha = 255;
     if (call.nargs >= 2) {
-        const int percent = truncate_to_int(call.arg(1).toNumber());
+        const int percent = native::integer(call, 1);
         alpha = percent <= 0 ? 0 : (percent < 100 ? percent : 100) * 255 / 100;
     }
     canvas->beginFill(fromRgb(rgb, static_cast<uint8_t>(alpha)));
@@ -77,11 +77,11 @@ void ASSprite::lineStyle(const FunctionCall& call) {
     // NaN counts as not positive.
     const uint16_t width = !(thickness > 0) ? 0 : thickness >= 255 ? 255 : static_cast<uint16_t>(thickness);
     int rgb = 0;
-    if (call.nargs >= 2) rgb = truncate_to_int(static_cast<float>(call.arg(1).toNumber()));
+    if (call.nargs >= 2) rgb = native::integer(static_cast<float>(native::number(call, 1)));
     int alpha = 255;
     if (call.nargs >= 3) {
         const float percent = static_cast<float>(call.arg(2).toNumber());
-        alpha = percent <= 0 ? 0 : percent >= 100 ? 255 : truncate_to_int(percent / 100.0f * 255.0f);
+        alpha = percent <= 0 ? 0 : percent >= 100 ? 255 : native::integer(percent / 100.0f * 255.0f);
     }
     canvas->setLineStyle(width, fromRgb(rgb, static_cast<uint8_t>(alpha)));
 }

@@ -7,8 +7,9 @@
 #include "swf/core/Log.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/CSSReader.h"
+#include "swf/lib/NativeArgs.h"
+#include "swf/lib/SharedMethods.h"
 #include "swf/runtime/File.h"
-#include "swf/vm/ASCppFunction.h"
 #include "swf/vm/FullUrl.h"
 
 namespace swf {
@@ -50,7 +51,7 @@ bool loadInto(ASStyleSheet& sheet, const String& requested) {
 
 }  // namespace
 
-ASStyleSheet::ASStyleSheet(Player* player) : ASObject(player) { setCtor(nativeFunctionValue(player, &ctor)); }
+ASStyleSheet::ASStyleSheet(Player* player) : ASObject(player) { setCtor(sharedMethod(&ctor)); }
 
 ASStyleSheet::~ASStyleSheet() = default;
 
@@ -64,32 +65,25 @@ const ASStyleSheet::Style* ASStyleSheet::findStyle(const StringI& name) const {
 }
 
 void ASStyleSheet::ctor(const FunctionCall& call) {
-    ASStyleSheet* sheet = new ASStyleSheet(call.env ? call.env->getPlayer() : nullptr);
-    const ASValue self(sheet);
-    ASValue ignored;
-    init(FunctionCall(&ignored, sheet, &self, call.env, call.nargs, call.firstArg, call.name));
-    call.result->setObject(sheet);
+    constructAsResult(call, new ASStyleSheet(call.env ? call.env->getPlayer() : nullptr), &init);
 }
 
 ASObject* ASStyleSheet::newOp(Player* player) { return new ASStyleSheet(player); }
 
 void ASStyleSheet::init(const FunctionCall& call) {
-    ASStyleSheet* sheet = sheetOf(call);
-    if (!sheet) return;
-    Player* player = sheet->getPlayer();
-    sheet->builtinMember(StringI("load"), nativeFunctionValue(player, &load));
-    sheet->builtinMember(StringI("parseCSS"), nativeFunctionValue(player, &parseCSS));
+    static const SharedMethod kMethods[] = {{"load", &load}, {"parseCSS", &parseCSS}};
+    addSharedMethods(sheetOf(call), kMethods, 2);
 }
 
 void ASStyleSheet::parseCSS(const FunctionCall& call) {
     ASStyleSheet* sheet = sheetOf(call);
-    if (sheet && call.nargs == 1) CSSReader::parse(*sheet, call.arg(0).toString().c_str());
+    if (sheet && call.nargs == 1) CSSReader::parse(*sheet, native::heldText(call, 0).c_str());
     call.result->setBool(true);
 }
 
 void ASStyleSheet::load(const FunctionCall& call) {
     ASStyleSheet* sheet = sheetOf(call);
-    call.result->setBool(sheet && call.nargs == 1 && loadInto(*sheet, call.arg(0).toString()));
+    call.result->setBool(sheet && call.nargs == 1 && loadInto(*sheet, native::heldText(call, 0)));
 }
 
 }  // namespace swf

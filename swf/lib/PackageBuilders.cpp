@@ -12,11 +12,6 @@ ASPackage* emptyPackage(Player* player, const char* name) { return new ASPackage
 
 }  // namespace
 
-ASPackage* utilsInitPackage(Player* player) { return emptyPackage(player, "flash.utils"); }
-
-ASPackage* netInitPackage(Player* player) { return emptyPackage(player, "flash.net"); }
-
-ASPackage* geomInitPackage(Player* player) { return emptyPackage(player, "flash.geom"); }
 
 ASPackage* filtersInitPackage(Player* player) { return emptyPackage(player, "flash.filters"); }
 

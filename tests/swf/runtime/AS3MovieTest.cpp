@@ -30,8 +30,14 @@ void traceText(A& code, int traceName, int text) {
     code.op(A::kFindPropStrict, {traceName}).op(A::kPushString, {text}).op(A::kCallPropVoid, {traceName, 1});
 }
 
-// A block whose entry script traces "entry" and makes the class Main, a MovieClip whose
-// constructor calls the MovieClip initialiser and then traces "constructor".
+// trace(this)
+void traceThis(A& code, int traceName) {
+    code.op(A::kFindPropStrict, {traceName}).getLocal(0).op(A::kCallPropVoid, {traceName, 1});
+}
+
+// A block whose entry script traces "entry" and its this (the script's global) and makes
+// the class Main, a MovieClip whose constructor calls the MovieClip initialiser and then
+// traces "constructor" and its this (the main timeline).
 std::vector<uint8_t> documentClassBlock() {
     AbcWriter writer;
     const int top = writer.addNamespace(AbcWriter::kPackageNamespace, "");
@@ -51,6 +57,7 @@ std::vector<uint8_t> documentClassBlock() {
     A constructor;
     constructor.getLocal(0).op(A::kPushScope).getLocal(0).op(A::kConstructSuper, {0});
     traceText(constructor, traceName, writer.addString("constructor"));
+    traceThis(constructor, traceName);
     constructor.op(A::kReturnVoid);
     const int init = writer.addMethod(AbcWriter::Method());
     writer.addBody(constructor.body(init, 4, 1, 2));
@@ -69,6 +76,7 @@ std::vector<uint8_t> documentClassBlock() {
     A entry;
     entry.getLocal(0).op(A::kPushScope);
     traceText(entry, traceName, writer.addString("entry"));
+    traceThis(entry, traceName);
     entry.byteOp(A::kGetScopeObject, 0);
     for (int name : chainNames) entry.op(A::kGetLex, {name}).op(A::kPushScope);
     entry.op(A::kGetLex, {chainNames.back()}).op(A::kNewClass, {mainClass});
@@ -99,7 +107,13 @@ TEST_F(AS3Movie, TheEntryScriptRunsThenTheDocumentClassIsConstructed) {
     EXPECT_EQ(0, main->getDisplayList().size());  // frame 0 waits for the constructor
 
     root->advance(0.0f, false);
-    EXPECT_EQ((std::vector<std::string>{"entry", "constructor"}), takeTraces());
+    // The entry script ran on its global; the document class was constructed over the
+    // main timeline, its this.
+    swf::String clipText;
+    EXPECT_EQ((std::vector<std::string>{"entry", "[object global]", "constructor",
+                                        ASValue(static_cast<ASObject*>(main)).toString(clipText).c_str()}),
+              takeTraces());
+    EXPECT_STRNE("[object global]", clipText.c_str());
     ASSERT_NE(nullptr, main->getClass());
     EXPECT_STREQ("Main", main->getClass()->getName().c_str());
     // The MovieClip initialiser executed frame 0, which placed the child.
