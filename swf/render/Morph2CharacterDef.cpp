@@ -170,9 +170,10 @@ void Morph2CharacterDef::read(Stream* in, int tagType, bool, MovieDefinitionSub*
         Rect edgeBound;
         edgeBound.read(in);
         edgeBound.read(in);
-        in->readUInt(6);
-        m_usesNonScalingStrokes = in->readBool();
-        m_usesScalingStrokes = in->readBool();
+        // Six reserved bits, then the two stroke flags, in the byte after the bounds.
+        const int flags = in->readU8();
+        m_usesNonScalingStrokes = (flags & 2) != 0;
+        m_usesScalingStrokes = (flags & 1) != 0;
     }
     m_endEdgesOffset = static_cast<uint32_t>(in->readU32());
 
