@@ -94,7 +94,9 @@ void TesselatorAccepter::addPoint(float x, float y) {
         m_current.push_back(Point(x * kTwipsToPixels, y * kTwipsToPixels));
         return;
     }
-    if (!m_tesselator) return;
+    // The tesselator's sweep orders its vertices: a point that is not a number has no
+    // place in it (scripts may draw one).
+    if (!m_tesselator || !std::isfinite(x) || !std::isfinite(y)) return;
     double* record = m_store->add(x, y);
     if (record) gluTessVertex(m_tesselator, record, record);
 }

@@ -248,6 +248,14 @@ TEST_F(Tessellation, BoundedWorkForHugeAndDegenerateInput) {
     ASSERT_EQ(1, fine.getLayer(0).m_lineStrips.size());
     EXPECT_EQ(2 * ((1 << 16) + 1), fine.getLayer(0).m_lineStrips[0]->getCoordinates().size());
 
+    // A point that is not a number stays out of the tesselator; the rest of the outline
+    // is filled.
+    smart_ptr<ShapeCharacterDef> nan = newShape();
+    nan->getFillStyles().push_back(solidFill(1, 1, 1));
+    nan->getPaths().push_back(polyline(1, 0, 0, {{0, 0}, {2000, 0}, {NAN, 500}, {2000, 2000}, {0, 2000}, {0, 0}}));
+    MeshSet square(*nan, 1.0f);
+    EXPECT_NEAR(10000.0, fillArea(square, 0), 1e-3);
+
     // A fill whose triangles would need more than 65,535 vertices stops there, logged once.
     smart_ptr<ShapeCharacterDef> many = newShape();
     many->getFillStyles().push_back(solidFill(1, 1, 1));
