@@ -15,9 +15,13 @@ namespace {
 
 constexpr float kTwipsPerPixel = 20.0f;
 
+// The clip's canvas, made on first use; the clip's bounds and render cache are stale
+// from now on.
 Canvas* canvasOf(const FunctionCall& call) {
     SpriteInstance* sprite = ASSprite::spriteGetPtr(call);
-    return sprite ? sprite->getCanvas() : nullptr;
+    Canvas* canvas = sprite ? sprite->getCanvas() : nullptr;
+    if (canvas) sprite->invalidateRenderCache();
+    return canvas;
 }
 
 float twips(const FunctionCall& call, int i) { return static_cast<float>(call.arg(i).toNumber()) * kTwipsPerPixel; }

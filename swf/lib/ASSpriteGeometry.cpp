@@ -27,6 +27,10 @@ float coordinate(const FunctionCall& call, int i) {
 
 void setNumber(ASObject* object, const char* name, double value) { object->setMember(StringI(name), ASValue(value)); }
 
+// Bounds are whole twips: a pixel value as the nearest twentieth, so that 32.8 reads as
+// 32.8 and not as the float nearest to it.
+double inTwips(float pixels) { return std::round(double(pixels) * 20.0) / 20.0; }
+
 // The object's x and y through the matrix, in single precision.
 void transformPoint(ASObject* point, const Matrix& m) {
     if (!point) return;
@@ -95,10 +99,10 @@ void ASSprite::getBounds(const FunctionCall& call) {
     }
     ASObject* result = new ASObject(player);
     const ASValue holdResult(result);
-    setNumber(result, "xMin", bounds.m_x_min);
-    setNumber(result, "yMin", bounds.m_y_min);
-    setNumber(result, "xMax", bounds.m_x_max);
-    setNumber(result, "yMax", bounds.m_y_max);
+    setNumber(result, "xMin", inTwips(bounds.m_x_min));
+    setNumber(result, "yMin", inTwips(bounds.m_y_min));
+    setNumber(result, "xMax", inTwips(bounds.m_x_max));
+    setNumber(result, "yMax", inTwips(bounds.m_y_max));
     call.result->setObject(result);
 }
 

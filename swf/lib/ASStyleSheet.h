@@ -27,6 +27,7 @@ public:
     const char* toString() override;
 
     StyleTable& getStyles() { return m_styles; }
+    const StyleTable& getStyles() const { return m_styles; }
     // The style of that class name, or null.
     const Style* findStyle(const StringI& name) const;
 
