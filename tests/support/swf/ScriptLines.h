@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tests/support/As2Expressions.h"
+#include "tests/support/SwfTimelineWriter.h"
+#include "tests/support/SwfWriter.h"
 
 namespace swftest {
 // Tests take the whole namespace: using namespace swftest::script.
@@ -47,6 +49,7 @@ inline As2Statement all(const std::vector<As2Statement>& statements) {
 
 // Short names for the expressions the lines use most.
 inline testsupport::As2Expr num(double value) { return testsupport::as2Number(value); }
+inline testsupport::As2Expr str(const std::string& text) { return testsupport::as2Text(text); }
 inline testsupport::As2Expr var(const std::string& name) { return testsupport::as2Var(name); }
 inline testsupport::As2Expr member(testsupport::As2Expr object, const std::string& name) {
     return testsupport::as2Member(object, name);
@@ -54,6 +57,17 @@ inline testsupport::As2Expr member(testsupport::As2Expr object, const std::strin
 inline testsupport::As2Expr call(testsupport::As2Expr object, const std::string& method,
                                  const std::vector<testsupport::As2Expr>& args = {}) {
     return testsupport::as2Call(object, method, args);
+}
+
+// function (params) { trace(name + " " + param 0 + " " + param 1 ...); then more }
+inline testsupport::As2Expr tracer(const std::string& name, const std::vector<std::string>& params,
+                                   const As2Statement& more = nullptr) {
+    testsupport::As2Assembler body;
+    testsupport::As2Expr line = str(name);
+    for (const std::string& param : params) line = testsupport::as2Add(testsupport::as2Add(line, str(" ")), var(param));
+    testsupport::as2Trace(body, line);
+    if (more) more(body);
+    return testsupport::as2Function(params, body);
 }
 
 inline std::vector<uint8_t> scriptOf(const std::vector<ScriptLine>& lines, std::vector<std::string>* expected) {
@@ -69,6 +83,16 @@ inline std::vector<uint8_t> scriptOf(const std::vector<ScriptLine>& lines, std::
     }
     script.end();
     return script.bytes();
+}
+
+// A movie of version 8 whose one frame runs the block.
+inline std::vector<uint8_t> oneFrameMovie(const std::vector<uint8_t>& block) {
+    testsupport::SwfWriter movie;
+    movie.setVersion(8);
+    movie.addTag(testsupport::kTagDoAction, testsupport::doActionBody(block));
+    movie.addShowFrame();
+    movie.addEnd();
+    return movie.fws();
 }
 
 }  // namespace script

@@ -29,32 +29,12 @@ using namespace swftest::script;
 namespace {
 
 
-// function (params) { trace(text + " " + param 0 + " " + param 1 ...); then more }
-As2Expr tracer(const std::string& text, const std::vector<std::string>& params,
-               const std::function<void(As2Assembler&)>& more = nullptr) {
-    As2Assembler body;
-    As2Expr line = as2Text(text);
-    for (const std::string& param : params) line = as2Add(as2Add(line, as2Text(" ")), var(param));
-    as2Trace(body, line);
-    if (more) more(body);
-    return as2Function(params, body);
-}
-
-std::vector<uint8_t> movieBytes(const std::vector<uint8_t>& script) {
-    SwfWriter movie;
-    movie.setVersion(8);
-    movie.addTag(kTagDoAction, doActionBody(script));
-    movie.addShowFrame();
-    movie.addEnd();
-    return movie.fws();
-}
-
 class Broadcasters : public swftest::RuntimeFixture {
 protected:
     // Loads the lines as frame 1's script, runs it and compares the traces.
     void runLines(const std::vector<ScriptLine>& lines) {
         std::vector<std::string> expected;
-        ASSERT_NE(nullptr, loadRoot(movieBytes(scriptOf(lines, &expected))));
+        ASSERT_NE(nullptr, loadRoot(oneFrameMovie(scriptOf(lines, &expected))));
         m_root->setCollectorInterval(0);
         m_root->advance(1.0f / 24.0f, false);
         EXPECT_EQ(expected, takeTraces());
@@ -84,9 +64,9 @@ TEST_F(Broadcasters, InitializeAddsAListAndTheMethodsAndListenersAreHeldOnce) {
         // initialize with no object, or with two arguments, does nothing.
         {all({setVar("p", as2Object({})), run(call(var("AsBroadcaster"), "initialize", {var("p"), num(1)}))}),
          as2TypeOf(member(var("p"), "_listeners")), "undefined"},
-        {all({setVar("a", as2Object({{"name", as2Text("a")}})),
+        {all({setVar("a", as2Object({{"name", str("a")}})),
               setMember(var("a"), "ping", tracer("a ping", {"x", "y"})),
-              setVar("b", as2Object({{"name", as2Text("b")}})),
+              setVar("b", as2Object({{"name", str("b")}})),
               setMember(var("b"), "ping", tracer("b ping", {"x", "y"})),
               run(call(o, "addListener", {var("a")})), run(call(o, "addListener", {var("a")})),
               run(call(o, "addListener", {as2Null()})), run(call(o, "addListener", {var("b")})),
@@ -94,9 +74,9 @@ TEST_F(Broadcasters, InitializeAddsAListAndTheMethodsAndListenersAreHeldOnce) {
          member(member(o, "_listeners"), "length"), "3"},
         // Members by index, "length" by name.
         {nothing(), member(member(member(o, "_listeners"), "1"), "name"), "b"},
-        {nothing(), call(o, "broadcastMessage", {as2Text("ping"), num(1), num(2)}), "a ping 1 2\nb ping 1 2\nundefined"},
+        {nothing(), call(o, "broadcastMessage", {str("ping"), num(1), num(2)}), "a ping 1 2\nb ping 1 2\nundefined"},
         {nothing(), call(o, "broadcastMessage"), "undefined"},
-        {nothing(), call(o, "broadcastMessage", {as2Text("unheard")}), "undefined"},
+        {nothing(), call(o, "broadcastMessage", {str("unheard")}), "undefined"},
         {run(call(o, "removeListener", {var("a")})), member(member(o, "_listeners"), "length"), "2"},
         {run(call(o, "removeListener", {var("a")})), member(member(o, "_listeners"), "length"), "2"},
     });
@@ -128,14 +108,14 @@ TEST_F(Broadcasters, InitializeAddsAListAndTheMethodsAndListenersAreHeldOnce) {
 
 TEST_F(Broadcasters, ABroadcastAskedForDuringOneIsDeliveredAfterItWithTheStackAsItWas) {
     const As2Expr o = var("o");
-    auto pongAgain = [](As2Assembler& body) { as2Do(body, call(var("o"), "broadcastMessage", {as2Text("pong")})); };
+    auto pongAgain = [](As2Assembler& body) { as2Do(body, call(var("o"), "broadcastMessage", {str("pong")})); };
     runLines({
         {all({setVar("o", as2Object({})), run(call(var("AsBroadcaster"), "initialize", {o})),
               setVar("a", as2Object({})), setMember(var("a"), "ping", tracer("a ping", {"x"}, pongAgain)),
               setMember(var("a"), "pong", tracer("a pong", {})), setVar("b", as2Object({})),
               setMember(var("b"), "ping", tracer("b ping", {"x"})), setMember(var("b"), "pong", tracer("b pong", {})),
               run(call(o, "addListener", {var("a")})), run(call(o, "addListener", {var("b")}))}),
-         call(o, "broadcastMessage", {as2Text("ping"), num(7)}), "a ping 7\nb ping 7\na pong\nb pong\nundefined"},
+         call(o, "broadcastMessage", {str("ping"), num(7)}), "a ping 7\nb ping 7\na pong\nb pong\nundefined"},
     });
 
     // The same from native code, below a value of the caller's: the stack keeps its size
@@ -159,7 +139,7 @@ TEST_F(Broadcasters, ABroadcastAskedForDuringOneIsDeliveredAfterItWithTheStackAs
 TEST_F(Broadcasters, AListenerThatDropsTheListDoesNotEndTheBroadcast) {
     // A list only the broadcaster holds (no player): dropping it would free it under the
     // broadcast that walks it.
-    ASSERT_NE(nullptr, loadRoot(movieBytes(scriptOf({}, nullptr))));
+    ASSERT_NE(nullptr, loadRoot(oneFrameMovie(scriptOf({}, nullptr))));
     smart_ptr<ASObject> source = new ASObject(nullptr);
     swftest::set(source.get_ptr(), "_listeners", ASValue(new ASListener(nullptr)));
     ASListener* list = listOf(source.get_ptr());

@@ -29,7 +29,6 @@ using namespace swftest::script;
 
 namespace {
 
-As2Expr text(const std::string& value) { return as2Text(value); }
 
 // The sheet as text: styles sorted by name, each "name{property=value|...}" with its
 // properties sorted, the styles joined by " ".
@@ -141,16 +140,16 @@ TEST_F(TextClasses, StyleSheetsAndTextFormatsInAMovie) {
     runLines({
         {setVar("ss", as2NewMember(var("TextField"), "StyleSheet", {})), sheet, "[object StyleSheet]"},
         {nothing(), as2TypeOf(member(sheet, "load")), "function"},
-        {nothing(), call(sheet, "parseCSS", {text(".a{b:c}")}), "true"},
+        {nothing(), call(sheet, "parseCSS", {str(".a{b:c}")}), "true"},
         {nothing(), call(sheet, "parseCSS", {num(42)}), "true"},  // no text: an empty sheet
         {nothing(), call(sheet, "parseCSS", {}), "true"},
-        {nothing(), call(sheet, "load", {text("style.css")}), "true"},
-        {nothing(), call(sheet, "load", {text("missing.css")}), "false"},
-        {nothing(), call(sheet, "load", {text("large.css")}), "false"},
-        {nothing(), call(sheet, "load", {text("/etc/hostname")}), "false"},
-        {nothing(), call(sheet, "load", {text("../style.css")}), "false"},
+        {nothing(), call(sheet, "load", {str("style.css")}), "true"},
+        {nothing(), call(sheet, "load", {str("missing.css")}), "false"},
+        {nothing(), call(sheet, "load", {str("large.css")}), "false"},
+        {nothing(), call(sheet, "load", {str("/etc/hostname")}), "false"},
+        {nothing(), call(sheet, "load", {str("../style.css")}), "false"},
         {nothing(), call(sheet, "load", {}), "false"},
-        {setVar("tf", as2New("TextFormat", {text("Arial"), num(12), num(255)})), member(format, "font"), "Arial"},
+        {setVar("tf", as2New("TextFormat", {str("Arial"), num(12), num(255)})), member(format, "font"), "Arial"},
         {nothing(), member(format, "size"), "12"},
         {nothing(), member(format, "color"), "255"},
         {nothing(), as2TypeOf(member(format, "bold")), "undefined"},
@@ -180,12 +179,12 @@ TEST_F(TextClasses, StyleSheetsAndTextFormatsInAMovie) {
 TEST_F(TextClasses, SelectionSetFocusSendsTheClipItsFocusEvent) {
     const As2Expr selection = var("Selection");
     As2Assembler onFocus;
-    as2Trace(onFocus, text("focus"));
+    as2Trace(onFocus, str("focus"));
     runLines({
-        {setMember(var("mc"), "onSetFocus", as2Function({}, onFocus)), call(selection, "setFocus", {text("mc")}),
+        {setMember(var("mc"), "onSetFocus", as2Function({}, onFocus)), call(selection, "setFocus", {str("mc")}),
          "focus\ntrue"},
         {nothing(), call(selection, "setFocus", {var("mc")}), "focus\ntrue"},
-        {nothing(), call(selection, "setFocus", {text("nothing")}), "false"},
+        {nothing(), call(selection, "setFocus", {str("nothing")}), "false"},
         {nothing(), call(selection, "setFocus", {as2Object({})}), "false"},
         {nothing(), call(selection, "setFocus"), "false"},
     });
