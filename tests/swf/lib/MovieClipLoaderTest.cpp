@@ -154,3 +154,44 @@ TEST_F(MovieClipLoaders, ALoadIsStartedAtOnceAndPlacedAtTheNextAdvance) {
     EXPECT_TRUE(placed(2));
     EXPECT_EQ(3u, takeTraces().size());
 }
+
+namespace {
+
+// The only reference to a loader, which its listener drops.
+smart_ptr<ASMovieClipLoader>& heldLoader() {
+    static smart_ptr<ASMovieClipLoader> s_loader;
+    return s_loader;
+}
+
+void dropTheLoader(const FunctionCall& call) {
+    heldLoader() = nullptr;
+    swftest::set(call.thisPtr, "dropped", ASValue(true));
+}
+
+}  // namespace
+
+TEST_F(MovieClipLoaders, AListenerThatDropsTheLoaderFreesNothingInUse) {
+    ASSERT_NE(nullptr, loadRoot(movieBytes(scriptOf({}, nullptr))));
+    // A loader of no player lives by the one reference; its listener drops it while the
+    // loader sends the load's events.
+    heldLoader() = new ASMovieClipLoader(nullptr);
+    smart_ptr<ASObject> listener = new ASObject(player());
+    swftest::set(listener.get_ptr(), "onLoadInit", swftest::native(&dropTheLoader, player()));
+    ASMovieClipLoader* loader = heldLoader().get_ptr();
+    loader->getListeners().add(listener.get_ptr());
+    {
+        ASEnvironment env(player(), 16);
+        env.setTarget(rootMovie());
+        env.push(swftest::get(rootMovie(), "mc"));
+        env.push(ASValue("child.swf"));
+        ASValue result;
+        const ASValue self(loader);
+        ASMovieClipLoader::loadClip(FunctionCall(&result, loader, &self, &env, 2, env.getTopIndex()));
+        EXPECT_TRUE(result.toBool());
+    }
+    weak_ptr<ASMovieClipLoader> watch(loader);
+    loader->advance(kFrame);
+    EXPECT_TRUE(swftest::get(listener.get_ptr(), "dropped").toBool());
+    EXPECT_EQ(nullptr, watch.get_ptr());
+    EXPECT_TRUE(placed(1));
+}

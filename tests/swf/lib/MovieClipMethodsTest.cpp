@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "swf/core/Canvas.h"
+#include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
 #include "swf/render/FillStyle.h"
 #include "swf/render/LineStyle.h"
+#include "swf/lib/ASSprite.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/SpriteInstance.h"
 #include "tests/support/SwfTagWriter.h"
@@ -253,4 +255,36 @@ TEST_F(MovieClipMethods, OneScriptOfClipMethods) {
     EXPECT_FLOAT_EQ(9999, drag.m_xMax);
     EXPECT_FLOAT_EQ(9999, drag.m_yMax);
     EXPECT_FLOAT_EQ(12, m_root->getFrameRate());
+}
+
+TEST_F(MovieClipMethods, GetBoundsGivesARectangleInActionScript3Movies) {
+    SwfWriter movie;
+    movie.addTag(kTagFileAttributes, fileAttributesBody(0x08));
+    movie.addShowFrame();
+    movie.addEnd();
+    ASSERT_NE(nullptr, loadRoot(movie.fws()));
+    ASSERT_TRUE(player()->isAS3());
+    SpriteInstance* rootClip = static_cast<SpriteInstance*>(rootMovie());
+    Character* made = rootClip->add_empty_movieclip(String("drawn"), 16384);
+    ASSERT_TRUE(made && made->is(AS_SPRITE));
+    SpriteInstance* drawn = static_cast<SpriteInstance*>(made);
+    Canvas* canvas = drawn->getCanvas();
+    ASSERT_NE(nullptr, canvas);
+    canvas->moveTo(40, 60);
+    canvas->beginFill(Color(0, 0, 0, 255));
+    canvas->lineTo(240, 60);
+    canvas->lineTo(240, 160);
+    canvas->endFill();
+    drawn->invalidateRenderCache();
+
+    ASEnvironment env(player(), 8);
+    ASValue result;
+    const ASValue self(drawn);
+    ASSprite::getBounds(FunctionCall(&result, drawn, &self, &env, 0, -1));
+    ASObject* rectangle = result.toObject();
+    ASSERT_TRUE(rectangle && rectangle->is(AS_RECTANGLE));
+    EXPECT_DOUBLE_EQ(2, swftest::get(rectangle, "left").toNumber());
+    EXPECT_DOUBLE_EQ(12, swftest::get(rectangle, "right").toNumber());
+    EXPECT_DOUBLE_EQ(3, swftest::get(rectangle, "top").toNumber());
+    EXPECT_DOUBLE_EQ(8, swftest::get(rectangle, "bottom").toNumber());
 }
