@@ -179,7 +179,7 @@ unsigned char* FileUtilsPackage::getRomFileDataImpl(const std::string& name, con
 }
 
 bool FileUtilsPackage::isWritableFileExist(const std::string& name) {
-    FILE* f = std::fopen((getWritablePath() + name).c_str(), "rb");
+    FILE* f = engine::openRegularFile(getWritablePath() + name, "rb");
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -188,7 +188,7 @@ bool FileUtilsPackage::isWritableFileExist(const std::string& name) {
 unsigned char* FileUtilsPackage::getWritableFileDataImpl(const std::string& name, const Allocator& allocator,
                                                          unsigned long* size) {
     std::string dir = getWritablePath();
-    FILE* f = std::fopen((dir + name).c_str(), "rb");
+    FILE* f = engine::openRegularFile(dir + name, "rb");
     if (!f) {
         printLog("writable file open failed[%s]:%s%s", std::strerror(errno), dir.c_str(), name.c_str());
         return nullptr;
@@ -245,7 +245,7 @@ unsigned char* FileUtilsPackage::getFileData(const char* path, const char* mode,
 FILE* FileUtilsPackage::getFileHandle(const char* path, const char* mode) {
     if (!path) return nullptr;
     if (path[0] == '/') {
-        FILE* f = std::fopen(path, mode);
+        FILE* f = engine::openRegularFile(path, mode);
         if (!f) printLog("normal file not found:%s", path);
         return f;
     }
@@ -260,7 +260,7 @@ FILE* FileUtilsPackage::getFileHandle(const char* path, const char* mode) {
         if (!data) return nullptr;
         return openMemoryFile(data, length, "wb+");
     }
-    FILE* f = std::fopen((getWritablePath() + info->md5).c_str(), mode);
+    FILE* f = engine::openRegularFile(getWritablePath() + info->md5, mode);
     if (!f) printLog("normal file not found:%s", path);
     return f;
 }

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "Classes/LuaDBonesSupport.h"
+#include "Classes/tolua_fix.h"
 #include "platform/dbones/Animation.h"
 #include "platform/dbones/Armature.h"
 
@@ -28,6 +29,10 @@ int tolua_DBones_open(lua_State* L) {
                              kDBObject, kSlot, kFrame, kTimelineState, kDBAnimationState, kAnimationState, kAnimation,
                              kDisplayNode, kBaseFactory, kNodeFactory, kEngineNode})
         tolua_usertype(L, type);
+    // What the runtime ends while scripts may hold it: bones and slots, displays and
+    // atlases, animation states and controllers, skeleton data and its pivots.
+    for (const char* root : {kDBObject, kObject, kAnimationState, kAnimation, kSkeletonData, kPoint})
+        toluafix_hold_type(L, root);
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
     tolua_module(L, "DBones", 0);

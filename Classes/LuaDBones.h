@@ -18,10 +18,10 @@
 //     ("invalid 'self' in function '...'").
 //   - Bones, slots, animation states, the animation controller, displays, skeleton data,
 //     atlases and sub-texture pivots are not engine objects and Lua never frees them.
-//     Nothing tells scripts when they end: they are valid while what holds them lives
-//     (bones, slots, displays and the controller: their armature; an animation state:
-//     until it has faded out or its armature ends; data, atlases and pivots: until they
-//     are removed from their factory or it ends). Scripts must not keep them longer.
+//     They live while what holds them lives (bones, slots, displays and the controller:
+//     their armature; an animation state: until it has faded out or its armature ends;
+//     data, atlases and pivots: until they are removed from their factory or it ends).
+//     When one ends, a script that kept it holds a null object, as for armatures.
 //   - DBPoint and DBRectangle: new_local, the class call and getRegion give values Lua
 //     owns and frees; new gives a value owned by nobody, and there is no delete (scripts
 //     use new_local for values they drop).

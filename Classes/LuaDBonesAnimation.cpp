@@ -1,7 +1,8 @@
 // Playing animations from scripts: DBAnimation, an armature's animation controller (valid
 // while its armature lives), and DBAnimationState, one playing animation (valid until it
-// has faded out or been replaced, or its armature ends). DBFrame, DBTimelineState and
-// DBDBAnimationState only name runtime types.
+// has faded out or been replaced, or its armature ends). A script that keeps either
+// longer holds a null object. DBFrame, DBTimelineState and DBDBAnimationState only name
+// runtime types.
 
 #include <limits>
 #include <string>

@@ -1,6 +1,7 @@
 // The data classes of the DBones module: DBSkeletonData (the sub-texture pivots it
 // recorded) and DBITextureAtlas (its name and regions). Both are held by their factory:
-// valid until removed from it or until it ends.
+// valid until removed from it or until it ends; a script that keeps them (or a pivot)
+// longer holds a null object.
 
 #include <string>
 

@@ -1,8 +1,9 @@
 // Bones and slots for scripts: DBObject (their common part), DBBone and DBSlot. They are
 // not engine objects and Lua never frees them: a bone or slot is valid while its armature
 // holds it. Taken out of its armature (removeChild, the armature's remove functions,
-// setArmature(nil)) it ends unless something else holds it, and nothing nulls a script's
-// userdata then; a bone or slot moves to another parent with addChild or addDBChild.
+// setArmature(nil)) it ends unless something else holds it, and a script that kept it
+// then holds a null object; a bone or slot moves to another parent with addChild or
+// addDBChild.
 
 #include "Classes/LuaDBonesSupport.h"
 #include "platform/dbones/Armature.h"

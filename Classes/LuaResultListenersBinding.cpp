@@ -117,6 +117,8 @@ int tolua_ResultListeners_open(lua_State* L) {
     for (const char* type : {kAds, kShare, kSocial, kUser, "PluginProtocol", "ProtocolAds", "ProtocolShare",
                              "ProtocolSocial", "ProtocolUser"})
         tolua_usertype(L, type);
+    // The plug-in manager deletes protocols that scripts may hold.
+    toluafix_hold_type(L, "PluginProtocol");
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
 

@@ -9,7 +9,8 @@
 // "toluafix_refid_ptr_mapping" under its object id (which becomes its script reference
 // id); its first type name is kept in "toluafix_refid_type_mapping" and its LuaData value
 // in "toluafix_refid_userdata_mapping". When the object dies the entries go and the
-// userdata holds null, so scripts that kept it get "invalid 'self'" errors.
+// userdata holds null, so scripts that kept it get "invalid 'self'" errors. Objects that
+// are no engine objects get the same through the held-object table (below).
 
 #include <lua.hpp>
 
@@ -55,6 +56,16 @@ int toluafix_remove_object_by_refid(lua_State* L, int refid);
 // Before the state closes: every object scripts hold forgets its script reference id (so
 // its death does not call into the closed state) and its userdata holds null.
 void clear_all_script_objects(lua_State* L);
+
+// Objects that are no engine objects but that native code ends while scripts may hold
+// them (the skeletal runtime's bones, slots, animation states and displays, plug-in
+// protocols). Every push of a class hierarchy made held (type: its root class) records
+// the object's userdata in "toluafix_held_objects" (weak values); when the object ends,
+// toluafix_remove_held_object leaves that userdata holding null, so a script that kept it
+// gets "invalid 'self'" errors instead of reaching freed memory.
+void toluafix_hold_type(lua_State* L, const char* type);
+// Drops an ending object: 0 when a script's userdata held it (now null), -1 when none did.
+int toluafix_remove_held_object(lua_State* L, const void* object);
 // A scene-file node as its own class when Lua knows that class, else as "Node"; nil for a
 // null record.
 void toluafix_pushBuilderNode(lua_State* L, const LUA_SCENENODE* record, const char* type);

@@ -28,10 +28,20 @@ namespace {
 
 const char kHeaderEnd[] = "\r\n\r\n";
 
+// A session's share of the rate limiter: the tick that refills it wakes the session.
+class SessionShare : public RateLimiterObject {
+public:
+    explicit SessionShare(HttpAsyncSession* session) : m_session(session) {}
+    void OnRateAvailable(int direction) override { m_session->onRateAvailable(direction); }
+
+private:
+    HttpAsyncSession* m_session;
+};
+
 }  // namespace
 
 HttpAsyncSession::HttpAsyncSession(const std::string& host, uint16_t port, SocketReactor* reactor)
-    : m_reactor(reactor), m_host(host), m_port(port), m_limiter(new RateLimiterObject) {
+    : m_reactor(reactor), m_host(host), m_port(port), m_limiter(new SessionShare(this)) {
     m_observers.resize(kObserverCount);
     m_observers[kReadable] = new Poco::Observer<HttpAsyncSession, ReadableNotification>(*this, &HttpAsyncSession::onReadable);
     m_observers[kWritable] = new Poco::Observer<HttpAsyncSession, WritableNotification>(*this, &HttpAsyncSession::onWritable);
@@ -144,12 +154,29 @@ void HttpAsyncSession::registerConnector() {
 }
 
 void HttpAsyncSession::unregisterConnector() {
+    // Out of the limiter first: from then on no tick wakes the session, which would watch
+    // the socket again. (The limiter is gone only when its owner broke the order of
+    // destruction; nothing is left to remove then.)
+    if (RateLimiter* limiter = RateLimiter::getSingletonPtr()) limiter->RemoveObject(m_limiter);
+    m_waitingForShare[RateLimiter::kReceive] = m_waitingForShare[RateLimiter::kSend] = false;
     for (Poco::AbstractObserver* observer : m_observers) m_reactor->removeEventHandler(m_socket, *observer);
     m_writeTimer.disable();
     m_readTimer.disable();
     m_connectTimer.disable();
-    // Gone only when its owner broke the order of destruction; nothing is left to remove.
-    if (RateLimiter* limiter = RateLimiter::getSingletonPtr()) limiter->RemoveObject(m_limiter);
+}
+
+void HttpAsyncSession::waitForShare(int direction) {
+    Poco::Mutex::ScopedLock lock(RateLimiter::getSingleton().mutex());
+    m_limiter->Wait(direction);
+    if (m_waitingForShare[direction]) return;
+    m_waitingForShare[direction] = true;
+    m_reactor->removeEventHandler(m_socket, *m_observers[direction == RateLimiter::kReceive ? kReadable : kWritable]);
+}
+
+void HttpAsyncSession::onRateAvailable(int direction) {
+    if (!m_waitingForShare[direction]) return;
+    m_waitingForShare[direction] = false;
+    m_reactor->addEventHandler(m_socket, *m_observers[direction == RateLimiter::kReceive ? kReadable : kWritable]);
 }
 
 void HttpAsyncSession::reSet() {
@@ -217,7 +244,7 @@ void HttpAsyncSession::onWritable(WritableNotification* notification) {
     }
     int64_t allowance = m_limiter->allowance(RateLimiter::kSend);
     if (allowance == 0) {
-        m_limiter->Wait(RateLimiter::kSend);
+        waitForShare(RateLimiter::kSend);
         return;
     }
     uint32_t size = m_writeBuffer->unread();
@@ -265,7 +292,7 @@ void HttpAsyncSession::onReadable(ReadableNotification* notification) {
     }
     int64_t allowance = m_limiter->allowance(RateLimiter::kReceive);
     if (allowance == 0) {
-        m_limiter->Wait(RateLimiter::kReceive);
+        waitForShare(RateLimiter::kReceive);
         return;
     }
     uint32_t size = free;

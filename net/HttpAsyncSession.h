@@ -7,7 +7,10 @@
 //
 // Keep-alive reuse, an HTTP proxy with Basic authentication and a bounded number of
 // silent reconnects while sending; every transfer stays within the rate limiter's
-// allowance. Used on the reactor's thread only.
+// allowance. A session that used up its share for a direction stops watching its socket
+// for it until a tick gives it bytes again: a socket that stays readable would make every
+// pass of the reactor find it ready at once. Used on the reactor's thread only (the wake
+// of a tick made on another downloader's thread only registers the socket again).
 
 #include <Poco/AbstractObserver.h>
 #include <Poco/Clock.h>
@@ -97,6 +100,10 @@ public:
     SocketReactor* getReactor() const { return m_reactor; }
     Poco::Net::StreamSocket& getSocket() { return m_socket; }
 
+    // Called by the session's share, under the limiter's lock, when a tick gave it bytes
+    // again for direction: the socket is watched for that direction again.
+    void onRateAvailable(int direction);
+
     void onReadable(ReadableNotification* notification);
     void onWritable(WritableNotification* notification);
     void onError(ErrorNotification* notification);
@@ -114,6 +121,8 @@ private:
     enum ObserverIndex { kReadable, kWritable, kError, kTimeout, kReadTimeout, kWriteTimeout, kObserverCount };
 
     void freeBuffers();
+    // Out of allowance for direction: waits for the next share, not watching the socket.
+    void waitForShare(int direction);
     void receiveHeader();
     int socketDescriptor() const;
 
@@ -140,4 +149,7 @@ private:
     std::string m_proxyUsername;
     std::string m_proxyPassword;
     RateLimiterObject* m_limiter;
+    // Per direction: the socket is not watched until the next share (under the limiter's
+    // lock).
+    bool m_waitingForShare[2] = {false, false};
 };

@@ -42,6 +42,9 @@ public:
     // OnTimer() when 250 ms have passed since the last tick made here.
     void tickIfDue();
     void WakeupWaitingObjects();
+    // The lock OnRateAvailable is called under. An object that stops its work when it
+    // waits holds it around Wait and the stop, so that no tick wakes it in between.
+    Poco::Mutex& mutex() const { return m_mutex; }
 
     // Bytes per second; 0 or less: no cap. Takes effect at the next tick.
     void setLimit(int direction, int64_t bytesPerSecond);

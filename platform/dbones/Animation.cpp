@@ -9,12 +9,14 @@
 #include "platform/dbones/Armature.h"
 #include "platform/dbones/Bone.h"
 #include "platform/dbones/BytesType.h"
+#include "platform/engine/ScriptEngine.h"
 
 namespace dbones {
 
 Animation::Animation(Armature* armature) : m_armature(armature) {}
 
 Animation::~Animation() {
+    engine::scriptObjectEnded(this);
     for (auto& layer : m_layers)
         for (AnimationState* state : layer.second) delete state;
     for (AnimationState* state : m_retired) delete state;

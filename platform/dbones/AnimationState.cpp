@@ -10,6 +10,7 @@
 #include "platform/dbones/Armature.h"
 #include "platform/dbones/Bone.h"
 #include "platform/dbones/TimelineState.h"
+#include "platform/engine/ScriptEngine.h"
 
 namespace dbones {
 
@@ -29,7 +30,8 @@ AnimationState::AnimationState(Armature* armature, const AnimationData* clip, un
     }
 }
 
-AnimationState::~AnimationState() = default;
+// Scripts that kept the state hold a null object from here on.
+AnimationState::~AnimationState() { engine::scriptObjectEnded(this); }
 
 const StringFindKey& AnimationState::getName() const { return m_clip->name; }
 

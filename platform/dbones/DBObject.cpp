@@ -4,8 +4,11 @@
 #include "platform/dbones/Armature.h"
 #include "platform/dbones/Bone.h"
 #include "platform/dbones/Slot.h"
+#include "platform/engine/ScriptEngine.h"
 
 namespace dbones {
+
+DBObject::~DBObject() { engine::scriptObjectEnded(this); }
 
 void DBObject::release() {
     CObjectPool<Bone>& bones = CObjectPool<Bone>::shardeInstance();

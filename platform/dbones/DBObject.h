@@ -13,7 +13,8 @@ class Bone;
 
 class DBObject {
 public:
-    virtual ~DBObject() = default;
+    // Scripts that kept the object hold a null object from here on.
+    virtual ~DBObject();
     DBObject(const DBObject&) = delete;
     DBObject& operator=(const DBObject&) = delete;
 

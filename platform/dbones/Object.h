@@ -6,7 +6,8 @@ namespace dbones {
 
 class Object {
 public:
-    virtual ~Object() = default;
+    // Scripts that kept the object hold a null object from here on.
+    virtual ~Object();
     // Ends the object: pooled kinds give their slot back.
     virtual void releaseObj() { delete this; }
 };

@@ -12,6 +12,12 @@
 namespace dbones {
 
 struct SkeletonData {
+    SkeletonData() = default;
+    // Scripts that kept the data or one of its pivots hold null objects from here on.
+    ~SkeletonData();
+    SkeletonData(const SkeletonData&) = delete;
+    SkeletonData& operator=(const SkeletonData&) = delete;
+
     std::string name;
     std::string version;
     unsigned frameRate = 0;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/ZipFile.h"
@@ -11,10 +13,33 @@ namespace engine {
 namespace {
 FileUtils* s_shared = nullptr;
 const char* kApkPrefix = "assets/";
+
+int notFileError(mode_t type) { return S_ISDIR(type) ? EISDIR : EINVAL; }
 }  // namespace
 
-unsigned char* readWholeFile(const std::string& path, const char* mode, unsigned long* size) {
+FILE* openRegularFile(const std::string& path, const char* mode) {
+    struct stat st;
+    // Looked at before opening as well: opening a FIFO for reading waits for a writer.
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = notFileError(st.st_mode);
+        return nullptr;
+    }
     FILE* f = std::fopen(path.c_str(), mode ? mode : "rb");
+    if (!f) return nullptr;
+    // And what was opened, which may have been replaced in between.
+    int error = 0;
+    if (::fstat(fileno(f), &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = notFileError(st.st_mode);
+    if (error == 0) return f;
+    std::fclose(f);
+    errno = error;
+    return nullptr;
+}
+
+unsigned char* readWholeFile(const std::string& path, const char* mode, unsigned long* size) {
+    FILE* f = openRegularFile(path, mode);
     if (!f) return nullptr;
     unsigned char* buffer = nullptr;
     if (std::fseek(f, 0, SEEK_END) == 0) {
@@ -210,7 +235,7 @@ FILE* FileUtils::getFileHandle(const char* fileName, const char* mode) {
     if (!fileName) return nullptr;
     std::string full = fullPathForFilename(fileName);
     if (!isAbsolutePath(full)) return nullptr;  // APK entries have no file handle of their own
-    return std::fopen(full.c_str(), mode ? mode : "rb");
+    return openRegularFile(full, mode);
 }
 
 }  // namespace engine

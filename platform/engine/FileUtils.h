@@ -79,7 +79,11 @@ protected:
     std::string m_apkPathOpened;
 };
 
-// Reads a whole file from disk into a new[] buffer; null when it cannot be read.
+// Opens a regular file (or a link to one) with fopen's mode. Anything else, a directory
+// above all (whose length reads as about 2^63 bytes), is no file: null with errno EISDIR
+// for a directory and EINVAL for the rest, as when fopen fails.
+FILE* openRegularFile(const std::string& path, const char* mode);
+// Reads a whole regular file from disk into a new[] buffer; null when it cannot be read.
 unsigned char* readWholeFile(const std::string& path, const char* mode, unsigned long* size);
 
 }  // namespace engine

@@ -14,4 +14,9 @@ void releaseScriptHandler(int& handler) {
     handler = 0;
 }
 
+void scriptObjectEnded(const void* object) {
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->removeScriptObjectByPointer(object);
+}
+
 }  // namespace engine

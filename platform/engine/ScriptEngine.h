@@ -17,6 +17,9 @@ public:
 
     // An object whose script reference id is set is being destroyed.
     virtual void removeScriptObjectByObject(Ref* object) = 0;
+    // A native object that is no engine object, and that scripts may hold, is ending
+    // (see scriptObjectEnded).
+    virtual void removeScriptObjectByPointer(const void* object) { (void)object; }
     // Drops a handler reference id.
     virtual void removeScriptHandler(int handler) = 0;
     // Runs a script timer or update handler with the frame's delta.
@@ -64,5 +67,11 @@ private:
 // Drops a handler reference id through the active script engine (when there is one) and
 // sets it to 0; 0 does nothing.
 void releaseScriptHandler(int& handler);
+
+// Tells the active script engine (when there is one) that an object it may have handed
+// to scripts, and that is no engine object, is ending: bones, slots, animation states and
+// displays of the skeletal runtime, plug-in protocols. Scripts that kept it then hold a
+// null object. Called by the object's destructor.
+void scriptObjectEnded(const void* object);
 
 }  // namespace engine

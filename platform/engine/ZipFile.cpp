@@ -39,6 +39,7 @@ bool ZipFile::setFilter(const std::string& filter) {
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
         if (info.size_filename >= sizeof name) continue;  // cut name: cannot be looked up
         std::string entry(name);
+        if (entry.empty() || entry.back() == '/') continue;  // a folder, no file
         if (!filter.empty() && entry.compare(0, filter.size(), filter) != 0) continue;
         unz64_file_pos pos;
         if (unzGetFilePos64(zip, &pos) != UNZ_OK) continue;

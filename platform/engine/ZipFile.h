@@ -1,6 +1,7 @@
 #pragma once
 // Reads entries of a zip file (the APK). Entry names starting with the filter (for the APK
-// "assets/") are indexed when the file is opened; lookups use the full entry name.
+// "assets/") are indexed when the file is opened; lookups use the full entry name. Folder
+// entries (names ending in "/") are no files and are not indexed.
 // Safe to use from several threads.
 
 #include <map>

@@ -1,8 +1,11 @@
 #include "platform/plugin/PluginProtocol.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ScriptEngine.h"
 
 namespace plugin {
+
+PluginProtocol::~PluginProtocol() { engine::scriptObjectEnded(this); }
 
 void PluginProtocol::record(const char* funcName, size_t paramCount) {
     m_calls.push_back(Call{funcName ? funcName : "", paramCount});

@@ -12,7 +12,8 @@ namespace plugin {
 class PluginProtocol {
 public:
     explicit PluginProtocol(const std::string& name) : m_name(name) {}
-    virtual ~PluginProtocol() = default;
+    // Scripts that kept the protocol hold a null object from here on.
+    virtual ~PluginProtocol();
 
     const std::string& getPluginName() const { return m_name; }
     virtual std::string getPluginVersion() { return "1.0"; }

@@ -98,6 +98,10 @@ void LuaEngine::removeScriptObjectByObject(Ref* object) {
     toluafix_remove_object_by_refid(L, object->getScriptRefId());
 }
 
+void LuaEngine::removeScriptObjectByPointer(const void* object) {
+    if (lua_State* L = getLuaState()) toluafix_remove_held_object(L, object);
+}
+
 void LuaEngine::removeScriptHandler(int handler) {
     if (lua_State* L = getLuaState()) toluafix_remove_function_by_refid(L, handler);
 }

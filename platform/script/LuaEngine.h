@@ -43,6 +43,7 @@ public:
 
     // ScriptEngineProtocol
     void removeScriptObjectByObject(Ref* object) override;
+    void removeScriptObjectByPointer(const void* object) override;
     void removeScriptHandler(int handler) override;
     int executeString(const char* code) override;
     int executeSchedule(int handler, float dt, Node* node) override;

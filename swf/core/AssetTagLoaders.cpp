@@ -94,6 +94,9 @@ void import_loader(Stream* in, int, MovieDefinitionSub* movie) {
     if (!player) return;
     smart_ptr<MovieDefImpl> source = importSource(player, url);
     if (!source) return;
+    // The imported sprites look their characters up in the source movie, so it lives as
+    // long as the movie that imports from it (a sprite refuses what it would import).
+    if (movie->is(AS_MOVIE_DEF)) static_cast<MovieDefImpl*>(movie)->keepImportedMovie(source.get_ptr());
     for (int i = 0; moreEntries(in, i, count); ++i) {
         const int id = in->readU16();
         String name;

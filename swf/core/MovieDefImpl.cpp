@@ -397,6 +397,14 @@ void MovieDefImpl::addImport(const String& url, int id, const String& symbol) {
     m_imports.push_back(info);
 }
 
+void MovieDefImpl::keepImportedMovie(MovieDefinition* source) {
+    if (!source || source == this) return;
+    for (const smart_ptr<MovieDefinition>& kept : m_importedMovies) {
+        if (kept.get_ptr() == source) return;
+    }
+    m_importedMovies.push_back(smart_ptr<MovieDefinition>(source));
+}
+
 void MovieDefImpl::addBitmapInfo(BitmapInfo* bitmap) {
     if (bitmap) m_bitmapInfos.push_back(smart_ptr<BitmapInfo>(bitmap));
 }

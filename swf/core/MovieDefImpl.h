@@ -93,6 +93,11 @@ public:
     int getCreateBitmaps() const override { return m_createBitmaps; }
     int getCreateFontShapes() const override { return m_createFontShapes; }
 
+    // Holds a movie this one imported from for as long as this one lives: what came from it
+    // (a sprite asks its own movie for the characters it places) needs it.
+    void keepImportedMovie(MovieDefinition* source);
+    int getImportedMovieCount() const { return m_importedMovies.size(); }
+
     void setFrameRate(float rate) { m_frameRate = rate; }
     const Rect& getFrameRect() const { return m_frameRect; }
     void setFrameRect(const Rect& frame) { m_frameRect = frame; }

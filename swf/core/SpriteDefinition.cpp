@@ -111,12 +111,18 @@ Character* SpriteDefinition::createCharacterInstance(Character* parent, int id) 
 }
 
 void SpriteDefinition::instanciateClass(Character* instance) const {
-    if (m_parent) m_parent->instanciateClass(instance);
+    if (MovieDefinitionSub* parent = getParent()) parent->instanciateClass(instance);
 }
 
-int SpriteDefinition::getVersion() const { return m_parent ? m_parent->getVersion() : 0; }
+int SpriteDefinition::getVersion() const {
+    MovieDefinitionSub* parent = getParent();
+    return parent ? parent->getVersion() : 0;
+}
 
-float SpriteDefinition::getFrameRate() const { return m_parent ? m_parent->getFrameRate() : 0.0f; }
+float SpriteDefinition::getFrameRate() const {
+    MovieDefinitionSub* parent = getParent();
+    return parent ? parent->getFrameRate() : 0.0f;
+}
 
 const array<ExecuteTag*>& SpriteDefinition::getPlaylist(int frame) const {
     return frame >= 0 && frame < m_frameCount && frame < m_playlists.size() ? m_playlists[frame] : noTags();
@@ -158,21 +164,28 @@ void SpriteDefinition::addFrameName(const char* name) {
 }
 
 smart_ptr<CharacterDef> SpriteDefinition::getExportedResource(const String& name) const {
-    return m_parent ? m_parent->getExportedResource(name) : smart_ptr<CharacterDef>();
+    MovieDefinitionSub* parent = getParent();
+    return parent ? parent->getExportedResource(name) : smart_ptr<CharacterDef>();
 }
 
 CharacterDef* SpriteDefinition::getCharacterDef(int id) const {
-    return m_parent ? m_parent->getCharacterDef(id) : nullptr;
+    MovieDefinitionSub* parent = getParent();
+    return parent ? parent->getCharacterDef(id) : nullptr;
 }
 
-Font* SpriteDefinition::getFont(int id) const { return m_parent ? m_parent->getFont(id) : nullptr; }
+Font* SpriteDefinition::getFont(int id) const {
+    MovieDefinitionSub* parent = getParent();
+    return parent ? parent->getFont(id) : nullptr;
+}
 
 BitmapCharacterDef* SpriteDefinition::getBitmapCharacter(int id) const {
-    return m_parent ? m_parent->getBitmapCharacter(id) : nullptr;
+    MovieDefinitionSub* parent = getParent();
+    return parent ? parent->getBitmapCharacter(id) : nullptr;
 }
 
 SoundSample* SpriteDefinition::getSoundSample(int id) const {
-    return m_parent ? m_parent->getSoundSample(id) : nullptr;
+    MovieDefinitionSub* parent = getParent();
+    return parent ? parent->getSoundSample(id) : nullptr;
 }
 
 void SpriteDefinition::addCharacter(int, CharacterDef* def) {

@@ -18,6 +18,7 @@ namespace swf {
 class SpriteDefinition : public MovieDefinitionSub {
 public:
     // The parent is not a counted reference: it holds the sprite through its dictionary.
+    // A sprite kept past its parent (an instance a script still holds) sees no parent.
     SpriteDefinition(Player* player, MovieDefinitionSub* parent);
     ~SpriteDefinition() override;
 
@@ -26,7 +27,7 @@ public:
     // add frames (logged).
     void read(Stream* in);
 
-    MovieDefinitionSub* getParent() const { return m_parent; }
+    MovieDefinitionSub* getParent() const { return m_parent.get_ptr(); }
 
     // CharacterDef.
     bool is(int typeId) const override;
@@ -90,7 +91,7 @@ private:
     bool holdFrame(int frame);
     void showFrame();
 
-    MovieDefinitionSub* m_parent;
+    weak_ptr<MovieDefinitionSub> m_parent;
     array<array<ExecuteTag*>> m_playlists;
     NamedFrames m_namedFrames;
     smart_ptr<ASArray> m_currentLabels;

@@ -4,19 +4,111 @@
 
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/FunctionCall.h"
+#include "swf/core/Log.h"
 #include "swf/core/TypeIds.h"
+#include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/Player.h"
 #include "swf/vm/AS2Integer.h"
 #include "swf/vm/ASClass.h"
 #include "swf/vm/ASCppFunction.h"
+#include "swf/vm/ActionRunState.h"
+#include "swf/vm/ExecutionLimits.h"
 
 namespace swf {
+
+namespace {
+
+// The decimal value of an all-digit name (the empty name is 0), or -1 for any other
+// name. Values past the array bound read as the bound plus one, which no array reaches.
+int64_t elementIndexOf(const String& name) {
+    int64_t index = 0;
+    for (const char* c = name.c_str(); *c; ++c) {
+        if (*c < '0' || *c > '9') return -1;
+        if (index <= kScriptArrayLengthLimit) index = index * 10 + (*c - '0');
+    }
+    return index > kScriptArrayLengthLimit ? int64_t(kScriptArrayLengthLimit) + 1 : index;
+}
+
+}  // namespace
 
 ASArray::ASArray(Player* player) : ASObject(player) {}
 
 ASArray::~ASArray() = default;
 
 bool ASArray::is(int typeId) const { return typeId == AS_ARRAY || ASObject::is(typeId); }
+
+bool ASArray::getStandardMember(as_standard_member member, ASValue* result) {
+    if (member != M_LENGTH) return false;
+    result->setDouble(m_values.size());
+    return true;
+}
+
+bool ASArray::getMemberByName(const StringI& name, ASValue* result) {
+    if (get_builtin(BUILTIN_ARRAY_METHOD, name, result)) return true;
+    if (ASObject::getMemberByName(name, result)) return true;
+    const int64_t index = elementIndexOf(name);
+    return index >= 0 && index < m_values.size() && getMemberByIndex(static_cast<int>(index), result);
+}
+
+bool ASArray::setMemberByName(const StringI& name, const ASValue& value) {
+    const int64_t index = elementIndexOf(name);
+    if (index < 0) return ASObject::setMemberByName(name, value);
+    if (index <= kScriptArrayLengthLimit) setMemberByIndex(static_cast<int>(index), value);
+    else mayGrowTo(index + 1);
+    return true;
+}
+
+bool ASArray::getMemberByKey(const ASValue& key, ASValue* result) {
+    return getMemberByIndex(as2::toInt32(key.toNumber()), result);
+}
+
+bool ASArray::setMemberByKey(const ASValue& key, const ASValue& value) {
+    setMemberByIndex(as2::toInt32(key.toNumber()), value);
+    return true;
+}
+
+void ASArray::enumerate(ASEnvironment* env) {
+    if (!env) return;
+    ASObject::enumerate(env);
+    for (int i = 0; i < m_values.size(); ++i) env->push(ASValue(i));
+}
+
+bool ASArray::getMemberByIndex(int index, ASValue* result) const {
+    if (index < 0 || index >= m_values.size()) return false;
+    *result = m_values[index];
+    return true;
+}
+
+bool ASArray::setMemberByIndex(int index, const ASValue& value) {
+    if (index < 0) return false;
+    if (index >= m_values.size() && !growTo(int64_t(index) + 1)) return false;
+    m_values[index] = value;
+    return true;
+}
+
+bool ASArray::growTo(int64_t length) {
+    if (length <= m_values.size()) return true;
+    if (!mayGrowTo(length)) return false;
+    // A jump is taken at its size; appending one by one keeps the array's own growth.
+    const int count = static_cast<int>(length);
+    if (count > m_values.size() + 1 && count > m_values.capacity() && !m_values.reserve(count)) return false;
+    return m_values.resize(count);
+}
+
+bool ASArray::mayGrowTo(int64_t length) {
+    const int64_t added = length - m_values.size();
+    if (added <= 0) return true;
+    ActionRunState& state = ActionRunState::current();
+    if (length > kScriptArrayLengthLimit) {
+        if (state.firstFault(FAULT_ARRAY_LIMIT))
+            logError("error: an array of %lld elements would pass the limit of %d; the array stays as it was\n",
+                     static_cast<long long>(length), kScriptArrayLengthLimit);
+        return false;
+    }
+    // Outside an execution (the host, a test) there is no budget to charge.
+    if (state.getDepth() == 0) return true;
+    return state.spend(added * int64_t(sizeof(ASValue)) / kScriptCopyBytesPerInstruction);
+}
 
 void ASArray::thisAlive() {
     if (!beginMark()) return;
@@ -61,7 +153,7 @@ void ASArray::init(const FunctionCall& call) {
 
     if (call.nargs == 1 && call.arg(0).isNumber() && !std::isnan(call.arg(0).toNumber())) {
         const int count = as2::toInt32(call.arg(0).toNumber());
-        if (count > 0) self->m_values.resize(self->m_values.size() + count);
+        if (count > 0) self->growTo(int64_t(self->m_values.size()) + count);
         return;
     }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The script array: a growable vector of values, element 0 first. This part holds the
-// elements, appending and the construction the interpreters use (array literals and
-// argument lists); the Array methods and the numeric member names come with the class
-// library's Array.
+// The script array of both script machines: a growable vector of values, element 0 first,
+// whose all-digit member names and numeric keys are its elements and whose "length" is
+// its element count. An array never holds more than kScriptArrayLengthLimit elements:
+// whatever would grow it past that changes nothing (one log line per execution), and a
+// script's growth of an array is charged to the execution's instruction budget.
 
 #include "swf/core/ASObject.h"
 
@@ -14,15 +15,39 @@ public:
     ~ASArray() override;
 
     bool is(int typeId) const override;
+    // "length" reads as the element count; a write of it is an ordinary member that reads
+    // never see, so it never changes the array.
+    bool getStandardMember(as_standard_member member, ASValue* result) override;
+    // The array methods, then the object's members, then the element of an all-digit
+    // name (the empty name is element 0).
+    bool getMemberByName(const StringI& name, ASValue* result) override;
+    // An all-digit name stores the element; any other name is an ordinary member.
+    bool setMemberByName(const StringI& name, const ASValue& value) override;
+    // The key's number, truncated, is an element index.
+    bool getMemberByKey(const ASValue& key, ASValue* result) override;
+    bool setMemberByKey(const ASValue& key, const ASValue& value) override;
+    // The enumerable members' names, then the indexes 0 .. length-1 as numbers.
+    void enumerate(ASEnvironment* env) override;
     // The elements hold their objects alive and let go of dead ones.
     void thisAlive() override;
     void clearRefs(int epoch) override;
 
-    // Appends a copy of the value.
+    // Appends a copy of the value (the interpreters' array literals and argument lists,
+    // whose counts their stacks bound).
     void push(const ASValue& value);
     int size() const { return m_values.size(); }
     const ASValue& operator[](int index) const { return m_values[index]; }
     array<ASValue>& getValues() { return m_values; }
+
+    // False outside 0 .. length-1.
+    bool getMemberByIndex(int index, ASValue* result) const;
+    // False for a negative index or a growth past the bound; an index at or past the end
+    // grows the array to index+1 with undefined elements.
+    bool setMemberByIndex(int index, const ASValue& value);
+    // Whether the array may hold `length` elements: false past kScriptArrayLengthLimit
+    // (logged once per execution) or when the charge for the new elements spends the
+    // execution's budget. Every growth asks first.
+    bool mayGrowTo(int64_t length);
 
     // The ActionScript 2 Array constructor: a new array, filled by init, as the result.
     static void ctor(const FunctionCall& call);
@@ -36,6 +61,10 @@ public:
     static ASClass* createClass(Player* player);
 
 private:
+    // Grows to `length` undefined-padded elements when mayGrowTo allows it and the heap
+    // gives the room; false otherwise, the array unchanged.
+    bool growTo(int64_t length);
+
     array<ASValue> m_values;
 };
 

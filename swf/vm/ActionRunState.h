@@ -27,6 +27,8 @@ enum ActionFault {
     FAULT_AS3_CODE,
     // A join of texts that would pass the length limit.
     FAULT_TEXT_LIMIT,
+    // An array that would grow past its length limit.
+    FAULT_ARRAY_LIMIT,
     FAULT_COUNT_OF_KINDS
 };
 

@@ -22,4 +22,9 @@ constexpr int kScriptStringLengthLimit = 1 << 24;
 // a loop of long copies ends within the budget's time as a loop of instructions does.
 constexpr int kScriptCopyBytesPerInstruction = 16;
 
+// The most elements an array may hold. A movie names the sizes (a constructor's count, an
+// index written far past the end): one instruction could otherwise ask for gigabytes. An
+// array grown by a script costs the budget as copying its new elements' bytes would.
+constexpr int kScriptArrayLengthLimit = 1 << 24;
+
 }  // namespace swf

@@ -233,6 +233,56 @@ TEST_F(StoreTest, TruncatedWritableManifestIsSetAsideForTheApksOwn) {
     EXPECT_EQ(access((path + ".bad").c_str(), F_OK), 0);
 }
 
+// Entries that only the broken update listed are gone: what the game sees is the APK's.
+TEST_F(StoreTest, AnEntryOnlyInASetAsideManifestIsGoneAfterTheFallback) {
+    std::string manifest = "<p><file md5=\"" + pkg.md5Of("data/table.txt") + "\" origin=\"u/update.txt\" name=\"update.txt\"/>"
+                           "<file md5=\"" + pkg.md5Of("both.txt") + "\" origin=\"b\" na";
+    testsupport::writeFile(pkg.filesDir() + "/preload.xml", scrambledCopy(manifest));
+    FileUtilsPackage& s = *open();
+    EXPECT_EQ(s.findEntry("update.txt"), nullptr);
+    EXPECT_EQ(readWhole(s, "update.txt"), "<null>");
+    EXPECT_EQ(readWhole(s, "table.txt"), "shipped table");
+}
+
+// Only regular files are read: a folder (or a FIFO) is a missing file, by every read.
+TEST_F(StoreTest, FoldersAreMissingFilesForEveryRead) {
+    FileUtilsPackage& s = *open();
+    std::string dir = pkg.filesDir();
+    std::string folder = dir + "/sub";
+    ASSERT_EQ(testsupport::runCommand("mkdir -p '" + folder + "' && mkfifo '" + dir + "/pipe'"), 0);
+    s.addFile(false, "d/sub.bin", "sub.bin", "sub", 0);
+    s.addFile(false, "d/pipe.bin", "pipe.bin", "pipe", 0);
+    s.addFile(false, "d/self.bin", "self.bin", ".", 0);  // refused: no plain file name
+    LogRecorder log;
+    struct Case {
+        std::string path;
+        std::string logged;
+    } cases[] = {
+        {folder, "normal file not found:" + folder},
+        {dir + "/.", "normal file not found:" + dir + "/."},
+        {dir + "/pipe", "normal file not found:" + dir + "/pipe"},
+        {"sub.bin", "writable file open failed[Is a directory]:" + dir + "/sub"},
+        {"pipe.bin", "writable file open failed[Invalid argument]:" + dir + "/pipe"},
+        {"self.bin", "file not found:self.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(readWhole(s, c.path.c_str()), "<null>");
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_EQ(s.getFileHandle(c.path.c_str(), "rb"), nullptr);
+    }
+    EXPECT_TRUE(log.contains("normal file not found:sub.bin"));  // the handle of a writable entry
+    EXPECT_FALSE(s.isWritableFileExist("sub"));
+    EXPECT_FALSE(s.isWritableFileExist("."));
+    EXPECT_FALSE(s.isWritableFileExist("pipe"));
+    unsigned long size = 0;
+    EXPECT_EQ(engine::readWholeFile(folder, "rb", &size), nullptr);
+    // Regular files and links to them still are files.
+    ASSERT_EQ(testsupport::runCommand("echo -n linked > '" + folder + "/f' && ln -s sub/f '" + dir + "/link'"), 0);
+    s.addFile(false, "d/link.bin", "link.bin", "link", 0);
+    EXPECT_EQ(readWhole(s, "link.bin"), scrambledCopy("linked"));
+}
+
 TEST(StoreWithoutPackageTest, NoManifestAnywhereIsLoggedAndEmpty) {
     testsupport::TempDir dir;
     engine::Platform::setApkPath(dir.file("none.apk"));

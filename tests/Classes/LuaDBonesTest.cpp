@@ -292,6 +292,63 @@ TEST_F(LuaDBonesTest, DestroyedArmaturesAndFactoriesAreNullObjects) {
     EXPECT_EQ(run("held:release()"), "");
 }
 
+// What the runtime ends while a script still holds it is a null object for that script:
+// the pool's slots, the deleted states and data are never reached again.
+TEST_F(LuaDBonesTest, RuntimeObjectsThatEndAreNullObjectsForScriptsThatKeptThem) {
+    showArmature();
+    ASSERT_EQ(run("a:retain()\n"
+                  "hat, hatSlot = a:getBone('hat'), a:getSlot('hat')\n"
+                  "hatDisplay = hatSlot:getDisplay()\n"
+                  "arm, armSlot = a:getBone('arm'), a:getSlot('arm')\n"
+                  "anim = a:getAnimation()\n"
+                  "walking = anim:gotoAndPlay('walk')\n"
+                  "skeleton = factory:getSkeletonData('Hero')\n"
+                  "pivot = skeleton:getSubTexturePivot('parts/body')\n"
+                  "atlas = factory:getTextureAtlas('Hero')\n"),
+              "");
+    frames(2);
+    // Removed bones and slots (a bone with what hangs on it) go back to their pool.
+    ASSERT_EQ(run("a:removeBone(hat) a:removeSlot(armSlot)"), "");
+    // A new animation fades the old state out; once faded out it is deleted.
+    ASSERT_EQ(run("anim:gotoAndPlay('turn', 0.1)"), "");
+    frames(8);
+    expectRuns({
+        {"hat:getVisible()", "invalid 'self' in function 'getVisible'"},
+        {"hatSlot:getZOrder()", "invalid 'self' in function 'getZOrder'"},
+        {"armSlot:changeDisplay(0)", "invalid 'self' in function 'changeDisplay'"},
+        {"walking:getCurrentTime()", "invalid 'self' in function 'getCurrentTime'"},
+        {"walking:setTimeScale(2)", "invalid 'self' in function 'setTimeScale'"},
+    });
+    EXPECT_EQ(eval("tolua.isnull(hatDisplay)"), "true");
+    // An ended bone or slot given as an argument is no object: nothing happens.
+    EXPECT_EQ(run("arm:addChild(hat) a:addDBChild(armSlot, 'body') a:removeBone(hat)"), "");
+    EXPECT_EQ(eval("arm:contains(hatSlot)"), "false");
+    // What is still held works on.
+    EXPECT_EQ(eval("arm:getVisible()"), "true");
+
+    // The armature's end ends its bones, slots, controller and states.
+    ASSERT_EQ(run("playing = anim:gotoAndPlay('walk') a:removeFromParent() a:release()"), "");
+    frames(1);
+    expectRuns({
+        {"arm:getVisible()", "invalid 'self' in function 'getVisible'"},
+        {"anim:play()", "invalid 'self' in function 'play'"},
+        {"playing:getLoop()", "invalid 'self' in function 'getLoop'"},
+    });
+
+    // Data removed from the factory: the skeleton with its pivots, the atlas.
+    ASSERT_EQ(run("factory:removeSkeletonData('Hero') factory:removeTextureAtlas('Hero')"), "");
+    expectRuns({
+        {"skeleton:getSubTexturePivot('parts/body')", "invalid 'self' in function 'getSubTexturePivot'"},
+        {"return pivot.x", "invalid 'self' in accessing variable 'x'"},
+        {"atlas:getName()", "invalid 'self' in function 'getName'"},
+    });
+    // A new object in a slot of the pool is a new userdata, never the old one.
+    ASSERT_EQ(run("factory:addSkeletonData(dir .. 'hero_ske.bin') factory:addTextureAtlas(dir .. 'hero_tex.bin')\n"
+                  "b = factory:buildArmature('hero', '', 'Hero')"),
+              "");
+    EXPECT_EQ(eval("b:getBone('hat'):getVisible() and not rawequal(b:getBone('hat'), hat)"), "true");
+}
+
 TEST_F(LuaDBonesTest, EventsReachTheListenersFrameByFrame) {
     showArmature();
     ASSERT_EQ(run("seen = {}\n"

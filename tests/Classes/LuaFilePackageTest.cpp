@@ -230,3 +230,40 @@ TEST_F(FilePackageTest, NamesLeavingThePackageAreRefusedByEveryReader) {
     EXPECT_TRUE(lua_toboolean(L, -1));
     lua_pop(L, 1);
 }
+
+// Folders are no files: each reader answers a folder name (and ".") as a missing file,
+// with its log line, instead of reading the folder's length (about 2^63 bytes).
+TEST_F(FilePackageTest, FolderNamesAreMissingFilesForEveryReader) {
+    ASSERT_EQ(testsupport::runCommand("mkdir -p '" + pkg.filesDir() + "/sub'"), 0);
+    // A folder entry in the APK too, as zip tools write them.
+    ASSERT_EQ(testsupport::runCommand("python3 -c \"import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'a')"
+                                      ".writestr('assets/sub/', '')\" '" + pkg.apkPath() + "'"),
+              0);
+    store.reset();
+    store = std::make_unique<FileUtilsPackage>();
+    std::string dir = pkg.filesDir() + "/";
+    struct Case {
+        const char* call;
+        const char* result;
+        std::string logged;
+    } cases[] = {
+        {"getWritableFileData('sub')", "nil", "writable file open failed[Is a directory]:" + dir + "sub"},
+        {"getWritableFileData('.')", "nil", "writable file open failed[Is a directory]:" + dir + "."},
+        {"getWritableFileData('sub/')", "nil", "writable file open failed[Is a directory]:" + dir + "sub/"},
+        {"getRomFileData('sub/')", "nil", "android rom file not found:sub/"},
+        {"getRomFileData('.')", "nil", "android rom file not found:."},
+        {"load(FilePackage.getWritablePath() .. 'sub')", "nil", "normal file not found:" + dir + "sub"},
+        {"load('folder.bin')", "nil", "writable file open failed[Is a directory]:" + dir + "sub"},
+        {"isWritableFileExist('sub')", "false", ""},
+        {"isWritableFileExist('.')", "false", ""},
+        {"isRomFileExist('sub/')", "false", ""},
+    };
+    ASSERT_EQ(run("FilePackage.addFile(false, 'd/folder.bin', 'folder.bin', 'sub', 0)"), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        LogRecorder log;
+        ASSERT_EQ(run(std::string("result = tostring(FilePackage.") + c.call + ")"), "");
+        EXPECT_EQ(global("result"), c.result);
+        if (!c.logged.empty()) EXPECT_TRUE(log.contains(c.logged));
+    }
+}

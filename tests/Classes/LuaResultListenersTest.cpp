@@ -6,6 +6,7 @@
 
 #include "Classes/LuaResultListeners.h"
 #include "Classes/tolua_fix.h"
+#include "platform/plugin/PluginManager.h"
 #include "platform/plugin/ResultListeners.h"
 #include "tests/support/ScriptEngineFixture.h"
 
@@ -139,6 +140,30 @@ TEST_F(ResultListenersTest, AProtocolThatDiesFirstIsForgottenByItsListener) {
     EXPECT_EQ(listener->installedCount(), 1u);
     delete gone;
     EXPECT_EQ(listener->installedCount(), 0u);
+}
+
+// A protocol the plug-in manager deletes is a null object for a script that kept it.
+TEST_F(ResultListenersTest, AProtocolThePluginManagerDeletesIsANullObjectForScripts) {
+    plugin::PluginManager* manager = plugin::PluginManager::getInstance();
+    manager->registerPlugin("Rewards", [](const std::string& name) { return new plugin::ProtocolAds(name); });
+    auto* rewards = static_cast<plugin::ProtocolAds*>(manager->loadPlugin("Rewards"));
+    ASSERT_NE(rewards, nullptr);
+    // The points report hands the protocol to the script, which keeps it.
+    ASSERT_EQ(run("l = LuaAdsListener:new_local(note('result'), function(p, n) kept = p end)\n"
+                  "ads:setAdsListener(l)"),
+              "");
+    rewards->setAdsListener(global<LuaAdsListener>("l"));
+    rewards->onPlayerGetPoints(10);
+    ASSERT_EQ(eval("tolua.type(kept)"), "ProtocolAds");
+
+    manager->unloadPlugin("Rewards");
+    EXPECT_EQ(run("kept:setAdsListener(l)"), "invalid 'self' in function 'setAdsListener'");
+    EXPECT_EQ(eval("tolua.isnull(kept)"), "true");
+    // The listener left the deleted protocol and still serves the live one.
+    EXPECT_EQ(global<LuaAdsListener>("l")->installedCount(), 1u);
+    ads.onAdsResult(plugin::kAdsShown, "shown");
+    EXPECT_EQ(eval("table.concat(got, '; ')"), "result 1 shown");
+    manager->unregisterPlugin("Rewards");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,18 +23,24 @@ std::vector<uint8_t> pixel(const std::vector<uint8_t>& rgba, int width, int x, i
     return std::vector<uint8_t>(p, p + 3);
 }
 
-std::string shellCommand(const testsupport::TempDir& dir) {
+// The java command running the shell on apk, with the files and output folders in dir.
+std::string shellCommand(const testsupport::TempDir& dir, const std::string& apk, const std::string& options) {
     std::string command;
 #ifdef GC_ASAN_RUNTIME
     command += "LD_PRELOAD=" GC_ASAN_RUNTIME " ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0 ";
 #endif
     std::string java = GC_JAVA_DIR;
     command += std::string(GC_JAVA) + " -Xcheck:jni -Djava.library.path=" GC_LIBRARY_DIR " -Dgamecore.audiotrack.wav=" +
-               dir.file("audio.wav") + " -cp " + java +
-               "/gc_shell.jar:" + java + "/gc_standins.jar com.gamecore.shell.Shell --apk " + dir.file("demo.apk") +
-               " --files " + dir.file("files") + " --size 960x640 --frames 72 --events " + testsupport::sourceDir() +
-               "/examples/demo.events --out " + dir.file("out") + " > " + dir.file("shell.txt") + " 2>&1";
+               dir.file("audio.wav") + " -cp " + java + "/gc_shell.jar:" + java +
+               "/gc_standins.jar com.gamecore.shell.Shell --apk " + apk + " --files " + dir.file("files") + " --out " +
+               dir.file("out") + " " + options;
     return command;
+}
+
+std::string demoCommand(const testsupport::TempDir& dir) {
+    return shellCommand(dir, dir.file("demo.apk"),
+                        "--size 960x640 --frames 72 --events " + testsupport::sourceDir() + "/examples/demo.events > " +
+                            dir.file("shell.txt") + " 2>&1");
 }
 
 }  // namespace
@@ -45,7 +52,7 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
     ASSERT_TRUE(packer.scan(testsupport::sourceDir() + "/examples/demo", error)) << error;
     ASSERT_TRUE(packer.writeApk(dir.file("demo.apk"), error)) << error;
 
-    int status = testsupport::runCommand(shellCommand(dir));
+    int status = testsupport::runCommand(demoCommand(dir));
     std::string output = testsupport::readText(dir.file("shell.txt"));
     ASSERT_EQ(status, 0) << output;
 
@@ -152,4 +159,26 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
         loudest = std::max(loudest, sample < 0 ? -sample : sample);
     }
     EXPECT_GT(loudest, 4000);
+}
+
+// An APK that is missing, a folder or no zip ends the shell before its first frame: one
+// line on standard error naming the APK, status 1, no frame, no log.
+TEST(ShellTest, AnUnusableApkEndsTheShellBeforeTheFirstFrame) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("corrupt.apk"), std::string("PK\x03\x04 this is no zip archive"));
+    ASSERT_EQ(testsupport::runCommand("mkdir '" + dir.file("folder.apk") + "'"), 0);
+    for (const char* name : {"missing.apk", "corrupt.apk", "folder.apk"}) {
+        SCOPED_TRACE(name);
+        std::string apk = dir.file(name);
+        int status = testsupport::runCommand(shellCommand(dir, apk, "--frames 5 > " + dir.file("stdout.txt") + " 2> " +
+                                                                       dir.file("stderr.txt")));
+        EXPECT_EQ(status, 1);
+        std::string errors = testsupport::readText(dir.file("stderr.txt"));
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(errors.rfind("shell: ", 0), 0u) << errors;
+        EXPECT_NE(errors.find(apk), std::string::npos) << errors;
+        EXPECT_EQ(testsupport::readText(dir.file("stdout.txt")), "");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out/frame.png")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("files/qmf.log")));
+    }
 }

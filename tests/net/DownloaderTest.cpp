@@ -89,6 +89,7 @@ TEST(LogRedactionTest, SecretsBecomeRedacted) {
         std::string in, out;
     } headers[] = {
         {"X-Auth-Token: abc\r\n", "X-Auth-Token: <redacted>\r\n"},
+        {"X-Csrf-Token: abc\r\n", "X-Csrf-Token: <redacted>\r\n"},  // "token" without "auth"
         {"X-Api-Key: abc\r\n", "X-Api-Key: <redacted>\r\n"},
         {"Cookie: a=b\r\n", "Cookie: <redacted>\r\n"},
         {"WWW-Authenticate: Basic realm=x\r\n", "WWW-Authenticate: <redacted>\r\n"},

@@ -8,6 +8,8 @@
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/Thread.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -50,6 +52,9 @@ class JobReactor : public SocketReactor {
 public:
     JobReactor() : SocketReactor(Poco::Timespan(20000)) {}
 
+    // The loop's passes so far: each one ends in exactly one of the three hooks.
+    std::atomic<long> passes{0};
+
     void post(std::function<void()> job) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_jobs.push_back(std::move(job));
@@ -77,14 +82,19 @@ public:
 
 protected:
     void onIdle() override {
+        ++passes;
         runJobs();
         Poco::Thread::sleep(2);
     }
     void onTimeout() override {
+        ++passes;
         SocketReactor::onTimeout();
         runJobs();
     }
-    void onBusy(SocketList&, SocketList&, SocketList&) override { runJobs(); }
+    void onBusy(SocketList&, SocketList&, SocketList&) override {
+        ++passes;
+        runJobs();
+    }
 
 private:
     void runJobs() {

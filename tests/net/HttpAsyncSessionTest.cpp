@@ -276,3 +276,32 @@ TEST_F(SessionTest, TheEleventhSessionWhileTenAreBusyIsNull) {
     EXPECT_EQ(pool.getBusyCount(), 9);
     delete busy[9];  // removed sessions are the caller's
 }
+
+// Under a rate limit a session that used up its share is not watched until a tick gives
+// it more: meanwhile the reactor waits in select (20 ms here) instead of finding the
+// readable socket ready at once on every pass.
+TEST_F(SessionTest, ASessionWaitingForItsShareLeavesTheReactorWaiting) {
+    testsupport::NginxServer nginx;
+    std::vector<uint8_t> file = nginx.addPatternFile("r", 5000);
+    limiter.setLimit(RateLimiter::kReceive, 4000);  // 1000 bytes a tick for one session
+    HttpAsyncSession* s = session(nginx.port());
+    RecordingCallBack& callback = newCallback();
+    get(s, "/r", &callback);
+    auto received = [&] { return limiter.getTotalUsage(RateLimiter::kReceive); };
+    auto complete = [&] { return callback.read(&RecordingCallBack::body).size() == file.size(); };
+    int shares = 0;
+    for (int64_t share = 1; share <= 10; ++share) {
+        SCOPED_TRACE(share);
+        // The share is used up while the response goes on, so the socket stays readable.
+        ASSERT_TRUE(waitUntil([&] { return received() == 1000 * share || complete(); }, 10000)) << received();
+        if (complete()) break;
+        ++shares;
+        long before = thread.reactor.passes.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_LT(thread.reactor.passes.load() - before, 40);  // about 10 select time-outs
+        EXPECT_EQ(received(), 1000 * share);
+        thread.reactor.call([&] { limiter.OnTimer(); });  // the next share
+    }
+    EXPECT_EQ(shares, 5);  // the header and 5000 bytes of body
+    EXPECT_EQ(callback.read(&RecordingCallBack::body), std::string(file.begin(), file.end()));
+}

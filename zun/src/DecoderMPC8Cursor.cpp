@@ -3,13 +3,14 @@
 #include "zun/src/DecoderMPC8.h"
 #include "zun/src/FileIOHooks.h"
 #include "zun/src/StreamCursorInterface.h"
+#include "zun/src/TrackLimits.h"
 
 namespace zun {
 
 namespace {
 
 // The frame buffer holds one frame of at most two channels.
-constexpr int kMaxChannels = 2;
+static_assert(kMaxTrackChannels <= 2, "a Musepack frame of more channels would not fit the frame buffer");
 // Frames in a row that may come out empty (the synthesis delay after a seek) before the
 // stream counts as making no progress.
 constexpr int kMaxEmptyFrames = 8;
@@ -56,11 +57,11 @@ DecoderMPC8Cursor::DecoderMPC8Cursor(DecoderMPC8* decoder, StreamCursorInterface
     if (!m_demux) return;
     mpc_streaminfo info;
     mpc_demux_get_info(m_demux, &info);
-    // Files are outside input: more channels than the frame buffer holds are refused.
-    if (info.channels < 1 || info.channels > kMaxChannels) return;
     int32_t rateOverride = decoder->GetSampleRateOverride();
+    int64_t rate = rateOverride > 0 ? rateOverride : static_cast<int64_t>(info.sample_freq);
+    if (!IsPlayableTrack("DecoderMPC8", info.channels, rate)) return;
     m_track.m_channels = static_cast<int32_t>(info.channels);
-    m_track.m_sampleRate = rateOverride > 0 ? rateOverride : static_cast<int32_t>(info.sample_freq);
+    m_track.m_sampleRate = static_cast<int32_t>(rate);
     m_track.m_bitsPerSample = 16;
     m_track.m_sampleCount = static_cast<int32_t>(static_cast<uint32_t>(info.samples & 0xFFFFFFFFu));
 }

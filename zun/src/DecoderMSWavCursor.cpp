@@ -7,6 +7,7 @@
 #include "zun/src/FileIOHooks.h"
 #include "zun/src/LittleEndian.h"
 #include "zun/src/StreamCursorInterface.h"
+#include "zun/src/TrackLimits.h"
 #include "zun/src/ZunMSWavSubDecoderIMAADPCM.h"
 #include "zun/src/ZunMSWavSubDecoderMSADPCM.h"
 #include "zun/src/ZunMSWavSubDecoderPCM.h"
@@ -42,7 +43,13 @@ DecoderMSWavCursor::~DecoderMSWavCursor() { delete m_reader; }
 
 ZunMSWavSubDecoder* DecoderMSWavCursor::MakeReader() {
     if (!m_chunk->IsRiffWave()) return nullptr;
-    switch (m_chunk->m_formatTag) {
+    uint16_t tag = m_chunk->m_formatTag;
+    if (tag != WaveChunk::kFormatPCM && tag != WaveChunk::kFormatIMAADPCM && tag != WaveChunk::kFormatMSADPCM) {
+        return nullptr;
+    }
+    // Readers size their buffers by the channels, and voices by the rate.
+    if (!IsPlayableTrack("DecoderMSWav", m_chunk->m_channels, m_chunk->m_sampleRate)) return nullptr;
+    switch (tag) {
         case WaveChunk::kFormatPCM:
             return new ZunMSWavSubDecoderPCM(m_stream, m_chunk);
         case WaveChunk::kFormatIMAADPCM:

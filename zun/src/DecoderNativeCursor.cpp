@@ -7,6 +7,7 @@
 #include "zun/src/NativeContainerParser.h"
 #include "zun/src/NativePlaylistsManager.h"
 #include "zun/src/NativeSubDecoderState.h"
+#include "zun/src/TrackLimits.h"
 #include "zun/src/ZunNativeSubDecoder.h"
 #include "zun/src/ZunNativeSubDecoderIMAADPCM.h"
 #include "zun/src/ZunNativeSubDecoderMSADPCM.h"
@@ -28,6 +29,9 @@ DecoderNativeCursor::DecoderNativeCursor(DecoderInterface* decoder, NativeContai
     : DecoderCursorInterface(decoder, stream), m_container(container) {
     if (!m_stream || !m_container) return;
     if (m_container->m_needsParsing && !ParseFile()) return;
+    const NativeAudioFormat& format = m_container->m_chunks.m_format;
+    // The sequencer and its snapshots are sized by the channels, voices by the rate.
+    if (!IsPlayableTrack("DecoderNative", format.m_channels, format.m_sampleRate)) return;
 
     m_playlists = new NativePlaylistsManager(m_container->m_playlists);
     if (!m_playlists || !m_playlists->IsValid()) {

@@ -6,6 +6,7 @@
 #include "zun/src/FileIOHooks.h"
 #include "zun/src/OggPacketReader.h"
 #include "zun/src/StbVorbisFile.h"
+#include "zun/src/TrackLimits.h"
 #include "zun/src/VorbisSetupCheck.h"
 
 namespace zun {
@@ -48,6 +49,11 @@ DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder, Stream
     m_handle = StbVorbisOpen(m_stream, &error);
     if (!m_handle) return;
     stb_vorbis_info info = stb_vorbis_get_info(m_handle);
+    if (!IsPlayableTrack("DecoderStbVorbis", info.channels, info.sample_rate)) {
+        stb_vorbis_close(m_handle);
+        m_handle = nullptr;
+        return;
+    }
     m_track.m_channels = info.channels;
     m_track.m_sampleRate = static_cast<int32_t>(info.sample_rate);
     m_track.m_bitsPerSample = 16;

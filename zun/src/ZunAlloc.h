@@ -19,6 +19,13 @@ void* ZunAlloc(size_t size, const char* file, const char* function, int line);
 void* ZunAlloc(size_t size, ZunMemHint hint, const char* file, const char* function, int line);
 void ZunFree(void* pointer);
 
+// Replaceable back end of the entry points (tests measure the engine's allocations with
+// it). A replacement must take from and give back to the heap malloc and free use, since
+// blocks may cross the change; passing null restores malloc and free.
+using ZunAllocFunction = void* (*)(size_t size);
+using ZunFreeFunction = void (*)(void* pointer);
+void SetZunAllocHooks(ZunAllocFunction alloc, ZunFreeFunction release);
+
 // Base of engine objects: plain `new` and `delete` go through ZunAlloc and ZunFree, and a
 // failed allocation yields null instead of throwing (the engine never throws).
 struct ZunAllocated {

@@ -7,6 +7,7 @@
 #include "zun/src/DriverSourceInterface.h"
 #include "zun/src/PriorityBankManager.h"
 #include "zun/src/StreamCursorInterface.h"
+#include "zun/src/TrackLimits.h"
 #include "zun/src/ZunEngineInternal.h"
 
 namespace zun {
@@ -75,7 +76,9 @@ EmitterHandle ZunEngineInternal::MakeEmitter(DataHandle& handle, int priority, v
     if (cursor && voice->AllowBufferReference() && cursor->AllowBufferReference()) {
         size = static_cast<int64_t>(track.m_sampleCount) * track.m_bitsPerSample / 8;
     } else {
+        // A quarter second, bounded whatever the source says of itself.
         size = track.m_sampleRate * frameBytes / 4;
+        if (size > kMaxEmitterBufferBytes) size = kMaxEmitterBufferBytes;
     }
     if (frameBytes > 0) size -= size % frameBytes;
     if (size <= 0 || size > INT32_MAX) {

@@ -14,6 +14,7 @@
 #include "swf/core/CallMethod.h"
 #include "swf/core/Character.h"
 #include "swf/core/SoundSample.h"
+#include "swf/core/SpriteDefinition.h"
 #include "swf/core/Stream.h"
 #include "swf/core/TagLoaderRegistry.h"
 #include "swf/core/TagLoaders.h"
@@ -21,7 +22,9 @@
 #include "swf/render/Font.h"
 #include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/Root.h"
+#include "swf/runtime/SpriteInstance.h"
 #include "tests/support/SwfTagWriter.h"
+#include "tests/support/SwfTimelineWriter.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/swf/MovieFixture.h"
 #include "tests/support/swf/SwfBytes.h"
@@ -183,6 +186,45 @@ TEST_F(Assets, AMovieImportingItselfEnds) {
     m_host.clearLines();
     ASSERT_TRUE(smart_ptr<MovieDefImpl>(player()->createMovie("ping.swf")));
     EXPECT_EQ(1, countLogged("can't import movie from url ping.swf: it is being loaded already\n"));
+}
+
+// An exported sprite places a sprite of the movie it came from: the importing movie keeps
+// that movie, so the placement during loading finds the inner definition there.
+TEST_F(Assets, AnImportedSpritePlacesFromTheMovieItCameFrom) {
+    SwfWriter library;
+    library.addTag(kTagDefineSprite, defineSpriteBody(1, 1, spriteTags({{kTagShowFrame, {}}, {kTagEnd, {}}})));
+    library.addTag(kTagDefineSprite,
+                   defineSpriteBody(2, 1,
+                                    spriteTags({{kTagPlaceObject2, placeNamedBody(1, 1, "inner")},
+                                                {kTagShowFrame, {}},
+                                                {kTagEnd, {}}})));
+    library.addTag(kTagExportAssets, exportBody({{2, "clip"}}));
+    library.addShowFrame();
+    library.addEnd();
+    writeFile(pathOf("lib.swf"), library.fws());
+    SwfWriter main;
+    main.addTag(kTagImportAssets, importBody("lib.swf", {{5, "clip"}}));
+    main.addTag(kTagPlaceObject2, placeNamedBody(1, 5, "outer"));
+    main.addShowFrame();
+    main.addEnd();
+    writeFile(pathOf("main.swf"), main.fws());
+
+    smart_ptr<Root> root = player()->loadFile(pathOf("main.swf").c_str());
+    ASSERT_TRUE(root);
+    MovieDefImpl* movie = root->getMovieDefinition();
+    EXPECT_EQ(1, movie->getImportedMovieCount());
+    CharacterDef* imported = movie->getCharacterDef(5);
+    ASSERT_TRUE(imported && imported->is(AS_SPRITE_DEF));
+    EXPECT_NE(nullptr, static_cast<SpriteDefinition*>(imported)->getParent());
+
+    auto* top = static_cast<SpriteInstance*>(root->getRootMovie());
+    Character* outer = top->getDisplayList().getCharacterAtDepth(1);
+    ASSERT_TRUE(outer && outer->is(AS_SPRITE));
+    EXPECT_STREQ("outer", outer->getName().c_str());
+    Character* inner = static_cast<SpriteInstance*>(outer)->getDisplayList().getCharacterAtDepth(1);
+    ASSERT_TRUE(inner && inner->is(AS_SPRITE));
+    EXPECT_STREQ("inner", inner->getName().c_str());
+    EXPECT_FALSE(logged("unknown cid"));
 }
 
 TEST_F(Assets, HostTexturesTakeThePlaceOfExportedAndClassBoundBitmaps) {

@@ -226,6 +226,26 @@ TEST_F(SpriteDefinitionTest, ASpriteWhoseDataEndsEarlyIsReadUpToThatEnd) {
     }
 }
 
+// A script can keep a clip, and so its sprite's definition, after the movie is gone.
+TEST_F(SpriteDefinitionTest, ASpriteKeptPastItsMovieHasNoParent) {
+    smart_ptr<MovieDefImpl> movie =
+        movieWithSprite(1, spriteTags({{kTagPlaceObject2, placeObject2Body(placing(1, 2, false))},
+                                       {kTagShowFrame, {}},
+                                       {kTagEnd, {}}}), 6);
+    smart_ptr<SpriteDefinition> kept = spriteOf(movie.get_ptr());
+    ASSERT_NE(kept.get_ptr(), nullptr);
+    movie = nullptr;
+    EXPECT_EQ(kept->getParent(), nullptr);
+    EXPECT_EQ(kept->getCharacterDef(2), nullptr);
+    EXPECT_EQ(kept->getBitmapCharacter(2), nullptr);
+    EXPECT_EQ(kept->getVersion(), 0);
+    // An instance of it runs its frame without a definition to place.
+    smart_ptr<Character> clip = kept->createCharacterInstance(nullptr, 1);
+    ASSERT_NE(clip.get_ptr(), nullptr);
+    clip->executeFrameTags(0, false);
+    EXPECT_EQ(countLogged("unknown cid = 2"), 1);
+}
+
 TEST_F(SpriteDefinitionTest, RunTimeSpriteHasOneFrameOfOneIdleTag) {
     smart_ptr<SpriteDefinition> sprite = new SpriteDefinition(player(), nullptr);
     EXPECT_EQ(sprite->getFrameCount(), 1);

@@ -30,14 +30,16 @@ TEST_F(AbcConformance, EveryBlockOfThePlainAndCompressedMoviesReads) {
     if (dir.empty()) GTEST_SKIP() << "no shared/conformance folder next to the source tree";
     const std::vector<std::string> paths = testsupport::conformanceMovies(dir + "/avm2");
 
-    // Movies whose block the reference refuses too (a method with two bodies).
-    const std::set<std::string> malformed = {"verify_method_info_duplicate"};
+    // Movies whose block the reference refuses too (a method with two bodies), by folder
+    // and file: the compiler's own output beside such a movie is well formed and reads.
+    const std::set<std::string> malformed = {"verify_method_info_duplicate/test.swf"};
 
     int blocks = 0;
     int classes = 0;
     int refused = 0;
     for (const std::string& path : paths) {
         const std::string name = fs::path(path).parent_path().filename().string();
+        const std::string file = name + "/" + fs::path(path).filename().string();
         const std::vector<uint8_t> head = testsupport::readFile(path);
         if (head.size() < 8 || std::memcmp(head.data(), "ZWS", 3) == 0) continue;  // LZMA: outside the format
 
@@ -46,8 +48,8 @@ TEST_F(AbcConformance, EveryBlockOfThePlainAndCompressedMoviesReads) {
         m_host.clearLines();
         smart_ptr<MovieDefImpl> movie = moviePlayer->createMovie(path.c_str());
         ASSERT_TRUE(movie) << name;
-        if (malformed.count(name)) {
-            EXPECT_TRUE(logged("refused")) << name;
+        if (malformed.count(file)) {
+            EXPECT_TRUE(logged("refused")) << file;
             ++refused;
             continue;
         }

@@ -27,17 +27,26 @@ TEST(Conformance, EveryMovieReadsAndWellFormedOnesFrameExactly) {
     const std::vector<std::string> paths = testsupport::conformanceMovies(dir);
     ASSERT_GT(paths.size(), 100u);
 
-    // Movies whose body is malformed on purpose, or cut short by their makers.
+    // Movies whose body is malformed on purpose, or cut short by their makers (a folder
+    // names its test.swf), and files beside a movie that are not movies on purpose.
     const std::set<std::string> malformed = {
         "avm1/bad_swf_tag_past_eof",
         "avm2/doabc_is_eager",
         "swf/swf_length_too_short_no_second_frame",
+        "from_shumway/as3-loader/bug1157243/empty/empty.swf",
+        "from_shumway/as3-loader/bug1157243/invalid/invalid.swf",
     };
+    // Their makers leave out the End tag of some movies; the player reads them to the end
+    // of the body, and they must still frame exactly.
+    const std::string noEnd = "no End tag before the end of the body";
 
     int wellFormed = 0;
+    int withoutEnd = 0;
     int lzma = 0;
     for (const std::string& path : paths) {
-        const std::string name = fs::path(path).parent_path().lexically_relative(dir).string();
+        const fs::path relative = fs::path(path).lexically_relative(dir);
+        const std::string name =
+            relative.filename() == "test.swf" ? relative.parent_path().string() : relative.string();
         const swfinfo::Summary s = swfinfo::readSummary(path.c_str());
         if (s.signature == "ZWS") {
             ++lzma;
@@ -47,8 +56,12 @@ TEST(Conformance, EveryMovieReadsAndWellFormedOnesFrameExactly) {
             EXPECT_FALSE(s.problems.empty()) << name;
             continue;
         }
-        ASSERT_TRUE(s.problems.empty()) << name << ": " << s.problems.front();
-        ++wellFormed;
+        const bool endless = s.problems.size() == 1 && s.problems.front() == noEnd;
+        ASSERT_TRUE(s.problems.empty() || endless) << name << ": " << s.problems.front();
+        if (endless)
+            ++withoutEnd;
+        else
+            ++wellFormed;
         ASSERT_FALSE(s.tags.empty()) << name;
         long long offset = s.firstTagOffset;
         for (const swfinfo::TagEntry& tag : s.tags) {
@@ -56,11 +69,14 @@ TEST(Conformance, EveryMovieReadsAndWellFormedOnesFrameExactly) {
             offset += tag.headerLength + tag.length;
         }
         EXPECT_EQ(static_cast<long long>(s.fileLength), offset) << name;
-        EXPECT_EQ(0, s.tags.back().code) << name;
+        if (!endless) EXPECT_EQ(0, s.tags.back().code) << name;
     }
+    // Besides the one malformed on purpose above, 25 movies of one contributed suite.
+    EXPECT_EQ(25, withoutEnd);
     EXPECT_GT(wellFormed, 900);
-    std::printf("%d well-formed movies framed exactly; %d LZMA movies reported unsupported; %zu malformed\n",
-                wellFormed, lzma, malformed.size());
+    std::printf("%d well-formed movies and %d without an End tag framed exactly; %d LZMA movies reported "
+                "unsupported; %zu malformed\n",
+                wellFormed, withoutEnd, lzma, malformed.size());
 }
 
 TEST(Conformance, EveryMovieReadsIntoADefinitionWithTheOraclesBitmaps) {
@@ -88,11 +104,17 @@ TEST(Conformance, EveryMovieReadsIntoADefinitionWithTheOraclesBitmaps) {
     swfinfo::DefinitionReader reader;
     int loaded = 0;
     int lzma = 0;
+    int notSwf = 0;
     int bitmapsChecked = 0;
     for (const std::string& path : paths) {
         const swfinfo::Definitions d = reader.read(path.c_str());
         if (!d.loaded) {
-            ++lzma;
+            const std::vector<uint8_t> bytes = testsupport::readFile(path);
+            const bool zws = bytes.size() >= 3 && std::string(bytes.begin(), bytes.begin() + 3) == "ZWS";
+            if (zws)
+                ++lzma;
+            else
+                ++notSwf;
             EXPECT_EQ(std::vector<std::string>{"MovieDefImpl::read() -- file does not start with a SWF header!"}, d.log)
                 << path;
             continue;
@@ -106,7 +128,10 @@ TEST(Conformance, EveryMovieReadsIntoADefinitionWithTheOraclesBitmaps) {
             ++bitmapsChecked;
         }
     }
-    EXPECT_EQ(28, lzma);
+    // 28 ActionScript 3 movies and one of another suite are LZMA-compressed; two files
+    // that a movie loads are not movies (an empty one and one of other bytes).
+    EXPECT_EQ(29, lzma);
+    EXPECT_EQ(2, notSwf);
     EXPECT_GT(loaded, 900);
     EXPECT_GT(bitmapsChecked, 10);
     std::printf("%d movies read into definitions, %d lossless bitmaps equal to python's decoding\n", loaded,

@@ -8,12 +8,14 @@
 #include <string>
 
 #include "tests/zun/soundmng/SoundPackage.h"
+#include "tests/zun/src/AllocationMeter.h"
 #include "tests/zun/src/RecordingSink.h"
 #include "tests/zun/src/TappedDriver.h"
 #include "tests/zun/src/ZunTestSupport.h"
 #include "zun/soundmng/PureFile.h"
 #include "zun/soundmng/ZunSoundMng.h"
 #include "zun/src/DriverAndroid.h"
+#include "zun/src/TrackLimits.h"
 #include "zun/src/ZunEngine.h"
 
 namespace {
@@ -27,11 +29,12 @@ constexpr int kWav = 1;
 // The manager of the process, made once over a tapped driver and a recording track, which
 // like the manager last until the process ends.
 zuntest::TappedDriver* g_driver = nullptr;
+zuntest::RecordingSink* g_sink = nullptr;
 
 ZunSoundMng* Manager() {
-    static zuntest::RecordingSink* sink = new zuntest::RecordingSink();
     if (!ZunSoundMng::existingMng()) {
-        g_driver = new zuntest::TappedDriver(new zun::DriverAndroid(sink));
+        if (!g_sink) g_sink = new zuntest::RecordingSink();
+        g_driver = new zuntest::TappedDriver(new zun::DriverAndroid(g_sink));
         zun::ZunEngineInternal::GetZunEngineInternal()->SetDriver(g_driver);
     }
     return ZunSoundMng::sharedMng();
@@ -184,6 +187,49 @@ TEST_F(SoundManagerTest, TheMusicIdIsHiddenWhileSoundIsOff) {
     mng->setSFXEnable(false);
     EXPECT_FLOAT_EQ(mng->getChannelVolume(0), 0.0f);
     mng->setSFXEnable(true);
+}
+
+// A header whose rate the mixer cannot play (2,147,483,647 Hz) is refused at the first
+// play, with one line on the engine console, before anything is sized by that rate; the
+// rates games use still play and are heard.
+TEST_F(SoundManagerTest, ARateTheMixerCannotPlayIsRefusedBeforeAnythingIsSizedByIt) {
+    int id = mng->loadSnd("rate-max.wav", kWav, 0);
+    zuntest::AllocationMeter::Figures figures;
+    testing::internal::CaptureStdout();
+    int played = 0;
+    {
+        zuntest::AllocationMeter meter;
+        played = mng->playSnd(id, 0, 0, 1.0f, 0.0f, 0.0f);
+        figures = meter.Read();
+    }
+    std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(played, 0);
+    EXPECT_EQ(Instances(id), 0);
+    EXPECT_FALSE(engine->IsReady(*mng->record(id)->m_data));
+    EXPECT_LE(figures.largest, static_cast<size_t>(zun::kMaxEmitterBufferBytes));
+    EXPECT_LT(figures.peak, size_t{1} << 20);
+    EXPECT_NE(console.find("2147483647 Hz"), std::string::npos) << console;
+    // One line per open: the failed play loads once more, so a later play starts afresh.
+    size_t lines = 0;
+    for (size_t at = console.find("[ZUN W"); at != std::string::npos; at = console.find("[ZUN W", at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << console;
+
+    for (int rate : zuntest::SoundPackage::kRates) {
+        SCOPED_TRACE(rate);
+        int tone = mng->loadSnd(("rate" + std::to_string(rate) + ".wav").c_str(), kWav, 0);
+        size_t before = g_sink->Samples().size();
+        ASSERT_EQ(mng->playSnd(tone, 0, 0, 1.0f, 0.0f, 0.0f), 1);
+        ASSERT_TRUE(zuntest::WaitUntil([&] { return mng->_isDone(tone); }));
+        std::vector<int16_t> heard = g_sink->Samples();
+        std::vector<int16_t> part =
+            zuntest::TrimSilence(std::vector<int16_t>(heard.begin() + static_cast<long>(before), heard.end()), 2);
+        ASSERT_GT(part.size(), 2u * 44100 / 4) << "about 0.3 s of sound";
+        double level = zuntest::Goertzel(part, 2, 0, 44100, zuntest::SoundPackage::kRateToneHz);
+        double other = zuntest::Goertzel(part, 2, 0, 44100, 1.5 * zuntest::SoundPackage::kRateToneHz);
+        // 0.5 of full scale, centred by the 3D placement (x 0.707).
+        EXPECT_GT(level, 0.5 * 16384 * 0.707);
+        EXPECT_LT(other, level / 20);
+    }
 }
 
 TEST(PureFileTest, SeeksByTheThreeOriginsAndClosesOnce) {

@@ -45,7 +45,14 @@ bool SoundPackage::Build() {
                 sox("tone.wav", 44100, 2, "1 sine 440 vol 0.5") &&
                 Add(ogg, "oggenc -Q -o " + Quote(ogg) + " " + Quote(tone)) &&
                 Add(mpc, "mpcenc --silent --overwrite " + Quote(tone) + " " + Quote(mpc));
+    for (int rate : kRates) {
+        made = made && sox("rate" + std::to_string(rate) + ".wav", rate, 1, "0.3 sine 1000 vol 0.5");
+    }
     if (!made) return false;
+    std::vector<uint8_t> rateMax =
+        testsupport::readFile(testsupport::sourceDir() + "/tests/zun/src/fuzz/wav_corpus/wav-rate-max.wav");
+    EXPECT_FALSE(rateMax.empty());
+    package.add("sounds/rate-max.wav", std::string(rateMax.begin(), rateMax.end()));
     std::vector<uint8_t> theme = Theme();
     package.add("sounds/theme.zna", std::string(theme.begin(), theme.end()));
     package.buildApk();

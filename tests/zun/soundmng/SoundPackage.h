@@ -7,6 +7,8 @@
 //   tone.ogg, tone.mpc      1 s of 440 Hz, stereo 44100 Hz
 //   theme.zna   interactive music, stereo 44100 Hz: "calm" (state 0) an endless 1 s
 //               tone of 520 Hz, "battle" one of 780 Hz, calm turning into battle at once
+//   rate<N>.wav for N in kRates: 0.3 s of 1000 Hz, mono N Hz
+//   rate-max.wav  16-bit mono PCM whose header claims 2,147,483,647 Hz (a reproducer)
 
 #include <string>
 
@@ -22,6 +24,8 @@ public:
     static constexpr double kBeepHz = 880.0;
     static constexpr double kCalmHz = 520.0;
     static constexpr double kBattleHz = 780.0;
+    static constexpr double kRateToneHz = 1000.0;
+    static constexpr int kRates[] = {8000, 11025, 22050, 44100, 48000};
 
     // False (with a test failure) when a peer could not make a file.
     bool Build();

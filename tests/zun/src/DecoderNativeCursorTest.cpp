@@ -64,20 +64,25 @@ TEST(DecoderNativeCursor, RequestsApplyOnePerDecodeOldestFirst) {
 }
 
 // Beyond the limit the newest pending request gives way to the one that comes, so the
-// music still ends in the state asked last.
+// music still ends in the state asked last: neither the oldest requests nor the latest
+// are the ones lost. The last request differs from the eighth, which a queue that
+// dropped what comes past the limit would end in.
 TEST(DecoderNativeCursor, PendingRequestsAreBounded) {
     NativeMusic music = ThreeStates();
     NativePlayer player(music);
     player.Take(10);
     const char* names[] = {"calm", "battle", "fight"};
-    for (int i = 0; i < 20; ++i) player.Request(names[(i + 1) % 3]);
+    for (int i = 0; i < 21; ++i) player.Request(names[(i + 1) % 3]);
     EXPECT_EQ(player->GetPendingCount(), zun::DecoderNativeCursor::kMaxPendingRequests);
     std::vector<int> applied;
     while (player->GetPendingCount() > 0) {
         player.Take(10);
         applied.push_back(player.Sequencer()->GetCurrentState());
     }
-    EXPECT_EQ(applied, (std::vector<int>{1, 2, 0, 1, 2, 0, 1, 2}));
+    // Seven oldest in order, then the 21st (calm) in place of the eighth (fight).
+    EXPECT_EQ(applied, (std::vector<int>{1, 2, 0, 1, 2, 0, 1, 0}));
+    player.Take(100);
+    EXPECT_EQ(player.Sequencer()->GetCurrentState(), 0) << "calm plays on";
 }
 
 TEST(DecoderNativeCursor, IsStateChangeValid) {

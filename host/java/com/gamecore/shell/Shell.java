@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.util.zip.ZipFile;
 
 /**
  * The headless game shell: loads libgamecore, tells it where the APK and the files
@@ -12,6 +13,8 @@ import java.nio.file.Paths;
  * second as the display's refresh would pace them), replaying a scripted list
  * of touches and keys. At the end the last frame is saved as frame.png; the event
  * "save NAME" saves the last frame as NAME.png on the way, so each screen leaves its own.
+ * An APK that is missing or no zip file ends the shell before anything runs, with one
+ * line on standard error and status 1; a bad option likewise, with status 2.
  *
  * <pre>
  *   java -Djava.library.path=DIR com.gamecore.shell.Shell --apk APP.apk --files DIR
@@ -66,6 +69,13 @@ public final class Shell {
     }
 
     private int run() throws Exception {
+        // Checked before anything runs: on an empty package the scripts would fail one by
+        // one and the frames would be black, with nothing saying why.
+        String problem = apkProblem(apk);
+        if (problem != null) {
+            System.err.println("shell: " + problem);
+            return 1;
+        }
         Files.createDirectories(out);
         Files.createDirectories(Paths.get(files));
         TouchScript script = TouchScript.read(events);
@@ -87,6 +97,18 @@ public final class Shell {
             return 1;
         }
         return 0;
+    }
+
+    /** Why the APK cannot be used (it is missing, not a file, or no zip), or null. */
+    private static String apkProblem(String apk) {
+        Path path = Paths.get(apk);
+        if (!Files.exists(path)) return "no APK at " + apk;
+        if (!Files.isRegularFile(path)) return "the APK " + apk + " is not a file";
+        try (ZipFile zip = new ZipFile(path.toFile())) {
+            return null;
+        } catch (IOException e) {
+            return "the APK " + apk + " is not a zip file (" + e.getMessage() + ")";
+        }
     }
 
     private void renderLoop(TouchScript script) throws IOException, InterruptedException {
