@@ -93,8 +93,19 @@ Process runSwfrun(const Case& testCase, const RunOptions& options, const std::st
     }
     argv.push_back(const_cast<char*>(testCase.movie.c_str()));
     argv.push_back(nullptr);
+    // The tool runs a movie per processor already: unless told otherwise, a picture run
+    // rasterises on one thread of Mesa's software renderer instead of one per processor.
+    std::vector<char*> environment;
+    static char s_oneThread[] = "LP_NUM_THREADS=1";
+    bool threadsGiven = false;
+    for (char** variable = environ; *variable; ++variable) {
+        threadsGiven = threadsGiven || std::strncmp(*variable, "LP_NUM_THREADS=", 15) == 0;
+        environment.push_back(*variable);
+    }
+    if (!picture.empty() && !threadsGiven) environment.push_back(s_oneThread);
+    environment.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, options.swfrun.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, options.swfrun.c_str(), &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
