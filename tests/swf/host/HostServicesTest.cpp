@@ -60,26 +60,26 @@ protected:
 
 }  // namespace
 
-TEST_F(HostServicesTest, EveryImageBecomesANewTextureUnderTheNextKey) {
-    // The process's manager: the back end's white texture took its first key.
-    CTextureManager* manager = CTextureManager::sharedManager();
-    const unsigned long long next = manager->nextKeyNumber();
-    EXPECT_GE(next, 1u);
-    const std::string firstKey = "_CTextureManager_" + std::to_string(next);
-    const std::string secondKey = "_CTextureManager_" + std::to_string(next + 1);
+TEST(HostTexturesTest, EveryImageBecomesANewTextureUnderTheNextKey) {
+    // A manager of its own on the engine alone, so that the keys start at 0.
+    ASSERT_TRUE(engine::GLView::sharedView()->isReady());
+    engine::GLView::sharedView()->makeCurrent();
+    CTextureManager manager;
     engine::Image image;
     const uint8_t pixels[4] = {1, 2, 3, 4};
     ASSERT_TRUE(image.initWithRawData(pixels, 1, 1));
-    TextureHandle first = manager->getTexture(&image);
-    TextureHandle second = manager->getTexture(&image);
+    TextureHandle first = manager.getTexture(&image);
+    TextureHandle second = manager.getTexture(&image);
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first, second);
     engine::TextureCache* cache = engine::TextureCache::getInstance();
-    EXPECT_EQ(cache->textureForKey(firstKey), first);
-    EXPECT_EQ(cache->textureForKey(secondKey), second);
-    manager->removeTexture(first);
-    manager->removeTexture(second);
-    EXPECT_EQ(cache->textureForKey(firstKey), nullptr);
+    EXPECT_EQ(cache->textureForKey("_CTextureManager_0"), first);
+    EXPECT_EQ(cache->textureForKey("_CTextureManager_1"), second);
+    EXPECT_EQ(manager.nextKeyNumber(), 2u);
+    manager.removeTexture(first);
+    manager.removeTexture(second);
+    EXPECT_EQ(cache->textureForKey("_CTextureManager_0"), nullptr);
+    EXPECT_EQ(cache->size(), 0u);
 }
 
 TEST_F(HostServicesTest, AReleasedTextureLeavesTheCacheOnlyWhenNoOtherHolderIsLeft) {

@@ -189,6 +189,8 @@ TEST_F(GlesFillsTest, AVideoFrameDrawsAloneAndLeavesTheModeNormalAndThePlanesUns
     EXPECT_EQ(stage.batcher().m_requestedBlendMode, 0);
     EXPECT_EQ(stage.batcher().m_bitmap1, nullptr);
     EXPECT_EQ(stage.batcher().m_bitmap2, nullptr);
+    // The planes' units were set up and let go without a GL error.
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     stage.endFrame();
     // Full-range white luma with neutral chroma is white.
     const std::vector<int> white = stage.pixel(25, 25);

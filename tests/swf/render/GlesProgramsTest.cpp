@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/engine/GLStateCache.h"
+#include "platform/engine/Log.h"
 #include "swf/runtime/BitmapInfoFactory.h"
 #include "tests/support/swf/GlesStage.h"
 #include "tests/swf/render/GlesTestDrawing.h"
@@ -126,4 +127,34 @@ TEST_F(GlesProgramsTest, AlphaBitmapsTakeTheVertexColourAndRgbaBitmapsComeThroug
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(stage.pixel(100 + corners[i][0], corners[i][1]), texels[size_t(i)]) << i;
     }
+}
+
+TEST_F(GlesProgramsTest, AModeWithoutItsProgramDropsItsDrawingAndSaysSoOncePerBuild) {
+    std::vector<std::string> lines;
+    const int id = engine::addLogListener([&](const std::string& line) {
+        if (line.find("has no shader program") != std::string::npos) lines.push_back(line);
+    });
+    BufferedRenderer& batcher = stage.batcher();
+    const BufferedRenderer::Program multiply = batcher.m_programs[3];
+    batcher.m_programs[3] = BufferedRenderer::Program();  // as if it had not linked
+    for (int frame = 0; frame < 2; ++frame) {
+        stage.beginFrame(Color(128, 128, 128, 255));
+        stage.handler()->setBlendMode(3);
+        fillRect(stage.handler(), 0, 0, 200, 200, Color(255, 0, 0, 255));
+        stage.endFrame();
+        EXPECT_EQ(batcher.m_vertexCount, 0);
+        EXPECT_EQ(stage.pixel(100, 100), (std::vector<int>{128, 128, 128, 255})) << frame;
+    }
+    EXPECT_EQ(lines.size(), 1u);
+    // A rebuild makes the program again.
+    stage.handler()->rebuild();
+    EXPECT_NE(batcher.m_programs[3].m_program, -1);
+    stage.beginFrame(Color(128, 128, 128, 255));
+    stage.handler()->setBlendMode(3);
+    fillRect(stage.handler(), 0, 0, 200, 200, Color(255, 0, 0, 255));
+    stage.endFrame();
+    EXPECT_NEAR(stage.pixel(100, 100)[0], 128, 2);
+    EXPECT_NEAR(stage.pixel(100, 100)[1], 0, 2);
+    engine::removeLogListener(id);
+    (void)multiply;
 }
