@@ -105,19 +105,19 @@ void Player::actionInit() {
     global->builtinMember(StringI("ASSetPropFlags"), nativeFunctionValue(this, &ASGlobal::ASSetPropFlags));
     global->builtinMember(StringI("math"), ASValue(mathInit(this)));
     global->builtinMember(StringI("flash"), ASValue(flash_init(this)));
-    const Native kIntervals[] = {{"setInterval", &ASGlobal::setInterval}, {"clearInterval", &ASGlobal::clearInterval}};
-    for (const Native& row : kIntervals)
-        global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
-    const Native kQueries[] = {{"getVersion", &ASGlobal::getVersion},
-                               {"parseFloat", &ASNumber::parseFloat},
-                               {"parseInt", &ASNumber::parseInt},
-                               {"isNaN", &ASNumber::isNaN}};
-    for (const Native& row : kQueries) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    const Native kLater[] = {{"setInterval", &ASGlobal::setInterval},
+                             {"clearInterval", &ASGlobal::clearInterval},
+                             {"getVersion", &ASGlobal::getVersion},
+                             {"parseFloat", &ASNumber::parseFloat},
+                             {"parseInt", &ASNumber::parseInt},
+                             {"isNaN", &ASNumber::isNaN}};
+    for (const Native& row : kLater) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
     ASValue version;
     version.setString(*m_stringCache.get(String("SWF")));
     global->builtinMember(StringI("$version"), version);
     global->builtinMember(StringI("getActiveController"), nativeFunctionValue(this, &ASGlobal::getActiveController));
 }
+
 
 void Player::registerObject(ASObject* object) {
     if (!object) return;
