@@ -275,10 +275,10 @@ void Character::notifyNeedAdvance() {
 void Character::dispatchEvent(ASEvent* event) {
     if (!event) return;
     ASEventDispatcher::dispatchEvent(event);
-    if (event->getPhase() == CAPTURE || !event->getPropagate()) return;
+    if (event->getPhase() == ASEventPhase::CAPTURE || !event->getPropagate()) return;
     smart_ptr<Character> parent(getParent());
     if (!parent) return;
-    event->setPhase(BUBBLING);
+    event->setPhase(ASEventPhase::BUBBLING);
     parent->dispatchEvent(event);
 }
 

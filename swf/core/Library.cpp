@@ -7,6 +7,7 @@
 #include "swf/core/Log.h"
 #include "swf/core/PlayerContext.h"
 #include "swf/core/TagLoaderRegistry.h"
+#include "swf/lib/SharedMethods.h"
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/StandardMember.h"
 #include "swf/vm/AS3Function.h"
@@ -54,6 +55,7 @@ void finalize() {
     g_renderHandler = nullptr;
     clearsTagLoaders();
     clearStandardFNames();
+    clearSharedMethods();
     clearStandardMethodMap();
     clearStandardPropertyMap();
     if (g_services.clearDisasm) g_services.clearDisasm();

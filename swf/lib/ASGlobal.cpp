@@ -3,6 +3,9 @@
 #include "swf/core/ASValue.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/Log.h"
+#include "swf/core/TypeIds.h"
+#include "swf/lib/ASTimer.h"
+#include "swf/runtime/StaticString.h"
 
 namespace swf {
 
@@ -28,6 +31,30 @@ void ASGlobal::trace(const FunctionCall& call) {
         return;
     }
     logMsg("%s\n", text.c_str());
+}
+
+void ASGlobal::setInterval(const FunctionCall& call) {
+    call.result->setObject(nullptr);
+    ASValue target(nullptr);
+    ASValue callee;
+    int interval = 1;
+    if (call.arg(0).isFunction()) {
+        callee = call.arg(0);
+    } else {
+        interval = 2;
+        if (ASObject* object = call.arg(0).toObject()) {
+            target.setObject(object);
+            String buffer;
+            object->getMember(asStringI(call.arg(1).toString(buffer)), &callee);
+        }
+    }
+    if (!callee.isFunction() || interval >= call.nargs) return;
+    call.result->setObject(new ASTimer(target, callee, call.arg(interval).toNumber(), call, interval + 1));
+}
+
+void ASGlobal::clearInterval(const FunctionCall& call) {
+    ASObject* object = call.nargs == 1 ? call.arg(0).toObject() : nullptr;
+    if (object && object->is(AS_TIMER)) static_cast<ASTimer*>(object)->clear();
 }
 
 }  // namespace swf

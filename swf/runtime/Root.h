@@ -73,7 +73,8 @@ public:
     // The frame step (RootAdvance.cpp), once per host frame with the elapsed seconds: the
     // listeners, local connections and loader queue, then a movie frame when one is due
     // (the first one also runs the root movie's init actions, constructor and onLoad), the
-    // collector's marking at most once per interval and a sweep slice of about the budget.
+    // collector's marking at most once per interval and a sweep slice of about the budget
+    // (a whole collection when the heap outgrew the last one, see getCollectorFloor).
     // By default a call runs at most one frame and drops the backlog; with fixedStep it
     // catches up, one stage advance of exactly one period per elapsed period.
     void advance(float deltaSeconds, bool fixedStep = false);
@@ -94,6 +95,11 @@ public:
     void setCollectorBudget(int milliseconds) { m_collectorBudget = milliseconds; }
     int getCollectorInterval() const { return m_collectorInterval; }
     void setCollectorInterval(int milliseconds) { m_collectorInterval = milliseconds; }
+    // A frame after which the heap holds more objects than this and more than twice what
+    // the last completed sweep left opens a collection and runs it to its end, so that a
+    // movie allocating faster than the slices sweep cannot grow without bound.
+    int getCollectorFloor() const { return m_collectorFloor; }
+    void setCollectorFloor(int objects) { m_collectorFloor = objects; }
     bool isAutoLoadGlyphs() const { return m_autoLoadGlyphs; }
     void setAutoLoadGlyphs(bool enabled) { m_autoLoadGlyphs = enabled; }
     // The cursor the façade delivered last, in screen pixels, and its input controller.
@@ -241,6 +247,7 @@ private:
     float m_collectorCountdown = 0;
     int m_collectorBudget = 10;
     int m_collectorInterval = 2000;
+    int m_collectorFloor = 100000;
     float m_cursorX = 0;
     float m_cursorY = 0;
     int m_cursorController = 0;

@@ -22,6 +22,7 @@
 #include "tests/ui/HtmlTestSupport.h"
 #include "ui/html/HtmlCtrl.h"
 #include "ui/html/HtmlWindowRenderer.h"
+#include "ui/widgets/MaskLayer.h"
 
 using namespace engine;
 
@@ -54,6 +55,10 @@ protected:
         ctrl->setPosition(Point(kWidth / 2.0f, kHeight / 2.0f));
         Scene* scene = Scene::create();
         scene->addChild(ctrl);
+        showScene(scene);
+    }
+
+    void showScene(Scene* scene) {
         Director* director = Director::getInstance();
         if (director->getRunningScene())
             director->replaceScene(scene);
@@ -172,6 +177,102 @@ TEST_F(HtmlCtrlRenderTest, WritingTextLaysOutAtTheContentWidth) {
     EXPECT_GE(ctrl->getHeight(), 3 * oneLine);
     ctrl->setText(ctrl->getText());
     EXPECT_EQ(ctrl->getHeight(), oneLine);
+}
+
+// The text runs of ctrl's page that reach into area (page coordinates).
+int countRuns(const HtmlCell* cell, int x, int y, const HtmlPageArea& area) {
+    int count = 0;
+    for (const HtmlCell* c = cell->getFirstChild(); c; c = c->getNext()) {
+        int cx = x + c->getX(), cy = y + c->getY();
+        if (c->getFirstChild()) count += countRuns(c, cx, cy, area);
+        if (dynamic_cast<const HtmlCellText*>(c))
+            count += cx < area.right && cx + c->getWidth() > area.left && cy < area.bottom && cy + c->getHeight() > area.top;
+    }
+    return count;
+}
+
+size_t runsIn(HtmlCtrl* ctrl, const HtmlPageArea& area) {
+    return static_cast<size_t>(countRuns(ctrl->getPage()->getCellTree(), 0, 0, area));
+}
+
+// What lies around an area: grown by its own width and height (64 at least) on each side.
+HtmlPageArea around(const HtmlPageArea& a) {
+    return a.grownBy(std::max(a.right - a.left, 64.0), std::max(a.bottom - a.top, 64.0));
+}
+
+// A page of runs of one letter each, laid out at the frame's width.
+HtmlCtrl* runsPage(int runs) {
+    std::string markup;
+    for (int i = 0; i < runs; ++i) markup += "<font size=\"20\">x</font>";
+    HtmlCtrl* ctrl = HtmlCtrl::create("");
+    ctrl->setContentSize(Size(kWidth, kHeight));
+    ctrl->setText(markup);
+    return ctrl;
+}
+
+// 200,000 runs of one letter each: a frame draws the runs that show and a margin around
+// them, however long the page is; a frame that shows nothing new redraws nothing.
+TEST_F(HtmlCtrlRenderTest, ManySmallRunsDrawWhatShowsOnly) {
+    HtmlCtrl* ctrl = runsPage(200000);
+    ASSERT_GT(ctrl->getHeight(), 100 * kHeight);
+    show(ctrl);  // the node covers the frame: the page's top kWidth by kHeight shows
+
+    auto expectBounded = [&](const HtmlPageArea& shown, const char* what) {
+        size_t drawn = ctrl->getAtlases().size();
+        EXPECT_GT(runsIn(ctrl, shown), 20u) << what;
+        EXPECT_GE(drawn, runsIn(ctrl, shown)) << what;          // each run that shows
+        EXPECT_LE(drawn, runsIn(ctrl, around(shown))) << what;  // and no more than those near it
+        EXPECT_LT(drawn, 1000u) << what;
+        int lit = 0;
+        scan(ctrl, [&](const Pixel& p, bool) { lit += p.r > 100; });
+        EXPECT_GT(lit, 100) << what;
+    };
+    expectBounded(HtmlPageArea{0, 0, kWidth, kHeight}, "top of the page");
+
+    // Nothing moved, or not past the margin: the same atlases (held here, so that new ones
+    // could not take their places).
+    std::vector<TextureAtlas*> before = ctrl->getAtlases();
+    for (TextureAtlas* atlas : before) atlas->retain();
+    frame();
+    EXPECT_EQ(ctrl->getAtlases(), before);
+    ctrl->setPosition(Point(kWidth / 2.0f, kHeight / 2.0f + 20));
+    frame();
+    EXPECT_EQ(ctrl->getAtlases(), before);
+    for (TextureAtlas* atlas : before) atlas->release();
+
+    // Scrolled far down the page: only what shows there is drawn.
+    ctrl->setPosition(Point(kWidth / 2.0f, kHeight / 2.0f + 50000));
+    frame();
+    expectBounded(HtmlPageArea{0, 50000, kWidth, 50000 + kHeight}, "far down");
+    EXPECT_TRUE(ctrl->getDrawnArea().contains(HtmlPageArea{0, 50000, kWidth, 50000 + kHeight}));
+
+    // Moved out of the frame: the page there is empty, so nothing is drawn.
+    ctrl->setPosition(Point(kWidth / 2.0f, -10.0f * kHeight));
+    frame();
+    EXPECT_TRUE(ctrl->getAtlases().empty());
+}
+
+// Inside a clipping layer only the clip's part of the page is drawn.
+TEST_F(HtmlCtrlRenderTest, AClippingLayerNarrowsWhatIsDrawn) {
+    HtmlCtrl* ctrl = runsPage(2000);
+    // The mask shows the frame's top 30 rows; the node covers the frame.
+    MaskLayer* mask = MaskLayer::create(Size(kWidth, 30));
+    mask->setPosition(Point(0, kHeight - 30));
+    ctrl->setPosition(Point(kWidth / 2.0f, kHeight / 2.0f - (kHeight - 30)));
+    mask->addChild(ctrl);
+    Scene* scene = Scene::create();
+    scene->addChild(mask);
+    showScene(scene);
+    HtmlPageArea shown{0, 0, kWidth, 30};
+    size_t drawn = ctrl->getAtlases().size();
+    EXPECT_GE(drawn, runsIn(ctrl, shown));
+    EXPECT_LE(drawn, runsIn(ctrl, around(shown)));
+    EXPECT_LT(drawn, runsIn(ctrl, HtmlPageArea{0, 0, kWidth, kHeight}));
+    int lit = 0, litBelow = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) (y < kHeight - 30 ? litBelow : lit) += at(x, y).r > 0;
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(litBelow, 0);
 }
 
 // A bitmap font made here: a 20 by 10 page, "A" its red left half and "B" its blue right

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/Utf16String.h"
+#include "platform/engine/Log.h"
 #include "ui/html/HtmlBlockCells.h"
 #include "ui/html/HtmlLeafCells.h"
 #include "ui/html/HtmlPage.h"
@@ -53,6 +54,23 @@ public:
 
     std::map<std::string, std::pair<int, int>> images;
     std::vector<Drawn> drawn;
+};
+
+// Collects the log lines logged while it lives.
+class LogLines {
+public:
+    LogLines() { m_id = engine::addLogListener([this](const std::string& line) { lines.push_back(line); }); }
+    ~LogLines() { engine::removeLogListener(m_id); }
+    bool contains(const std::string& part) const { return count(part) > 0; }
+    int count(const std::string& part) const {
+        int n = 0;
+        for (const std::string& line : lines) n += line.find(part) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> lines;
+
+private:
+    int m_id = 0;
 };
 
 // The rich-text system for one test (when no script engine has made it).

@@ -63,6 +63,25 @@ TEST_F(LayoutTest, CellGeometry) {
     }
 }
 
+// Pictures without a size between two words: the word after them still decides where the
+// line ends, and a long run of them lays out in one pass (the word ahead of each cell is
+// not summed again over the whole run).
+TEST_F(LayoutTest, ALongRunOfEmptyCellsBetweenWords) {
+    std::string markup = "ab";
+    for (int i = 0; i < 100000; ++i) markup += "<img/>";
+    markup += "cd";
+    for (int width : {30, 50}) {
+        fake.show(markup, width);
+        HtmlCell* last = fake.leaf(100001);
+        ASSERT_NE(last, nullptr);
+        ASSERT_EQ(fake.leaf(100002), nullptr);
+        int x = 0, y = 0;
+        last->getAbsPos(x, y);
+        EXPECT_EQ(x, width == 30 ? 0 : 20) << width;
+        EXPECT_EQ(y, width == 30 ? 20 : 0) << width;
+    }
+}
+
 TEST_F(LayoutTest, TheFitCountStaysBelowTheLengthAndKeepsSurrogatePairs) {
     FakePage& f = fake;
     struct Case {

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/AutoreleasePool.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/Layer.h"
 #include "tests/support/ScriptEngineFixture.h"
+#include "ui/html/HtmlBlockCells.h"
 #include "ui/html/HtmlCtrl.h"
+#include "ui/html/HtmlLeafCells.h"
+#include "ui/html/HtmlPage.h"
 
 namespace {
 
@@ -80,6 +86,36 @@ TEST_F(LuaHtmlCtrlTest, FunctionsThatGiveNoNodeLeaveAnEmptyCell) {
     EXPECT_EQ(eval("h:getChildrenCount()"), "0");
     EXPECT_TRUE(logged("[LUA ERROR] error in HtmlTagHandlerLuaNode.\n     result is 'string'; 'Node' expected."));
     EXPECT_EQ(countLogged("[LUA ERROR] [string"), 1u);  // the error of the failing function
+}
+
+// A frame draws only the part of the page that shows, but a script's node far down the page
+// is put in its place all the same: the scene draws it, wherever it is.
+TEST_F(LuaHtmlCtrlTest, ALuaNodeOutsideWhatShowsIsPlacedToo) {
+    engine::GLView* view = engine::GLView::sharedView();
+    ASSERT_TRUE(view->isReady());
+    view->setFrameSize(200, 100);
+    view->setDesignResolutionSize(200, 100, engine::ResolutionPolicy::ExactFit);
+    engine::Director::getInstance()->setOpenGLView(view);
+    ASSERT_EQ(run("f = functionToString(function() local n = Node:create() n:setContentSize(Size(50, 30)) return n end) "
+                  "h = HtmlCtrl:create('') h:setContentSize(Size(200, 100)) "
+                  "h.Text = string.rep('<font>line</font><br/>', 300) .. '<lua create=\"' .. f .. '\"/>' "
+                  "h:setPosition(Point(100, 50)) scene = Scene:create() scene:addChild(h)"),
+              "");
+    auto* ctrl = global<HtmlCtrl>("h");
+    ASSERT_NE(ctrl, nullptr);
+    engine::Director::getInstance()->runWithScene(global<engine::Scene>("scene"));
+    engine::Director::getInstance()->mainLoop();
+    ASSERT_FALSE(ctrl->getAtlases().empty());
+    EXPECT_LT(ctrl->getDrawnArea().bottom, 1000);
+
+    HtmlLuaNodeCell* cell = nullptr;
+    for (HtmlCell* c = ctrl->getPage()->getCellTree()->getFirstChild(); c; c = c->getNext())
+        if (auto* lua = dynamic_cast<HtmlLuaNodeCell*>(c)) cell = lua;
+    ASSERT_NE(cell, nullptr);
+    int x = 0, y = 0;
+    cell->getAbsPos(x, y);
+    ASSERT_GT(y, 5000);
+    EXPECT_EQ(cell->getNode()->getPosition(), engine::Point(static_cast<float>(x), static_cast<float>(100 - y - 30)));
 }
 
 // A function of a lua tag may make rich text itself: that parse runs inside the outer one.

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/engine/Log.h"
 #include "tests/ui/HtmlTestSupport.h"
 #include "ui/html/AttributeHelper.h"
 #include "ui/html/HtmlTagFactory.h"
 
 using testsupport::FakePage;
+using testsupport::LogLines;
 
 namespace {
 
@@ -18,22 +18,6 @@ XMLAttributes attributes(std::initializer_list<std::pair<const char*, const char
     for (const auto& p : pairs) a.add(p.first, p.second);
     return a;
 }
-
-// Collects the log lines logged while it lives.
-class LogLines {
-public:
-    LogLines() { m_id = engine::addLogListener([this](const std::string& line) { lines.push_back(line); }); }
-    ~LogLines() { engine::removeLogListener(m_id); }
-    bool contains(const std::string& part) const {
-        for (const std::string& line : lines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int m_id = 0;
-};
 
 TEST(MarkupModelTest, ClassTreeAndReflection) {
     EXPECT_STREQ(TagTd::getClassInfoStatic()->getName(), "TagTd");

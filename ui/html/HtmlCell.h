@@ -25,6 +25,7 @@ public:
     virtual int getMaxTotalWidth() const { return m_width; }
     // The cell at (x, y), relative to this cell (see HtmlCell.cpp for the flags).
     virtual HtmlCell* findCellByPos(int x, int y, unsigned int flags);
+    // A cell of any size; the line layout relies on a cell without a break having no size.
     virtual bool isLinebreakAllowed() const { return m_width != 0 || m_height != 0; }
     virtual bool isTerminalCell() const { return true; }
     virtual TagA* getLink(int x, int y) const;
@@ -45,8 +46,12 @@ public:
     virtual HtmlCell* removeFirstChild() { return nullptr; }
     // The line ends after this cell.
     virtual bool forceBreakLine() const { return false; }
-    // Called instead of draw for a cell outside the clip range.
-    virtual void drawInvisible() {}
+    // Called instead of draw for a cell outside the clip range (with what draw would get):
+    // nothing is drawn, but what lives outside the renderer (a script's scene node) is
+    // still put in its place.
+    virtual void drawInvisible(HtmlRenderInterface* renderer, int x, int y) {
+        (void)renderer, (void)x, (void)y;
+    }
 
     // This cell's position plus those of its ancestors below stop (or up to the root).
     void getAbsPos(int& x, int& y, const HtmlCell* stop = nullptr) const;

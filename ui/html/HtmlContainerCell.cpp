@@ -75,8 +75,12 @@ HtmlCell* HtmlContainerCell::removeFirstChild() {
     return child;
 }
 
-void HtmlContainerCell::drawInvisible() {
-    for (HtmlCell* c = m_firstChild; c; c = c->getNext()) c->drawInvisible();
+// As in draw, a disabled container's cells are left alone.
+void HtmlContainerCell::drawInvisible(HtmlRenderInterface* renderer, int x, int y) {
+    if (!m_enabled) return;
+    x = clampToInt(static_cast<long long>(x) + m_x);
+    y = clampToInt(static_cast<long long>(y) + m_y);
+    for (HtmlCell* c = m_firstChild; c; c = c->getNext()) c->drawInvisible(renderer, x, y);
 }
 
 void HtmlContainerCell::insertCell(HtmlCell* cell) {
@@ -229,12 +233,11 @@ HtmlCell* HtmlContainerCell::fillLine(HtmlCell* first, long long lineWidth, bool
             x += e->getWidth();
             naturalWidth += e->getMaxTotalWidth();
         }
+        // The word ahead: next and the cells after it up to the first that allows a break.
+        // Those have no size (a cell of any size allows a break), so the word is next's
+        // width; adding their zeros one by one made a run of empty cells quadratic.
         HtmlCell* next = e->getNext();
-        long long word = 0;
-        if (next) {
-            word = next->getWidth();
-            for (HtmlCell* c = next->getNext(); c && !c->isLinebreakAllowed(); c = c->getNext()) word += c->getWidth();
-        }
+        long long word = next ? next->getWidth() : 0;
         if (autoBreak && next && x + word > lineWidth && x < lineWidth && !e->forceBreakLine()) {
             if (next->breakCell(clampToInt(lineWidth - x))) word = lineWidth - x;
         }
@@ -307,6 +310,6 @@ void HtmlContainerCell::draw(HtmlRenderInterface* renderer, int x, int y, int cl
         if (clipBottom >= top && clipTop < top + c->getHeight())
             c->draw(renderer, x, y, clipTop, clipBottom);
         else
-            c->drawInvisible();
+            c->drawInvisible(renderer, x, y);
     }
 }

@@ -30,7 +30,7 @@ public:
     TagBase* getTag() const override { return m_tag; }
     HtmlCell* findCellByAnchor(const std::string& name) override;
     HtmlCell* removeFirstChild() override;
-    void drawInvisible() override;
+    void drawInvisible(HtmlRenderInterface* renderer, int x, int y) override;
     virtual void setTag(TagBase* tag) { m_tag = tag; }
 
     // Appends cell (with any cells chained behind it) and invalidates the layout.

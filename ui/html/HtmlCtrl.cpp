@@ -1,6 +1,10 @@
 #include "ui/html/HtmlCtrl.h"
 
+#include <GLES2/gl2.h>
+
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "platform/engine/GLProgram.h"
 #include "platform/engine/GLStateCache.h"
@@ -84,13 +88,65 @@ void HtmlCtrl::updateDisplayedOpacity(uint8_t parentOpacity) {
     m_dirty = true;
 }
 
-void HtmlCtrl::draw(Visitor& visitor) {
-    if (m_dirty && m_page) {
-        m_dirty = false;
-        m_renderer->setColor(HtmlColor(m_displayedColor.r, m_displayedColor.g, m_displayedColor.b, m_displayedOpacity));
-        clearTextures();
-        m_page->draw(0, INT_MAX);
+namespace {
+
+// The least margin drawn around what shows, in points.
+constexpr double kMinMargin = 32;
+
+}  // namespace
+
+bool HtmlCtrl::visiblePageArea(const Visitor& visitor, HtmlPageArea& area) const {
+    Mat4 mvp = visitor.mvp();
+    float det = mvp.m[0] * mvp.m[5] - mvp.m[1] * mvp.m[4];
+    if (!std::isfinite(det) || det == 0) return false;
+    float x0 = -1, y0 = -1, x1 = 1, y1 = 1;
+    if (glIsEnabled(GL_SCISSOR_TEST)) {
+        GLint viewport[4] = {0, 0, 0, 0}, box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        if (viewport[2] <= 0 || viewport[3] <= 0) return false;
+        auto ndcX = [&](GLint px) { return static_cast<float>(px - viewport[0]) * 2 / static_cast<float>(viewport[2]) - 1; };
+        auto ndcY = [&](GLint py) { return static_cast<float>(py - viewport[1]) * 2 / static_cast<float>(viewport[3]) - 1; };
+        x0 = std::max(x0, ndcX(box[0]));
+        x1 = std::min(x1, ndcX(box[0] + box[2]));
+        y0 = std::max(y0, ndcY(box[1]));
+        y1 = std::min(y1, ndcY(box[1] + box[3]));
+        if (!(x0 < x1 && y0 < y1)) return false;
     }
+    Mat4 inverse = mvp.inverseAffine();
+    const Point corners[4] = {inverse.transformPoint(Point(x0, y0)), inverse.transformPoint(Point(x1, y0)),
+                              inverse.transformPoint(Point(x0, y1)), inverse.transformPoint(Point(x1, y1))};
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Point& p : corners) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    area = m_renderer->pageAreaOf(Rect(minX, minY, maxX - minX, maxY - minY));
+    return !area.isEmpty();
+}
+
+// Cells outside the drawn band get no texture; the renderer leaves out those beside it.
+void HtmlCtrl::redraw(const HtmlPageArea* visible) {
+    m_dirty = false;
+    m_renderer->setColor(HtmlColor(m_displayedColor.r, m_displayedColor.g, m_displayedColor.b, m_displayedOpacity));
+    clearTextures();
+    HtmlPageArea band;
+    if (visible)
+        band = visible->grownBy(std::max((visible->right - visible->left) / 2, kMinMargin),
+                                std::max((visible->bottom - visible->top) / 2, kMinMargin));
+    m_drawnArea = band;
+    m_renderer->setDrawArea(band);
+    if (band.isEmpty())
+        m_page->draw(INT_MAX, INT_MIN);  // nothing is drawn; script nodes are still placed
+    else
+        m_page->draw(truncToInt(std::floor(band.top)), truncToInt(std::ceil(band.bottom)));
+}
+
+void HtmlCtrl::draw(Visitor& visitor) {
+    if (!m_page) return;
+    HtmlPageArea visible;
+    bool shows = visiblePageArea(visitor, visible);
+    if (m_dirty || (shows && !m_drawnArea.contains(visible))) redraw(shows ? &visible : nullptr);
     if (m_atlases.empty()) return;
     GLProgram* program = ShaderCache::getInstance()->programForKey(ShaderCache::kPositionTextureColor);
     if (!program) return;

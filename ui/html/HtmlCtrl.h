@@ -1,14 +1,19 @@
 #pragma once
 // The scene node that shows rich text. It owns one page and its window renderer; setting
 // the text parses and lays the markup out at the node's content width. Drawing into the
-// texture atlases happens only when the node is dirty (new text, colour or opacity);
-// every frame draws the atlases.
+// texture atlases happens only when the node is dirty (new text, colour or opacity) or
+// when the part of the page that can show (the screen, or the clip of a clipping layer
+// above) has moved out of what was drawn; every frame draws the atlases.
+//
+// Only what can show is drawn, with a margin of half its size around it, so the textures,
+// quads and draw calls of a frame grow with the shown part of the page, not with the page.
 
 #include <string>
 #include <vector>
 
 #include "platform/engine/NodeRGBA.h"
 #include "platform/engine/TextureAtlas.h"
+#include "ui/html/HtmlPageArea.h"
 
 class HtmlPage;
 class HtmlWindowRenderer;
@@ -46,11 +51,20 @@ public:
     HtmlWindowRenderer* getRenderer() const { return m_renderer; }
     const std::vector<engine::TextureAtlas*>& getAtlases() const { return m_atlases; }
     bool isDirty() const { return m_dirty; }
+    // The page area the atlases hold (empty before the first draw, and while nothing of
+    // the page could show).
+    const HtmlPageArea& getDrawnArea() const { return m_drawnArea; }
     // Releases every atlas.
     void clearTextures();
 
 private:
     void destroyPage();
+    // The page area this draw pass can show: the clip square, narrowed by the scissor box,
+    // taken back through the pass's transform. False when nothing can show.
+    bool visiblePageArea(const engine::Visitor& visitor, HtmlPageArea& area) const;
+    // Draws the page again into new atlases: the visible area and a margin around it (null:
+    // nothing shows, so nothing is drawn; script nodes are still placed).
+    void redraw(const HtmlPageArea* visible);
 
     std::string m_text;
     bool m_autoBreak = true;
@@ -58,4 +72,5 @@ private:
     HtmlWindowRenderer* m_renderer = nullptr;
     bool m_dirty = false;
     std::vector<engine::TextureAtlas*> m_atlases;  // retained
+    HtmlPageArea m_drawnArea;
 };

@@ -26,6 +26,10 @@ void HtmlLayouter::handleTag(TagBase* node, HtmlParseContext& context) {
     TagHandler* handler = getHandler(node->getClassInfo());
     context.currentTag = node;
     handler->preHandleTag(context);
+    if (context.dropCurrentTag) {  // refused: nothing inside it is built
+        context.dropCurrentTag = false;
+        return;
+    }
     for (TagBase* child = node->getFirstChild(); child; child = child->getNextSibling()) handleTag(child, context);
     context.currentTag = node;
     handler->postHandleTag(context);

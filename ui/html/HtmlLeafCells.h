@@ -84,6 +84,9 @@ public:
     void setNode(engine::Node* node, engine::Node* owner);
     engine::Node* getNode() const { return m_node; }
     void draw(HtmlRenderInterface* renderer, int x, int y, int clipTop, int clipBottom) override;
+    // Out of the clip range the node is placed all the same: the engine draws it, not
+    // the renderer.
+    void drawInvisible(HtmlRenderInterface* renderer, int x, int y) override { draw(renderer, x, y, 0, 0); }
     TagBase* getTag() const override;
 
 private:

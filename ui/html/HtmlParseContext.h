@@ -27,4 +27,9 @@ struct HtmlParseContext {
     // taken (see HtmlParser).
     int depth = 0;
     int skippedDepth = 0;
+    // Set by a handler's preHandleTag to refuse the node (a td its table has no slot
+    // for): the node goes, and everything inside it, text too, is dropped unread;
+    // droppedDepth counts the elements open inside it.
+    bool dropCurrentTag = false;
+    int droppedDepth = 0;
 };

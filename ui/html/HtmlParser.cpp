@@ -41,6 +41,10 @@ void HtmlParser::parseHtmlString(HtmlParseContext* context) {
 void HtmlParser::elementStart(const std::string& name, const XMLAttributes& attributes) {
     HtmlParseContext* context = m_context;
     if (!context) return;
+    if (context->droppedDepth > 0) {
+        if (HtmlTagFactory::getSingleton().isRegistered(name)) ++context->droppedDepth;
+        return;
+    }
     TagBase* node = HtmlTagFactory::getSingleton().createHtmlTag(name);
     if (!node) return;
     if (context->skippedDepth > 0 || context->depth >= kMaxDepth) {
@@ -54,11 +58,23 @@ void HtmlParser::elementStart(const std::string& name, const XMLAttributes& attr
     ++context->depth;
     node->notifyProperty(attributes, context);
     handlerOf(node)->preHandleTag(*context);
+    if (!context->dropCurrentTag) return;
+    context->dropCurrentTag = false;
+    context->currentTag = node->getParent();
+    if (context->rootTag == node) context->rootTag = nullptr;
+    node->setParent(nullptr);
+    delete node;
+    --context->depth;
+    context->droppedDepth = 1;
 }
 
 void HtmlParser::elementEnd(const std::string& name) {
     HtmlParseContext* context = m_context;
     if (!context || !context->currentTag || !HtmlTagFactory::getSingleton().isRegistered(name)) return;
+    if (context->droppedDepth > 0) {
+        --context->droppedDepth;
+        return;
+    }
     if (context->skippedDepth > 0) {
         --context->skippedDepth;
         return;
@@ -70,7 +86,7 @@ void HtmlParser::elementEnd(const std::string& name) {
 
 void HtmlParser::text(const std::string& characters) {
     HtmlParseContext* context = m_context;
-    if (!context || !context->currentTag) return;
+    if (!context || !context->currentTag || context->droppedDepth > 0) return;
     Utf16String units = utf8_to_utf16(characters);
     size_t begin = 0, end = units.size();
     while (begin < end && isBlank(units[begin])) ++begin;

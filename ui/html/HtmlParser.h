@@ -7,6 +7,10 @@
 // Nesting deeper than kMaxDepth elements below the page's root is not followed: deeper
 // elements are skipped like unregistered ones, so markup from outside cannot exhaust the
 // stack of the layout, which follows the tree.
+//
+// A handler may refuse the element it was given (HtmlParseContext::dropCurrentTag): the
+// node and all that the element holds are dropped, so what markup the page cannot take
+// costs no memory.
 
 #include "Classes/XMLHandler.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Log.h"
 #include "ui/html/HtmlNumbers.h"
 #include "ui/html/HtmlTags.h"
 
@@ -33,34 +34,82 @@ HtmlTableCell::HtmlTableCell(TagTable* tag)
     m_borderColor = tag->bordercolor;  // the table draws no border of its own
 }
 
-void HtmlTableCell::growColumns(size_t count) {
-    if (count <= m_columns.size()) return;
+bool HtmlTableCell::fits(size_t rows, size_t columns) const {
+    return static_cast<long long>(rows) * static_cast<long long>(std::max<size_t>(columns, 1)) <= kMaxSlots;
+}
+
+bool HtmlTableCell::growColumns(size_t count) {
+    if (count <= m_columns.size()) return true;
+    if (!fits(m_grid.size(), count)) return false;
     m_columns.resize(count);
     for (std::vector<HtmlTableSlot>& row : m_grid) row.resize(count);
+    return true;
 }
 
-void HtmlTableCell::growRows(size_t count) {
-    if (count <= m_grid.size()) return;
+bool HtmlTableCell::growRows(size_t count) {
+    if (count <= m_grid.size()) return true;
+    if (!fits(count, m_columns.size())) return false;
     m_grid.resize(count, std::vector<HtmlTableSlot>(m_columns.size()));
+    return true;
 }
 
-void HtmlTableCell::addRow(TagTr*) { m_currentColumn = -1; }
+void HtmlTableCell::logBound() {
+    if (m_boundLogged) return;
+    m_boundLogged = true;
+    engine::printLog("HtmlTableCell: a table past %lld slots; its spans are clipped and the tds past it dropped",
+                     kMaxSlots);
+}
 
-void HtmlTableCell::addCell(TagTd* td, HtmlContainerCell* container) {
-    if (!td || !container) return;
-    container->setTag(td);
+bool HtmlTableCell::drop() {
+    ++m_dropped;
+    logBound();
+    return false;
+}
+
+void HtmlTableCell::clipSpan(size_t row, size_t column, int& rowspan, int& colspan) {
+    size_t rows = std::max(m_grid.size(), row + static_cast<size_t>(rowspan));
+    size_t columns = std::max(m_columns.size(), column + static_cast<size_t>(colspan));
+    if (fits(rows, columns)) return;
+    rowspan = static_cast<int>(std::min(static_cast<size_t>(rowspan), m_grid.size() - row));
+    colspan = static_cast<int>(std::min(static_cast<size_t>(colspan), m_columns.size() - column));
+    logBound();
+}
+
+// The row a tr starts is the one after the current row; it may be there already (made
+// by a rowspan above) or must fit.
+bool HtmlTableCell::addRow(TagTr*) {
+    m_currentColumn = -1;
+    auto next = static_cast<size_t>(std::min(m_currentRow + 1, getRowCount()));
+    if (next < m_grid.size() || fits(next + 1, m_columns.size())) return true;
+    m_currentRow = getRowCount();
+    m_currentColumn = 0;
+    return drop();
+}
+
+// A row or column the grid cannot take drops the td; the current row and column stay at
+// the grid's edge, so the rest of a dropped row is dropped at once.
+bool HtmlTableCell::addCell(TagTd* td, HtmlContainerCell* container) {
+    if (!td || !container) return false;
     if (m_currentColumn == -1) {
-        if (m_currentRow >= getRowCount() - 1) growRows(static_cast<size_t>(m_currentRow) + 2);
-        ++m_currentRow;
+        int next = std::min(m_currentRow + 1, getRowCount());
+        if (next >= getRowCount()) growRows(static_cast<size_t>(next) + 1);
+        m_currentRow = next;
+    }
+    if (m_currentRow >= getRowCount()) {
+        m_currentColumn = 0;
+        return drop();
     }
     auto row = static_cast<size_t>(m_currentRow);
-    for (;;) {
-        ++m_currentColumn;
-        growColumns(static_cast<size_t>(m_currentColumn) + 1);
-        if (m_grid[row][static_cast<size_t>(m_currentColumn)].state == HtmlTableSlot::kFree) break;
+    auto column = static_cast<size_t>(m_currentColumn + 1);
+    while (column < m_columns.size() && m_grid[row][column].state != HtmlTableSlot::kFree) ++column;
+    if (!growColumns(column + 1)) {
+        m_currentColumn = std::max(getColumnCount() - 1, 0);
+        return drop();
     }
-    auto column = static_cast<size_t>(m_currentColumn);
+    m_currentColumn = static_cast<int>(column);
+    container->setTag(td);
     int colspan = std::clamp(td->colspan, 1, kMaxSpan), rowspan = std::clamp(td->rowspan, 1, kMaxSpan);
+    clipSpan(row, column, rowspan, colspan);
     HtmlTableSlot slot;
     slot.container = container;
     slot.state = HtmlTableSlot::kUsed;
@@ -85,6 +134,7 @@ void HtmlTableCell::addCell(TagTd* td, HtmlContainerCell* container) {
     container->setAllIndent(m_padding, HTML_UNIT_PIXELS);
     container->setVAlign(td->valign);
     container->setAlign(td->align);
+    return true;
 }
 
 // A table laid out again at the same width, with nothing invalidated in between, keeps
@@ -203,14 +253,21 @@ void HtmlTableCell::doLayout(int W, bool autoBreak, unsigned int mask) {
         width = newWidth;
     }
 
+    // What each column leaves for those after it: the minimum widths of the free columns
+    // and of the percent columns to its right, summed once.
+    std::vector<long long> freeAfter(m_columns.size() + 1, 0), percentAfter(m_columns.size() + 1, 0);
+    for (size_t j = m_columns.size(); j-- > 0;) {
+        const HtmlTableColumn& column = m_columns[j];
+        freeAfter[j] = freeAfter[j + 1] + (isFree(column) ? column.minWidth : 0);
+        percentAfter[j] = percentAfter[j + 1] + (isPercent(column) ? column.minWidth : 0);
+    }
+
     long long avail = rest;
     for (size_t j = 0; j < m_columns.size(); ++j) {
         HtmlTableColumn& column = m_columns[j];
         if (!isPercent(column)) continue;
         long long pw = rest * std::min(column.width, 100) / 100;
-        long long reserve = 0;
-        for (size_t k = 0; k < m_columns.size(); ++k)
-            if (isFree(m_columns[k]) || (k > j && isPercent(m_columns[k]))) reserve += m_columns[k].minWidth;
+        long long reserve = freeAfter[0] + percentAfter[j + 1];
         pw = std::max<long long>(std::min(pw, avail - reserve), column.minWidth);
         column.pixelWidth = clampToInt(pw);
         avail -= column.pixelWidth;
@@ -225,9 +282,7 @@ void HtmlTableCell::doLayout(int W, bool autoBreak, unsigned int mask) {
         if (!isFree(column)) continue;
         long long pw = F != 0 ? truncToInt(double(float(avail) * (float(column.maxWidth) / float(F))) + 0.5)
                               : avail / count;
-        long long reserve = 0;
-        for (size_t k = j + 1; k < m_columns.size(); ++k)
-            if (isFree(m_columns[k])) reserve += m_columns[k].minWidth;
+        long long reserve = freeAfter[j + 1];
         pw = std::max<long long>(std::min(pw, avail - reserve), column.minWidth);
         if (F != 0) {
             double share = double(float(static_cast<double>(avail) * column.maxWidth) / float(F)) + 0.5;

@@ -106,10 +106,14 @@ void HtmlTagHandlerTable::preHandleTag(HtmlParseContext& context) {
     auto* table = dynamic_cast<HtmlTableCell*>(context.currentContainer);
     if (!table) return;
     if (info == TagTr::getClassInfoStatic()) {
-        table->addRow(static_cast<TagTr*>(tag));
+        if (!table->addRow(static_cast<TagTr*>(tag))) context.dropCurrentTag = true;  // no room for its row
     } else if (info == TagTd::getClassInfoStatic()) {
         auto* container = new HtmlContainerCell;
-        table->addCell(static_cast<TagTd*>(tag), container);
+        if (!table->addCell(static_cast<TagTd*>(tag), container)) {
+            delete container;  // no slot left in the grid: the td and its content go
+            context.dropCurrentTag = true;
+            return;
+        }
         open(context, container);
     }
 }

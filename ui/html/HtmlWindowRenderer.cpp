@@ -124,6 +124,13 @@ V3F_C4B_T2F_Quad HtmlWindowRenderer::placeQuad(float x, float y, float width, fl
     return quad;
 }
 
+HtmlPageArea HtmlWindowRenderer::pageAreaOf(const Rect& local) const {
+    double scale = contentScale();
+    double nodeHeight = m_node ? m_node->getContentSize().height : 0;
+    return HtmlPageArea{local.getMinX() / scale - m_positionOffset.x, nodeHeight + m_positionOffset.y - local.getMaxY() / scale,
+                        local.getMaxX() / scale - m_positionOffset.x, nodeHeight + m_positionOffset.y - local.getMinY() / scale};
+}
+
 void HtmlWindowRenderer::appendAtlas(TextureAtlas* atlas) {
     atlas->retain();
     m_atlases->push_back(atlas);
@@ -131,7 +138,7 @@ void HtmlWindowRenderer::appendAtlas(TextureAtlas* atlas) {
 
 void HtmlWindowRenderer::drawImg(const std::string& name, int x, int y, int width, int height, float, float, float,
                                  float) {
-    if (!isPackageName(name)) return;
+    if (!m_drawArea.meets(x, y, width, height) || !isPackageName(name)) return;
     if (SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(name)) {
         Texture2D* texture = frame->getTexture();
         TextureAtlas* atlas = TextureAtlas::createWithTexture(texture, 1);
@@ -175,6 +182,7 @@ void HtmlWindowRenderer::drawLine(int, int, int, int, const HtmlColor&) {}
 // (so the stroke keeps its own); otherwise white, tinted by the quad's colour.
 void HtmlWindowRenderer::drawText(const Utf16String& text, int x, int y, int width, int height, const HtmlColor& color,
                                   const FontDefinition& font) {
+    if (!m_drawArea.meets(x, y, width, height)) return;
     if (isBitmapFontName(font.fontName)) {
         drawBMFontText(text, x, y, font);
         return;

@@ -6,12 +6,17 @@
 // borders and link underlines do not show; background images do.
 //
 // Images and bitmap fonts are named by their package names: absolute paths are refused.
+//
+// Drawing keeps to a draw area (HtmlCtrl sets it to what can show, and a margin): a text
+// or image wholly outside it makes no texture and no quad, so a long page costs what its
+// shown part holds.
 
 #include <string>
 #include <vector>
 
 #include "platform/engine/Node.h"
 #include "platform/engine/TextureAtlas.h"
+#include "ui/html/HtmlPageArea.h"
 #include "ui/html/HtmlRenderInterface.h"
 
 class HtmlWindowRenderer : public HtmlRenderInterface {
@@ -45,6 +50,12 @@ public:
     void setPositionOffset(const engine::Point& offset) { m_positionOffset = offset; }
     const engine::Point& getPositionOffset() const { return m_positionOffset; }
     engine::Node* getNode() const { return m_node; }
+    // Where drawing may put quads (unbounded at first).
+    void setDrawArea(const HtmlPageArea& area) { m_drawArea = area; }
+    const HtmlPageArea& getDrawArea() const { return m_drawArea; }
+    // The page area that a rectangle of the node's space (the quads' coordinates) shows:
+    // the quad placement undone.
+    HtmlPageArea pageAreaOf(const engine::Rect& local) const;
     // A lua tag's handler id, released with the renderer.
     void addScriptHandler(int handler) { m_scriptHandlers.push_back(handler); }
     const std::vector<int>& getScriptHandlers() const { return m_scriptHandlers; }
@@ -64,6 +75,7 @@ private:
     std::vector<int> m_scriptHandlers;
     HtmlColor m_linkColor{255, 214, 89, 0};
     std::vector<engine::TextureAtlas*>* m_atlases;
+    HtmlPageArea m_drawArea = HtmlPageArea::unbounded();
 };
 
 // True when a font name names a bitmap font (its last "." starts exactly ".fnt").
