@@ -33,11 +33,17 @@ void traceText(A& code, int traceName, int text) {
     code.op(A::kFindPropStrict, {traceName}).op(A::kPushString, {text}).op(A::kCallPropVoid, {traceName, 1});
 }
 
-// Code the constructor of Main runs after tracing "constructor" (this is local 0).
+// trace(this)
+void traceThis(A& code, int traceName) {
+    code.op(A::kFindPropStrict, {traceName}).getLocal(0).op(A::kCallPropVoid, {traceName, 1});
+}
+
+// Code the constructor of Main runs after its traces (this is local 0).
 typedef std::function<void(AbcWriter& writer, A& constructor, int traceName)> ConstructorCode;
 
-// A block whose entry script traces "entry" and makes the class Main, a MovieClip whose
-// constructor calls the MovieClip initialiser and then traces "constructor".
+// A block whose entry script traces "entry" and its this (the script's global) and makes
+// the class Main, a MovieClip whose constructor calls the MovieClip initialiser and then
+// traces "constructor" and its this (the main timeline).
 std::vector<uint8_t> documentClassBlock(const ConstructorCode& more = nullptr) {
     AbcWriter writer;
     const int top = writer.addNamespace(AbcWriter::kPackageNamespace, "");
@@ -57,6 +63,7 @@ std::vector<uint8_t> documentClassBlock(const ConstructorCode& more = nullptr) {
     A constructor;
     constructor.getLocal(0).op(A::kPushScope).getLocal(0).op(A::kConstructSuper, {0});
     traceText(constructor, traceName, writer.addString("constructor"));
+    traceThis(constructor, traceName);
     if (more) more(writer, constructor, traceName);
     constructor.op(A::kReturnVoid);
     const int init = writer.addMethod(AbcWriter::Method());
@@ -76,6 +83,7 @@ std::vector<uint8_t> documentClassBlock(const ConstructorCode& more = nullptr) {
     A entry;
     entry.getLocal(0).op(A::kPushScope);
     traceText(entry, traceName, writer.addString("entry"));
+    traceThis(entry, traceName);
     entry.byteOp(A::kGetScopeObject, 0);
     for (int name : chainNames) entry.op(A::kGetLex, {name}).op(A::kPushScope);
     entry.op(A::kGetLex, {chainNames.back()}).op(A::kNewClass, {mainClass});
@@ -106,7 +114,13 @@ TEST_F(AS3Movie, TheEntryScriptRunsThenTheDocumentClassIsConstructed) {
     EXPECT_EQ(0, main->getDisplayList().size());  // frame 0 waits for the constructor
 
     root->advance(0.0f, false);
-    EXPECT_EQ((std::vector<std::string>{"entry", "constructor"}), takeTraces());
+    // The entry script ran on its global; the document class was constructed over the
+    // main timeline, its this.
+    swf::String clipText;
+    EXPECT_EQ((std::vector<std::string>{"entry", "[object global]", "constructor",
+                                        ASValue(static_cast<ASObject*>(main)).toString(clipText).c_str()}),
+              takeTraces());
+    EXPECT_STRNE("[object global]", clipText.c_str());
     ASSERT_NE(nullptr, main->getClass());
     EXPECT_STREQ("Main", main->getClass()->getName().c_str());
     // The MovieClip initialiser executed frame 0, which placed the child.
@@ -172,7 +186,11 @@ protected:
 TEST_F(AS3Timeline, FrameScriptsRunWhenTheirFrameIsEntered) {
     SpriteInstance* main = loadLabelledMovie();
     ASSERT_NE(nullptr, main);
-    EXPECT_EQ((std::vector<std::string>{"entry", "constructor", "f"}), takeTraces());
+    // After the entry script's and constructor's own lines.
+    const std::vector<std::string> opening = takeTraces();
+    ASSERT_EQ(5u, opening.size());
+    EXPECT_EQ("constructor", opening[2]);
+    EXPECT_EQ("f", opening[4]);
     m_root->advance(1.0f / 24.0f, false);
     EXPECT_TRUE(takeTraces().empty());
     m_root->advance(1.0f / 24.0f, false);
