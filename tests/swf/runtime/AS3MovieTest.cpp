@@ -38,7 +38,7 @@ void traceThis(A& code, int traceName) {
     code.op(A::kFindPropStrict, {traceName}).getLocal(0).op(A::kCallPropVoid, {traceName, 1});
 }
 
-// Code the constructor of Main runs after its traces (this is local 0).
+// Code the constructor of Main runs after tracing "constructor" and its this (local 0).
 typedef std::function<void(AbcWriter& writer, A& constructor, int traceName)> ConstructorCode;
 
 // A block whose entry script traces "entry" and its this (the script's global) and makes
@@ -186,11 +186,10 @@ protected:
 TEST_F(AS3Timeline, FrameScriptsRunWhenTheirFrameIsEntered) {
     SpriteInstance* main = loadLabelledMovie();
     ASSERT_NE(nullptr, main);
-    // After the entry script's and constructor's own lines.
-    const std::vector<std::string> opening = takeTraces();
-    ASSERT_EQ(5u, opening.size());
-    EXPECT_EQ("constructor", opening[2]);
-    EXPECT_EQ("f", opening[4]);
+    swf::String clipText;
+    EXPECT_EQ((std::vector<std::string>{"entry", "[object global]", "constructor",
+                                        ASValue(static_cast<ASObject*>(main)).toString(clipText).c_str(), "f"}),
+              takeTraces());
     m_root->advance(1.0f / 24.0f, false);
     EXPECT_TRUE(takeTraces().empty());
     m_root->advance(1.0f / 24.0f, false);
