@@ -25,7 +25,10 @@ namespace {
 
 // A movie that traces more than this has gone wrong; the rest is not kept.
 constexpr size_t kMaxOutput = 16u << 20;
-// The grace our own guard gives swfrun's before it kills the run.
+// swfrun's own guard counts processor time; ours counts the clock, so it waits this many
+// times as long (plus a grace) before it kills a run: room for a loaded machine, yet a run
+// that blocks instead of working still ends.
+constexpr int kWallClockFactor = 4;
 constexpr int kGraceSeconds = 15;
 
 const char* const kSanitizerMarks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
@@ -117,7 +120,7 @@ Process runSwfrun(const Case& testCase, const RunOptions& options, const std::st
     process.started = true;
 
     const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds + kGraceSeconds);
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds * kWallClockFactor + kGraceSeconds);
     std::string window;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     int open = 2;

@@ -6,8 +6,8 @@
 // logging goes to standard error.
 //
 // Exit status: 0 after N frames; 1 when the movie cannot be read (a missing file, a bad
-// header, an LZMA-compressed "ZWS" movie); 2 when the wall-clock guard (60 s by default)
-// ends the run, with a line on standard error; 3 when the picture could not be made (no
+// header, an LZMA-compressed "ZWS" movie); 2 when the guard (60 s of processor time by
+// default) ends the run, with a line on standard error; 3 when the picture could not be made (no
 // GL context, a stage too small or too large, the file not written), with a line on
 // standard error; 64 on wrong usage.
 
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "tools/swfrun/MovieRun.h"
@@ -33,10 +34,17 @@ int usage() {
 }
 
 void onTimeout(int) {
-    static const char kMessage[] = "swfrun: wall-clock guard: the run took too long; stopped\n";
+    static const char kMessage[] = "swfrun: processor-time guard: the run took too long; stopped\n";
     ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
     (void)ignored;
     _exit(kExitTimeout);
+}
+
+// Arms (or, with 0, disarms) the guard: SIGPROF after that many seconds of processor time.
+void setGuard(int seconds) {
+    itimerval guard = {};
+    guard.it_value.tv_sec = seconds;
+    setitimer(ITIMER_PROF, &guard, nullptr);
 }
 
 void printTrace(const char* line, void*) {
@@ -78,10 +86,13 @@ int main(int argc, char** argv) {
 
     // Lines leave at once, so that a run the guard ends keeps what it traced.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::signal(SIGALRM, &onTimeout);
-    alarm(static_cast<unsigned>(timeout));
+    // The guard counts the processor time the run spends, so a busy machine never turns
+    // a slow movie into a stopped one; a run that waits rather than works is the caller's
+    // to end.
+    std::signal(SIGPROF, &onTimeout);
+    setGuard(timeout);
     const swfrun::RunStatus status = swfrun::runMovie(file, frames, &printTrace, nullptr, picture);
-    alarm(0);
+    setGuard(0);
     std::fflush(stdout);
     if (status == swfrun::RUN_NO_PICTURE) return kExitNoPicture;
     return status == swfrun::RUN_OK ? 0 : 1;

@@ -108,7 +108,7 @@ TEST(Swfrun, TheWallClockGuardEndsARunThatTakesTooLong) {
                                 dir.file("errors.txt"));
     EXPECT_EQ(2, status);
     EXPECT_EQ("started\n", out);  // what was traced before the guard stays
-    EXPECT_NE(std::string::npos, readText(dir.file("errors.txt")).find("wall-clock guard"));
+    EXPECT_NE(std::string::npos, readText(dir.file("errors.txt")).find("processor-time guard"));
 }
 
 namespace {
