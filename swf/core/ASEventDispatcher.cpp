@@ -237,7 +237,7 @@ void ASEventDispatcher::dispatchEvent(ASEvent* event) {
 }
 
 void ASEventDispatcher::callScriptListeners(ASEvent* event) {
-    ScriptTable& table = scriptTable(event->getPhase() == CAPTURE ? 0 : 1);
+    ScriptTable& table = scriptTable(event->getPhase() == ASEventPhase::CAPTURE ? 0 : 1);
     const String type(event->getType());
     if (table.find_index(type) < 0) return;
     event->setCurrentTarget(this);
@@ -311,7 +311,7 @@ void ASEventDispatcher::removeAllLuaListener() {
 
 void ASEventDispatcher::dispatchLuaEvent(ASEvent* event) {
     if (!event) return;
-    LuaTable* table = luaTable(event->getPhase() == CAPTURE);
+    LuaTable* table = luaTable(event->getPhase() == ASEventPhase::CAPTURE);
     const int slot = table ? table->find_index(event->getType()) : -1;
     if (slot < 0) return;
     HoldIfCounted holdThis(this);

@@ -7,6 +7,8 @@
 #include "swf/core/Log.h"
 #include "swf/core/PlayerContext.h"
 #include "swf/core/TagLoaderRegistry.h"
+#include "swf/lib/SharedMethods.h"
+#include "swf/lib/LanguageMethods.h"
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/StandardMember.h"
 #include "swf/vm/AS3Function.h"
@@ -42,6 +44,7 @@ void initialize(const InitializationParameters& params) {
     if (g_renderHandler) g_renderHandler->open();
     registerAS3FunctionMethods();
     registerScriptFunctionMethods();
+    registerLanguageMethods();
     standardMethodMapInit();
     standardPropertyMapInit();
     g_defaultContext = createContext(params);
@@ -54,6 +57,7 @@ void finalize() {
     g_renderHandler = nullptr;
     clearsTagLoaders();
     clearStandardFNames();
+    clearSharedMethods();
     clearStandardMethodMap();
     clearStandardPropertyMap();
     if (g_services.clearDisasm) g_services.clearDisasm();

@@ -10,6 +10,9 @@ namespace {
 
 TimeSource g_source = nullptr;
 
+// The tick counts milliseconds modulo 65,536 seconds.
+constexpr int64_t kTickPeriod = 65536000;
+
 void readClock(int64_t* seconds, int32_t* microseconds) {
     if (g_source) {
         g_source(seconds, microseconds);
@@ -50,6 +53,10 @@ int64_t getMilliseconds() {
 int64_t getTicks() { return getMilliseconds(); }
 
 int64_t elapsedTicks(int64_t earlier, int64_t later) { return later > earlier ? later - earlier : 0; }
+
+int64_t ticksSinceAcrossWrap(int64_t earlier, int64_t later) {
+    return later >= earlier ? later - earlier : later + kTickPeriod - earlier;
+}
 
 int getSeconds(int64_t time) { return localFields(time).tm_sec; }
 int getMinutes(int64_t time) { return localFields(time).tm_min; }

@@ -22,6 +22,9 @@ int64_t getTicks();
 // Milliseconds from one tick reading to a later one; 0 when the clock went backwards or
 // wrapped in between.
 int64_t elapsedTicks(int64_t earlier, int64_t later);
+// The same for script clocks that keep counting: a later reading below the earlier one
+// is taken as one wrap later.
+int64_t ticksSinceAcrossWrap(int64_t earlier, int64_t later);
 
 // Calendar fields of a time value in the local time zone.
 int getSeconds(int64_t time);

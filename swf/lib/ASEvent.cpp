@@ -2,6 +2,9 @@
 
 #include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ClassConstants.h"
+#include "swf/vm/ASClass.h"
+#include "swf/vm/ASCppFunction.h"
 
 namespace swf {
 
@@ -43,7 +46,7 @@ void ASEvent::reset(const String& type) {
     m_type = type;
     m_propagate = false;
     m_stopImmediately = false;
-    m_phase = TARGET;
+    m_phase = ASEventPhase::TARGET;
     m_target = nullptr;
     m_currentTarget = nullptr;
 }
@@ -72,13 +75,42 @@ void ASEvent::restoreSavedState(int mark) {
     m_savedStates.resize(mark);
 }
 
+ASClass* ASEventPhase::createClass(Player* player) {
+    ASClass* cls = new ASClass(player, String("EventPhase"), nullptr, ASValue());
+    numberConstant(cls, "CAPTURING_PHASE", CAPTURE + 1);
+    numberConstant(cls, "AT_TARGET", TARGET + 1);
+    numberConstant(cls, "BUBBLING_PHASE", BUBBLING + 1);
+    return cls;
+}
+
+ASObject* ASEvent::newOp(Player* player) { return new ASEvent(player, ""); }
+
+ASClass* ASEvent::createClass(Player* player) {
+    ASClass* cls = new ASClass(player, String("Event"), &newOp, nativeFunctionValue(player, &init));
+    textConstant(cls, "ENTER_FRAME", "enterFrame");
+    textConstant(cls, "ADDED", "added");
+    textConstant(cls, "REMOVED", "removed");
+    textConstant(cls, "COMPLETE", "complete");
+    textConstant(cls, "RESIZE", "resize");
+    cls->builtinMethod(String("stopPropagation"), nativeFunctionValue(player, &stopPropagation));
+    cls->builtinMethod(String("stopImmediatePropagation"), nativeFunctionValue(player, &stopImmediatePropagation));
+    return cls;
+}
+
+void ASEvent::construct(const FunctionCall& call, int typeId) {
+    if (!call.thisPtr || !call.thisPtr->is(typeId)) return;
+    ASEvent* event = static_cast<ASEvent*>(call.thisPtr);
+    const ASValue& type = call.arg(0);
+    event->m_type = call.nargs > 0 && type.isString() ? type.toString() : String();
+    if (call.nargs > 1) event->m_propagate = call.arg(1).toBool();
+    event->m_stopImmediately = false;
+}
+
 void ASEvent::init(const FunctionCall& call) {
     ASEvent* event = thisEvent(call);
     if (!event) return;
-    const ASValue& type = call.arg(0);
-    event->m_type = call.nargs > 0 && type.isString() ? type.toString() : String();
-    event->m_propagate = call.nargs > 1 && call.arg(1).toBool();
-    event->m_stopImmediately = false;
+    if (call.nargs < 2) event->m_propagate = false;
+    construct(call, AS_EVENT);
 }
 
 void ASEvent::stopPropagation(const FunctionCall& call) {

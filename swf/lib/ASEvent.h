@@ -8,8 +8,17 @@
 
 namespace swf {
 
-// The phases of a dispatch, as the script bridge exports them.
-enum ASEventPhase { CAPTURE = 0, TARGET = 1, BUBBLING = 2 };
+class ASClass;
+
+// The phases of a dispatch, as the script bridge exports them, and the ActionScript 3
+// class EventPhase, whose constants read them one higher (as eventPhase does).
+class ASEventPhase {
+public:
+    enum Phase { CAPTURE = 0, TARGET = 1, BUBBLING = 2 };
+
+    // CAPTURING_PHASE 1, AT_TARGET 2, BUBBLING_PHASE 3; no instances.
+    static ASClass* createClass(Player* player);
+};
 
 class ASEvent : public ASObject {
 public:
@@ -56,17 +65,29 @@ public:
     int getSavedStateCount() const { return m_savedStates.size(); }
     void restoreSavedState(int mark);
 
-    // The natives of the class Event.
+    // The class Event: ENTER_FRAME, ADDED, REMOVED, COMPLETE and RESIZE, the two stop
+    // methods; its allocator makes an event of the empty type.
+    static ASClass* createClass(Player* player);
+    static ASObject* newOp(Player* player);
+    // The constructor: the type from argument 0 when it is a string (else the empty
+    // type, nothing is converted), propagation from argument 1 (else off); a third
+    // argument (cancelable) is ignored.
     static void init(const FunctionCall& call);
     static void stopPropagation(const FunctionCall& call);
     static void stopImmediatePropagation(const FunctionCall& call);
+
+protected:
+    // What every event constructor does with its arguments, on a this object that answers
+    // the type id: Event's, except that without argument 1 the event keeps the
+    // propagation it was made with.
+    static void construct(const FunctionCall& call, int typeId);
 
 private:
     struct State {
         String m_type;
         bool m_propagate = false;
         bool m_stopImmediately = false;
-        int m_phase = TARGET;
+        int m_phase = ASEventPhase::TARGET;
         weak_ptr<ASObject> m_target;
         weak_ptr<ASObject> m_currentTarget;
     };
@@ -74,7 +95,7 @@ private:
     String m_type;
     bool m_propagate = false;
     bool m_stopImmediately = false;
-    int m_phase = TARGET;
+    int m_phase = ASEventPhase::TARGET;
     weak_ptr<ASObject> m_target;
     weak_ptr<ASObject> m_currentTarget;
     int m_dispatchDepth = 0;

@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ClassConstants.h"
+#include "swf/vm/ASClass.h"
+#include "swf/vm/ASCppFunction.h"
+#include "swf/vm/ASPackage.h"
 
 namespace swf {
 
@@ -42,6 +47,23 @@ bool ASMouseEvent::getStandardMember(as_standard_member member, ASValue* result)
         default:
             return ASEvent::getStandardMember(member, result);
     }
+}
+
+ASObject* ASMouseEvent::newOp(Player* player) { return new ASMouseEvent(player); }
+
+void ASMouseEvent::init(const FunctionCall& call) { construct(call, AS_MOUSE_EVENT); }
+
+ASClass* ASMouseEvent::createClass(ASPackage* package) {
+    Player* player = package->getPlayer();
+    ASClass* cls = new ASClass(player, package->findClass(String("Event"), true), String("MouseEvent"), &newOp,
+                               nativeFunctionValue(player, &init), nullptr);
+    textConstant(cls, "MOUSE_DOWN", "mouseDown");
+    textConstant(cls, "MOUSE_UP", "mouseUp");
+    textConstant(cls, "MOUSE_OUT", "mouseOut");
+    textConstant(cls, "MOUSE_OVER", "mouseOver");
+    textConstant(cls, "MOUSE_MOVE", "mouseMove");
+    textConstant(cls, "CLICK", "click");
+    return cls;
 }
 
 }  // namespace swf

@@ -7,6 +7,8 @@
 
 namespace swf {
 
+class ASPackage;
+
 class ASMouseEvent : public ASEvent {
 public:
     explicit ASMouseEvent(Player* player);
@@ -16,6 +18,13 @@ public:
     // buttonDown, localX, localY, stageX, stageY (whole numbers) and controllerID, then
     // the members of every event.
     bool getStandardMember(as_standard_member member, ASValue* result) override;
+
+    // The class MouseEvent, an Event (found in the package being built): MOUSE_DOWN,
+    // MOUSE_UP, MOUSE_OUT, MOUSE_OVER, MOUSE_MOVE and CLICK.
+    static ASClass* createClass(ASPackage* package);
+    static ASObject* newOp(Player* player);
+    // Event's constructor, except that the event bubbles unless argument 1 says not.
+    static void init(const FunctionCall& call);
 
     float m_localX = 0;
     float m_localY = 0;

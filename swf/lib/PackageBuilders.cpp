@@ -14,12 +14,6 @@ ASPackage* emptyPackage(Player* player, const char* name) { return new ASPackage
 
 ASPackage* textInitPackage(Player* player) { return emptyPackage(player, "flash.text"); }
 
-ASPackage* utilsInitPackage(Player* player) { return emptyPackage(player, "flash.utils"); }
-
-ASPackage* netInitPackage(Player* player) { return emptyPackage(player, "flash.net"); }
-
-ASPackage* geomInitPackage(Player* player) { return emptyPackage(player, "flash.geom"); }
-
 ASPackage* filtersInitPackage(Player* player) { return emptyPackage(player, "flash.filters"); }
 
 ASPackage* mediaInitPackage(Player* player) { return emptyPackage(player, "flash.media"); }

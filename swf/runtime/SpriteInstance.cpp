@@ -14,6 +14,7 @@
 #include "swf/core/StackArray.h"
 #include "swf/core/SwfEvent.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ASTransform.h"
 #include "swf/render/RenderCache.h"
 #include "swf/runtime/PlacementBudget.h"
 #include "swf/runtime/Player.h"
@@ -126,6 +127,7 @@ void SpriteInstance::clearRefs(int epoch) {
     }
     if (m_armedScript && m_armedScript->getEpoch() < epoch) m_armedScript = nullptr;
     if (m_pendingScript && m_pendingScript->getEpoch() < epoch) m_pendingScript = nullptr;
+    if (m_transform && m_transform->getEpoch() < epoch) m_transform = nullptr;
 }
 
 void SpriteInstance::thisAlive() {
@@ -142,6 +144,7 @@ void SpriteInstance::thisAlive() {
     if (m_armedScript) m_armedScript->thisAlive();
     if (m_pendingScript) m_pendingScript->thisAlive();
     if (m_canvas) m_canvas->thisAlive();
+    if (m_transform) m_transform->thisAlive();
     endMark();
 }
 
@@ -401,8 +404,11 @@ void SpriteInstance::doInitActions() {
         abc_def* block = static_cast<MovieDefImpl*>(m_def.get_ptr())->getABC();
         if (AS3Function* entry = block ? block->getEntryScript() : nullptr) {
             smart_ptr<ASFunction> holdEntry(entry);
+            // The entry script runs on its record's global; the clip is the document
+            // class's this, not the script's.
+            smart_ptr<ASObject> global(block->getEntryGlobal());
             ASEnvironment env(player, kScriptStack);
-            call_method(ASValue(static_cast<ASObject*>(entry)), &env, ASValue(static_cast<ASObject*>(this)), 0,
+            call_method(ASValue(static_cast<ASObject*>(entry)), &env, ASValue(global.get_ptr()), 0,
                         env.getTopIndex(), "<Entry Script>");
         }
     }

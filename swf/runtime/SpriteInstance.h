@@ -34,6 +34,7 @@ namespace swf {
 
 class ASEnvironment;
 class ASFunction;
+class ASTransform;
 class Canvas;
 class MovieDefinitionSub;
 
@@ -49,13 +50,13 @@ public:
     const char* _typeof() override;
 
     // Script members.
-    // The frame counts (1-based), "enabled", the labels and the camera; "transform",
-    // "graphics" and "filters" read undefined until their classes exist. Everything else
-    // is the container's.
+    // The frame counts (1-based), "enabled", the labels, the camera and "transform" (the
+    // clip's Transform, refreshed); "graphics" and "filters" read undefined until their
+    // classes exist. Everything else is the container's.
     bool getStandardMember(as_standard_member member, ASValue* result) override;
-    // "enabled", "_fov" (the root's camera), the 3D and reflection settings and the render
-    // cache switch; "transform" and "filters" are taken and change nothing until their
-    // classes exist.
+    // "enabled", "_fov" (the root's camera), the 3D and reflection settings, the render
+    // cache switch and "transform" (another Transform's matrix, colour and 3D settings
+    // become the clip's); "filters" is taken and changes nothing until its class exists.
     bool setStandardMember(as_standard_member member, const ASValue& value) override;
     // A child of that instance name first, then the clip's own members, then the movie
     // clip methods.
@@ -207,6 +208,8 @@ public:
     Character* attachMovie(const String& exportName, const String& newName, int depth);
     // The drawing canvas child, made on first use above the other children.
     Canvas* getCanvas();
+    // The clip's one Transform, made on first use.
+    ASTransform* getASTransform();
 
     // Library movies: further top-level movies whose exported symbols attachMovie finds.
     // Insertion refuses a name or a movie that is there already; every operation refuses a
@@ -264,6 +267,9 @@ private:
     // The label of the current frame, else of the nearest labelled frame before it; null
     // before the first label.
     void getCurrentLabel(ASValue* result);
+    // Another Transform object written to "transform": copied into the clip's own, whose
+    // matrix, 3D settings and colour transform then become the clip's.
+    void takeTransform(const ASValue& value);
     int findLibraryMovie(const char* name) const;
 
     smart_ptr<MovieDefinitionSub> m_def;
@@ -280,6 +286,7 @@ private:
     bool m_constructed = false;
     bool m_hasAdvanced = false;
     smart_ptr<Character> m_canvas;
+    smart_ptr<ASTransform> m_transform;
     FrameScripts* m_frameScripts = nullptr;
     smart_ptr<ASFunction> m_armedScript;
     smart_ptr<ASFunction> m_pendingScript;

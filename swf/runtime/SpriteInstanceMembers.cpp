@@ -12,7 +12,10 @@
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASArray.h"
 #include "swf/lib/ASEvent.h"
+#include "swf/lib/ASColorTransform.h"
 #include "swf/lib/ASFrameLabel.h"
+#include "swf/lib/ASMatrix.h"
+#include "swf/lib/ASTransform.h"
 #include "swf/render/RenderCache.h"
 #include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/Player.h"
@@ -88,10 +91,15 @@ bool SpriteInstance::getStandardMember(as_standard_member member, ASValue* resul
         case M_ENABLED:
             result->setBool(m_enabled);
             return true;
-        case M_TRANSFORM:
+        case M_TRANSFORM: {
+            ASTransform* transform = getASTransform();
+            transform->init();
+            result->setObject(transform);
+            return true;
+        }
         case M_GRAPHICS:
         case M_FILTERS:
-            // Until the Transform, Graphics and filter classes exist.
+            // Until the Graphics and filter classes exist.
             result->setUndefined();
             return true;
         case M_CURRENTLABEL:
@@ -116,8 +124,10 @@ bool SpriteInstance::setStandardMember(as_standard_member member, const ASValue&
             m_enabled = value.toBool();
             return true;
         case M_TRANSFORM:
+            takeTransform(value);
+            return true;
         case M_FILTERS:
-            // Taken; they change the clip once the Transform and filter classes exist.
+            // Taken; it changes the clip once the filter classes exist.
             return true;
         case M_FOV:
             if (Root* root = getRoot()) root->setCameraFOV(static_cast<float>(value.toNumber()));
@@ -148,6 +158,40 @@ bool SpriteInstance::setStandardMember(as_standard_member member, const ASValue&
             break;
     }
     return ASDisplayObjectContainer::setStandardMember(member, value);
+}
+
+ASTransform* SpriteInstance::getASTransform() {
+    if (!m_transform) m_transform = new ASTransform(getPlayer(), this);
+    return m_transform.get_ptr();
+}
+
+void SpriteInstance::takeTransform(const ASValue& value) {
+    ASObject* object = value.toObject();
+    if (!object || !object->is(AS_TRANSFORM)) return;
+    ASTransform* own = getASTransform();
+    object->copyTo(own);
+    ASValue member;
+    if (own->getMemberByName(StringI("matrix"), &member)) {
+        ASObject* matrix = member.toObject();
+        if (matrix && matrix->is(AS_MATRIX)) setMatrix(static_cast<ASMatrix*>(matrix)->m_matrix);
+    }
+    struct Axis {
+        const char* name;
+        float Custom::*field;
+    };
+    static const Axis kAxes[] = {{"_z", &Custom::m_z}, {"_xrotation", &Custom::m_xRotation},
+                                 {"_yrotation", &Custom::m_yRotation}};
+    for (const Axis& axis : kAxes) {
+        member.setUndefined();
+        if (!own->getMemberByName(StringI(axis.name), &member)) continue;
+        setTransform();
+        getOrCreateCustom()->*axis.field = static_cast<float>(member.toNumber());
+    }
+    member.setUndefined();
+    if (own->getMemberByName(StringI("colorTransform"), &member)) {
+        ASObject* cxform = member.toObject();
+        if (cxform && cxform->is(AS_COLOR_TRANSFORM)) setCxForm(static_cast<ASColorTransform*>(cxform)->m_cxform);
+    }
 }
 
 void SpriteInstance::getCurrentLabel(ASValue* result) {

@@ -133,6 +133,14 @@ ASObject* AS3Function::findPropStrict(ScopeStack& scopes, int multinameIndex, co
         ASValue scope(scopes[i].get_ptr());
         if (ASObject* owner = getPropertyOwner(scope, global, name)) return owner;
     }
+    // Methods capture no scope: the script's globals come after the scope stack, the
+    // method's own record first.
+    const int script = block->getScriptOf(m_methodIndex);
+    if (ASObject* own = block->getScriptGlobal(script, true)) {
+        ASValue scope(own);
+        if (ASObject* owner = getPropertyOwner(scope, global, name)) return owner;
+    }
+    if (ASObject* holder = block->findScriptGlobalHolding(global, script)) return holder;
     ASClassManager* manager = block->getClassManager();
     ASPackage* package = manager ? manager->findPackage(block->getMultiNamespace(multinameIndex), false) : nullptr;
     if (!package) return nullptr;

@@ -31,16 +31,13 @@ namespace swf {
 
 namespace {
 
-// The player's tick counts milliseconds modulo 65,536 seconds.
-constexpr uint64_t kTickPeriod = 65536000;
-
 double num(const ASValue& value) { return value.toNumber(); }
 
 // Milliseconds since the player started, across one wrap of the tick.
 double elapsedSinceStart(const Player* player) {
-    const uint64_t now = static_cast<uint64_t>(timer::getTicks());
-    const uint64_t start = player ? player->getStartTime() : now;
-    return static_cast<double>(now >= start ? now - start : now + kTickPeriod - start);
+    const int64_t now = timer::getTicks();
+    const int64_t start = player ? static_cast<int64_t>(player->getStartTime()) : now;
+    return static_cast<double>(timer::ticksSinceAcrossWrap(start, now));
 }
 
 // Bytes [start, start + count) of the text, clamped to it; a negative count runs to the
@@ -692,9 +689,13 @@ void ActionBuffer::execute(ASEnvironment* env, int startPc, int execBytes, ASVal
             logError("error: action range %d + %d runs past its block of %d bytes\n", startPc, execBytes, size);
         stopPc = size;
     }
+    const int entryDepth = env->getStackSize();
     ActionRun run(*this, env, startPc, static_cast<int>(stopPc), retval, withStack, isFunction2, registerCount,
                   scope.state());
     run.run();
+    // A stopped execution was cut anywhere: what it left on the stack is no result, and
+    // would keep the objects it reaches alive for as long as the environment lives.
+    if (scope.state().isStopped() && env->getStackSize() > entryDepth) env->setStackSize(entryDepth);
 }
 
 }  // namespace swf

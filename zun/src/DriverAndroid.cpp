@@ -38,14 +38,13 @@ DriverAndroid::~DriverAndroid() {
 
 void DriverAndroid::Init(void* params) {
     MutexLock lock(m_driverMutex);
-    if (m_writerStarted) return;
+    if (m_writerStarted || GetOutputPath() == PATH_OPENSL) return;
     DriverCallbackInterface::Init(params);
     SetDefaultParameter();
     if (s_androidAPILevel < kOpenSLAPILevel) {
         _InitAT();
     } else {
-        Console::PrintStatic(0, "DriverAndroid: API level %d selects OpenSL ES output, which this build lacks; "
-                                "no sound\n", s_androidAPILevel);
+        _InitOSL();
     }
     SetDefaultParameter();
 }
@@ -202,11 +201,15 @@ void DriverAndroid::DoCallbackAT() {
 }
 
 void DriverAndroid::Suspend() {
-    if (GetOutputPath() == PATH_AUDIO_TRACK) _SuspendAT();
+    int path = GetOutputPath();
+    if (path == PATH_AUDIO_TRACK) _SuspendAT();
+    if (path == PATH_OPENSL) _SuspendOSL();
 }
 
 void DriverAndroid::Resume() {
-    if (GetOutputPath() == PATH_AUDIO_TRACK) _ResumeAT();
+    int path = GetOutputPath();
+    if (path == PATH_AUDIO_TRACK) _ResumeAT();
+    if (path == PATH_OPENSL) _ResumeOSL();
 }
 
 void DriverAndroid::_SuspendAT() {
@@ -234,6 +237,7 @@ void DriverAndroid::_ResumeAT() {
 void DriverAndroid::Shutdown() {
     // A writer that failed to make its track has already left path 1, but is joined here.
     if (m_writerStarted) _ShutdownAT();
+    if (GetOutputPath() == PATH_OPENSL) _ShutdownOSL();
     m_outputPath.store(PATH_NONE, std::memory_order_release);
     MutexLock lock(m_driverMutex);
     FreeBuffers();

@@ -1,20 +1,27 @@
 #pragma once
-// The audio engine's output driver on Android: the software mixer written to the
-// platform's audio track by a writer thread of its own. The writer mixes one period at
-// 44100 Hz, resamples it to the device's native rate, writes it to the track and paces
-// itself against the clock.
+// The audio engine's output driver on Android: the software mixer written to the device
+// by one of two paths, chosen at initialisation by the API level set from outside.
 //
-// Only the audio-track path (API level below 9) is built; a higher level leaves the
-// driver silent (path 0), as does a missing Java VM or track class.
+// - Below level 9, the platform's audio track: a writer thread of the driver's own mixes
+//   one period at 44100 Hz, resamples it to the device's native rate, writes it to the
+//   track and paces itself against the clock (DriverAndroid.cpp). A missing Java VM or
+//   track class leaves the driver silent (path 0).
+// - From level 9, an OpenSL ES buffer-queue player at 44100 Hz: its queue holds two
+//   buffers, used in turn, and the platform's completion callback mixes the next one
+//   (DriverAndroidOpenSL.cpp). A step of starting it that fails undoes the others and
+//   leaves the driver silent, with one console line.
 //
 // Locks: the driver mutex (mixing and every voice, bus and 3D change) comes before the
 // pause mutex; the writer never holds the pause mutex while it takes the driver mutex.
+// The OpenSL ES callback takes the driver mutex on the platform's thread, so the player
+// is destroyed outside that mutex: destroying it waits for a callback in flight.
 
 #include <jni.h>
 #include <pthread.h>
 
 #include <atomic>
 
+#include "platform/opensles/OpenSLES.h"
 #include "zun/src/AudioTrackSink.h"
 #include "zun/src/AudioTrackSinkJni.h"
 #include "zun/src/DriverCallbackInterface.h"
@@ -37,6 +44,11 @@ public:
     // 9.0 frames: the first output frame interpolates between history frames 7 and 8.
     static constexpr int kResampleStart = 0x24000;
     static constexpr int kHistoryFrames = 8;
+    // OpenSL ES: two buffers of 1014 stereo frames, a callback period of 23 ms.
+    static constexpr int kOpenSLBufferBytes = 4056;
+    static constexpr int kOpenSLBufferFrames = kOpenSLBufferBytes / 4;
+    static constexpr int kOpenSLQueueBuffers = 2;
+    static constexpr float kOpenSLPeriodSeconds = 0.023f;
 
     // Builds the mixer and initialises. A null sink is the JNI audio track, a null clock
     // the system clock; a sink given here stays the caller's and must outlive the driver.
@@ -79,6 +91,27 @@ private:
     bool IsAhead(double now);
     void FreeBuffers();
 
+    bool _InitOSL();
+    // The buffer queue's completion callback (context: the driver).
+    static void BufferQueueCallbackOSL(SLBufferQueueItf queue, void* context);
+    void DoCallbackOSL();
+    // With the driver mutex held: mixes and enqueues buffers until the queue holds two.
+    void FillQueueOSL();
+    void _SuspendOSL();
+    void _ResumeOSL();
+    void _ShutdownOSL();
+    // Takes the OpenSL ES objects out of the driver (driver mutex held).
+    struct OpenSLObjects {
+        SLObjectItf player = nullptr;
+        SLObjectItf outputMix = nullptr;
+        SLObjectItf engine = nullptr;
+    };
+    OpenSLObjects ReleaseOSLObjects();
+    // Destroys them, newest first; a player's thread is joined.
+    static void DestroyOSLObjects(const OpenSLObjects& objects);
+    // Once no player can read them (driver mutex held).
+    void FreeBuffersOSL();
+
     AudioTrackSinkJni m_jniSink;
     AudioTrackSink* m_sink;
     ZunClock* m_clock;
@@ -107,6 +140,17 @@ private:
     double m_dataDuration = 0.0;
     double m_updateStartTime = 0.0;
     bool m_firstCallbackDone = false;
+
+    // OpenSL ES, all under the driver mutex.
+    SLObjectItf m_slEngineObject = nullptr;
+    SLEngineItf m_slEngine = nullptr;
+    SLObjectItf m_slOutputMix = nullptr;
+    SLObjectItf m_slPlayer = nullptr;
+    SLPlayItf m_slPlay = nullptr;
+    SLBufferQueueItf m_slQueue = nullptr;
+    // Allocated by the first callback.
+    int16_t* m_slBuffers[kOpenSLQueueBuffers] = {};
+    int m_slNextBuffer = 0;
 };
 
 }  // namespace zun

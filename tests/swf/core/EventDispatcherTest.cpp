@@ -204,10 +204,10 @@ TEST_F(EventDispatcher, CaptureAndBubbleOverAThreeLevelTree) {
 
     ASMouseEvent* mouse = player()->getAS3Engine().getMouseEvent(String("mouseDown"));
     mouse->setTarget(leaf.get_ptr());
-    mouse->setPhase(CAPTURE);
+    mouse->setPhase(ASEventPhase::CAPTURE);
     top->dispatchEvent(mouse);
     middle->dispatchEvent(mouse);
-    mouse->setPhase(TARGET);
+    mouse->setPhase(ASEventPhase::TARGET);
     leaf->dispatchEvent(mouse);
 
     EXPECT_EQ((std::vector<std::string>{

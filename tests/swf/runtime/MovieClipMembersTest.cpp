@@ -335,7 +335,7 @@ TEST_F(MovieClipMembers, DepthReflectionAndRenderCacheMembers) {
     EXPECT_FALSE(outer->isRenderCachingEnabled());
 
     // Until their classes exist.
-    for (const char* name : {"transform", "graphics", "filters"}) {
+    for (const char* name : {"graphics", "filters"}) {
         EXPECT_TRUE(swftest::get(outer, name).isUndefined()) << name;
     }
 }

@@ -1,5 +1,6 @@
 // The ActionScript 3 engine of a player: the packages it registers, the class manager's
-// rules, the shared event objects with nested dispatch, and the loader queue.
+// rules, the shared event objects with nested dispatch, events that programs make and
+// dispatch, and the loader queue.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "swf/vm/ASCppFunction.h"
 #include "swf/vm/ASLoaderManager.h"
 #include "swf/vm/ASPackage.h"
+#include "swf/lib/ASDisplayObjectContainer.h"
+#include "tests/swf/vm/AS3ProgramFixture.h"
 #include "tests/swf/vm/AbcTestSupport.h"
 #include "tests/swf/vm/ShapeBlocks.h"
 
@@ -127,14 +130,14 @@ TEST_F(AS3EngineTest, SharedEventsAreResetAndHandedOutAgain) {
     ASMouseEvent* down = engine().getMouseEvent(String("mouseDown"));
     ASSERT_NE(nullptr, down);
     down->setTarget(player()->getGlobal());
-    down->setPhase(BUBBLING);
+    down->setPhase(ASEventPhase::BUBBLING);
     down->stopImmediatePropagation();
     ASMouseEvent* click = engine().getMouseEvent(String("click"));
     EXPECT_EQ(down, click);
     EXPECT_STREQ("click", click->getType().c_str());
     EXPECT_TRUE(click->getPropagate());
     EXPECT_FALSE(click->isStoppedImmediately());
-    EXPECT_EQ(TARGET, click->getPhase());
+    EXPECT_EQ(ASEventPhase::TARGET, click->getPhase());
     EXPECT_EQ(nullptr, click->getTarget());
 
     ASEvent* frame = engine().getEvent(String("enterFrame"));
@@ -143,9 +146,21 @@ TEST_F(AS3EngineTest, SharedEventsAreResetAndHandedOutAgain) {
     EXPECT_FALSE(frame->getPropagate());
     EXPECT_TRUE(frame->is(AS_EVENT));
     EXPECT_FALSE(frame->is(AS_MOUSE_EVENT));
-    // The classes the library does not hold yet make no shared object.
-    EXPECT_EQ(nullptr, engine().getTimerEvent(String("timer")));
-    EXPECT_EQ(nullptr, engine().getKeyboardEvent(String("keyDown")));
+    // Each class has its own, of its own kind; only the keyboard one bubbles.
+    struct Shared {
+        ASEvent* event;
+        int typeId;
+        bool bubbles;
+    };
+    const Shared shared[] = {{engine().getTimerEvent(String("timer")), AS_TIMER_EVENT, false},
+                             {engine().getKeyboardEvent(String("keyDown")), AS_KEYBOARD_EVENT, true},
+                             {engine().getNetStatusEvent(String("netStatus")), AS_NET_STATUS_EVENT, false}};
+    for (const Shared& row : shared) {
+        ASSERT_NE(nullptr, row.event) << row.typeId;
+        EXPECT_TRUE(row.event->is(row.typeId));
+        EXPECT_EQ(row.bubbles, row.event->getPropagate()) << row.typeId;
+    }
+    EXPECT_STREQ("keyDown", shared[1].event->getType().c_str());
 
     // The root's collection keeps them.
     smart_ptr<Root> root = new Root(player());
@@ -346,4 +361,83 @@ TEST_F(AS3EngineTest, ABoundMethodRunsWithItsObject) {
     EXPECT_EQ("done", swftest::text(result));
     const std::string expected = std::string(method->toString()) + " (binding)";
     EXPECT_STREQ(expected.c_str(), bound->toString());
+}
+
+namespace {
+
+typedef testsupport::AbcAssembler A;
+
+class AS3EventProgram : public swftest::AS3ProgramFixture {
+protected:
+    void SetUp() override {
+        AS3ProgramFixture::SetUp();
+        // game.adopt(parent, child): the child becomes the parent's.
+        player()->getAS3Engine().findPackage(String("game"), true)->registerFunction(
+            String("adopt"), ASValue(new ASCppFunction(player(), &adopt)));
+    }
+
+    static void adopt(const FunctionCall& call) {
+        ASObject* parent = call.arg(0).toObject();
+        ASObject* child = call.arg(1).toObject();
+        if (parent && child && parent->is(AS_DISPLAY_OBJECT_CONTAINER) && child->is(AS_CHARACTER))
+            static_cast<ASDisplayObjectContainer*>(parent)->addChild(static_cast<Character*>(child));
+    }
+
+    // A listener that traces the text, then, when asked, stops the event at once.
+    int listener(swftest::AS3Program& program, const char* text, bool stop) {
+        const int method = program.method(1);
+        A code;
+        program.push(code, swftest::Literal::str(text));
+        program.trace(code);
+        if (stop) code.getLocal(1).op(A::kCallPropVoid, {program.name("stopImmediatePropagation"), 0});
+        code.op(A::kReturnVoid);
+        program.body(method, code);
+        return method;
+    }
+
+    static void listen(swftest::AS3Program& program, A& code, int target, const char* type, int method) {
+        code.getLocal(target);
+        program.push(code, swftest::Literal::str(type));
+        code.op(A::kNewFunction, {method}).op(A::kCallPropVoid, {program.name("addEventListener"), 2});
+    }
+};
+
+}  // namespace
+
+TEST_F(AS3EventProgram, StopImmediatePropagationEndsTheDispatchAndTheBubbling) {
+    swftest::AS3Program program;
+    const int sprite = program.packageName("flash.display", "Sprite");
+    const int event = program.packageName("flash.events", "Event");
+    const int mouseEvent = program.packageName("flash.events", "MouseEvent");
+    const int adopt = program.packageName("game", "adopt");
+    const int first = listener(program, "first", true);
+    const int second = listener(program, "second", false);
+    const int above = listener(program, "parent", false);
+    const int plainFirst = listener(program, "click 1", false);
+    const int plainSecond = listener(program, "click 2", false);
+    const int plainAbove = listener(program, "click parent", false);
+
+    A code;
+    code.getLocal(0).op(A::kPushScope);
+    code.op(A::kFindPropStrict, {sprite}).op(A::kConstructProp, {sprite, 0}).setLocal(1);
+    code.op(A::kFindPropStrict, {sprite}).op(A::kConstructProp, {sprite, 0}).setLocal(2);
+    code.op(A::kFindPropStrict, {adopt}).getLocal(1).getLocal(2).op(A::kCallPropVoid, {adopt, 2});
+    listen(program, code, 2, "ping", first);
+    listen(program, code, 2, "ping", second);
+    listen(program, code, 1, "ping", above);
+    listen(program, code, 2, "click", plainFirst);
+    listen(program, code, 2, "click", plainSecond);
+    listen(program, code, 1, "click", plainAbove);
+    // new Event("ping", true): it would bubble, but the first listener stops it.
+    code.getLocal(2).op(A::kFindPropStrict, {event});
+    program.push(code, swftest::Literal::str("ping"));
+    code.op(A::kPushTrue).op(A::kConstructProp, {event, 2}).op(A::kCallPropVoid, {program.name("dispatchEvent"), 1});
+    // new MouseEvent(MouseEvent.CLICK) reaches both listeners and bubbles by default.
+    code.getLocal(2).op(A::kFindPropStrict, {mouseEvent});
+    code.op(A::kGetLex, {mouseEvent}).op(A::kGetProperty, {program.name("CLICK")});
+    code.op(A::kConstructProp, {mouseEvent, 1}).op(A::kCallPropVoid, {program.name("dispatchEvent"), 1});
+    code.op(A::kReturnVoid);
+    program.entry(code);
+    run(program);
+    EXPECT_EQ((std::vector<std::string>{"first", "click 1", "click 2", "click parent"}), tracedTexts());
 }

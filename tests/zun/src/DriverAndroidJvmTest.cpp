@@ -32,15 +32,7 @@ int TrackCount(const char* method) { return testsupport::javaStaticInt("android/
 
 using zuntest::WaitUntil;
 
-
-// One value of `sox <file> -n stat` over the left channel, or NaN.
-double SoxStat(const std::string& path, const std::string& name) {
-    std::string out = testsupport::commandOutput("sox " + zuntest::Quote(path) + " -n remix 1 stat 2>&1");
-    size_t at = out.find(name);
-    if (at == std::string::npos) return NAN;
-    size_t colon = out.find(':', at);
-    return colon == std::string::npos ? NAN : std::atof(out.c_str() + colon + 1);
-}
+using zuntest::SoxStat;
 
 class DriverAndroidJvmTest : public ::testing::Test {
 protected:
@@ -126,6 +118,20 @@ TEST_F(DriverAndroidJvmTest, At48000AOneKilohertzToneIsHeardAtOneKilohertz) {
                                         .Bytes());
     EXPECT_NEAR(SoxStat(trimmed, "RMS     amplitude"), amplitude / 32768.0 / std::sqrt(2.0), 0.01);
     EXPECT_NEAR(SoxStat(trimmed, "Rough   frequency"), 1000.0, 10.0);
+}
+
+TEST_F(DriverAndroidJvmTest, ThroughTheEngineAOneKilohertzToneIsCapturedBitExact) {
+    std::string tone = dir.file("tone.wav");
+    ASSERT_TRUE(zuntest::Run("sox -n -r 44100 -c 2 -b 16 " + zuntest::Quote(tone) + " synth 0.5 sine 1000 vol 0.5"));
+    std::string capture = dir.file("cap.wav");
+    ASSERT_TRUE(testsupport::setJavaProperty("gamecore.audiotrack.wav", capture));
+    ASSERT_TRUE(testsupport::setJavaProperty("gamecore.audiotrack.rate", "44100"));
+    int made = TrackCount("getTracksMade");
+
+    ASSERT_TRUE(zuntest::PlayThroughEngine(tone));
+    EXPECT_EQ(TrackCount("getTracksMade"), made + 1) << "the engine's driver took the audio-track path";
+
+    zuntest::ExpectKilohertzToneCaptured(capture, tone, dir.file("heard.wav"));
 }
 
 TEST_F(DriverAndroidJvmTest, SuspendStopsTheWritesAndResumeRestartsThem) {

@@ -88,7 +88,6 @@ TEST_F(DriverAndroidTest, InitialisationThatCannotReachATrackLeavesTheDriverSile
     struct Case {
         const char* what;
         RecordingSink::Setup setup;
-        int apiLevel;
     };
     RecordingSink::Setup noClass, noRate, bufferError, bufferTooSmall;
     noClass.opens = false;
@@ -96,15 +95,13 @@ TEST_F(DriverAndroidTest, InitialisationThatCannotReachATrackLeavesTheDriverSile
     bufferError.minBufferBytes = -2;
     bufferTooSmall.minBufferBytes = 2;
     const Case cases[] = {
-        {"no track class", noClass, 3},
-        {"native rate 0", noRate, 3},
-        {"getMinBufferSize error", bufferError, 3},
-        {"minimum buffer below one frame", bufferTooSmall, 3},
-        {"API level 9", RecordingSink::Setup(), 9},
+        {"no track class", noClass},
+        {"native rate 0", noRate},
+        {"getMinBufferSize error", bufferError},
+        {"minimum buffer below one frame", bufferTooSmall},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ZunSetAndroidAPILevel(c.apiLevel);
         RecordingSink sink(c.setup);
         StepClock clock(sink);
         testing::internal::CaptureStdout();
@@ -121,13 +118,7 @@ TEST_F(DriverAndroidTest, InitialisationThatCannotReachATrackLeavesTheDriverSile
         RecordingSink::Counts counts = sink.GetCounts();
         EXPECT_EQ(counts.attaches, 0);
         EXPECT_EQ(counts.pauses + counts.plays + counts.writes, 0);
-        if (c.apiLevel >= 9) {
-            EXPECT_EQ(counts.opens, 0);
-            EXPECT_NE(log.find("OpenSL ES"), std::string::npos) << log;
-            EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
-        } else {
-            EXPECT_EQ(log, "");
-        }
+        EXPECT_EQ(log, "");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tests/zun/src/ZunTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,8 @@
 #include "zun/src/StreamCFile.h"
 #include "zun/src/StreamCursorInterface.h"
 #include "zun/src/StreamMemoryBuffer.h"
+#include "zun/src/ZunEngine.h"
+#include "zun/src/ZunUtils.h"
 
 namespace zuntest {
 
@@ -227,6 +231,71 @@ bool PlayToEnd(zun::DriverInterface& driver, const std::vector<int16_t>& stereo)
     bool ended = WaitUntil([&] { return voice->GetState() == 3; });
     driver.DestroyDriverSource(voice);
     return ended;
+}
+
+bool PlayThroughEngine(const std::string& wav) {
+    zun::ZunEngine* engine = zun::ZunEngine::GetZunEngine();
+    engine->Initialize();
+    zun::DataHandle source = zun::ZunUtils::LoadDataSourceFromFile(wav.c_str(), 1, 0);
+    zun::EmitterHandle emitter;
+    // Voices can be had once the output is active.
+    bool played = engine->IsReady(source) &&
+                  WaitUntil([&] { return (emitter = engine->CreateEmitter(source, 0, nullptr)).GetId() != -1; });
+    if (played) {
+        engine->Play(emitter, false, 0.0f);
+        played = WaitUntil([&] { return engine->IsDone(emitter); });
+    }
+    zun::ZunEngine::DestroyZunEngine();
+    return played;
+}
+
+double SoxStat(const std::string& path, const std::string& name) {
+    std::string out = testsupport::commandOutput("sox " + Quote(path) + " -n remix 1 stat 2>&1");
+    size_t at = out.find(name);
+    if (at == std::string::npos) return NAN;
+    size_t colon = out.find(':', at);
+    return colon == std::string::npos ? NAN : std::atof(out.c_str() + colon + 1);
+}
+
+ToneReading ReadTone(const std::vector<int16_t>& stereo, int rate, double frequency, const std::string& scratchWav) {
+    ToneReading reading;
+    reading.amplitude = Goertzel(stereo, 2, 0, rate, frequency);
+    testsupport::writeFile(scratchWav, WavWriter().Fmt(1, 2, static_cast<uint32_t>(rate), 4, 16).Data(ToBytes(stereo)).Bytes());
+    reading.soxRms = SoxStat(scratchWav, "RMS     amplitude");
+    reading.soxFrequency = SoxStat(scratchWav, "Rough   frequency");
+    return reading;
+}
+
+CaptureComparison CompareCapture(const std::string& capture, const std::string& played, int rampFrames, double frequency,
+                                 const std::string& scratchWav) {
+    CaptureComparison result;
+    std::vector<uint8_t> header = testsupport::readFile(capture);
+    if (header.size() < 44) return result;
+    result.channels = header[22] | header[23] << 8;
+    result.rate = header[24] | header[25] << 8 | header[26] << 16 | header[27] << 24;
+    std::vector<int16_t> heard = TrimSilence(ReadS16(capture, 44), 2);
+    std::vector<int16_t> expected = TrimSilence(SoxDecode(played), 2);
+    size_t ramp = static_cast<size_t>(rampFrames) * 2;
+    result.compared = expected.size() > ramp ? expected.size() - ramp : 0;
+    for (size_t i = 0; i < result.compared; ++i) result.mismatches += i >= heard.size() || heard[i] != expected[i];
+    result.tone = ReadTone(heard, result.rate, frequency, scratchWav);
+    return result;
+}
+
+void ExpectKilohertzToneCaptured(const std::string& capture, const std::string& played, const std::string& scratchWav) {
+    // The voice's fade when its data ends (3 ms at 44100 Hz).
+    constexpr int kRampFrames = 132;
+    CaptureComparison heard = CompareCapture(capture, played, kRampFrames, 1000.0, scratchWav);
+    EXPECT_EQ(heard.rate, 44100);
+    EXPECT_EQ(heard.channels, 2);
+    ASSERT_GT(heard.compared, 2u * 20000);
+    EXPECT_EQ(heard.mismatches, 0u) << "a voice of pitch 1 is mixed as it was made";
+    EXPECT_NEAR(heard.tone.amplitude, 16384.0, 16384.0 * 0.02);
+    EXPECT_NEAR(heard.tone.soxRms, heard.tone.amplitude / 32768.0 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(heard.tone.soxFrequency, 1000.0, 10.0);
+    ::testing::Test::RecordProperty("frequency", std::to_string(heard.tone.soxFrequency));
+    ::testing::Test::RecordProperty("amplitude", std::to_string(heard.tone.amplitude));
+    ::testing::Test::RecordProperty("rms", std::to_string(heard.tone.soxRms));
 }
 
 std::vector<uint8_t> ToBytes(const std::vector<int16_t>& samples) {

@@ -107,6 +107,46 @@ bool WaitUntil(Done done) {
 // did not finish.
 bool PlayToEnd(zun::DriverInterface& driver, const std::vector<int16_t>& stereo);
 
+// Starts the engine as the game does (the façade's Initialize makes the output driver),
+// plays a WAV file once as one emitter of gain and pitch 1 until it is done, and destroys
+// the engine again; false when something along the way failed.
+bool PlayThroughEngine(const std::string& wav);
+
+// One value of `sox <file> -n stat` over the first channel ("RMS     amplitude", "Rough
+// frequency", ...), or NaN.
+double SoxStat(const std::string& path, const std::string& name);
+
+// What a captured tone is: its amplitude at a frequency by the Goertzel recurrence over
+// the first channel (in sample units) and sox's view of the same samples, stored as a
+// WAV at rate.
+struct ToneReading {
+    double amplitude = 0;
+    double soxRms = 0;
+    double soxFrequency = 0;
+};
+ToneReading ReadTone(const std::vector<int16_t>& stereo, int rate, double frequency, const std::string& scratchWav);
+
+// A WAV an output stand-in captured, against the 16-bit stereo WAV that was played: the
+// captured header's format, how many samples differ (leading and trailing silence of both
+// left out, and the voice's fade-out over the last rampFrames frames of the source), and
+// the captured tone read at frequency.
+struct CaptureComparison {
+    int rate = 0;
+    int channels = 0;
+    size_t compared = 0;
+    size_t mismatches = 0;
+    ToneReading tone;
+};
+CaptureComparison CompareCapture(const std::string& capture, const std::string& played, int rampFrames, double frequency,
+                                 const std::string& scratchWav);
+
+// Checks (as test expectations) a capture of a stereo 44100 Hz WAV holding a 1 kHz tone
+// at half of full scale that one voice of pitch 1 played: 44100 Hz stereo, the samples as
+// they were made up to the voice's final fade, 1 kHz at half scale by the Goertzel
+// recurrence, and sox agreeing on level and pitch. The reading is recorded as the test's
+// properties "frequency", "amplitude" and "rms".
+void ExpectKilohertzToneCaptured(const std::string& capture, const std::string& played, const std::string& scratchWav);
+
 // Interleaved 16-bit samples as little-endian bytes.
 std::vector<uint8_t> ToBytes(const std::vector<int16_t>& samples);
 
