@@ -61,9 +61,9 @@ Bytes defineFontBody(int id, const std::vector<Bytes>& glyphs, int offsetShift) 
     SwfBitWriter out;
     out.writeU16(uint32_t(id));
     uint32_t offset = uint32_t(glyphs.size() * 2);
-    for (const Bytes& glyph : glyphs) {
-        out.writeU16(offset + uint32_t(offsetShift));
-        offset += uint32_t(glyph.size());
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        out.writeU16(offset + uint32_t(i > 0 ? offsetShift : 0));
+        offset += uint32_t(glyphs[i].size());
     }
     for (const Bytes& glyph : glyphs) out.writeBytes(glyph);
     return out.bytes();

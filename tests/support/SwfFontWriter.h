@@ -21,7 +21,7 @@ constexpr int kTagDefineFont3 = 75;
 Bytes glyphOutline(const std::vector<std::pair<int32_t, int32_t>>& polygon);
 
 // DefineFont: the id, the offset table (the first offset is the glyph count x 2), then
-// the glyphs. `offsetShift` is added to every offset as written.
+// the glyphs. `offsetShift` is added to every offset after the first as written.
 Bytes defineFontBody(int id, const std::vector<Bytes>& glyphs, int offsetShift = 0);
 
 struct KerningPair {
