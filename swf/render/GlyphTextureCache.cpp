@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "swf/core/Rect.h"
+#include "swf/render/Effect.h"
 #include "swf/render/FaceEntity.h"
+#include "swf/render/FilterEngine.h"
 #include "swf/render/GlyphBitmap.h"
 #include "swf/render/GlyphProvider.h"
 #include "swf/runtime/RenderHandler.h"
@@ -26,6 +28,16 @@ uint8_t glowCurve(int i) {
 }
 
 int scaled(int value, float scale) { return int(float(value) * scale) % 256; }
+
+FilterEngine::Raster plane(uint8_t* data, int width, int height) {
+    FilterEngine::Raster raster;
+    raster.data = data;
+    raster.width = width;
+    raster.height = height;
+    raster.pitch = width;
+    raster.bytesPerPixel = 1;
+    return raster;
+}
 
 }  // namespace
 
@@ -60,6 +72,22 @@ void glyph_texture_cache::get_glyph_region(int code, face_entity* face, int pixe
         addGlyphRegion(code, face, pixelSize, filter, false);
     }
     if (const region* r = findRegion(k)) getRegionBounds(r, out);
+}
+
+const uint8_t* glyph_texture_cache::blur(int width, int height, int blurX, int blurY) {
+    if (!m_blurred.resize(width * height)) return nullptr;
+    std::memset(m_blurred.data(), 0, size_t(width) * size_t(height));
+    Filter filter;
+    filter.m_kind = Filter::BLUR;
+    filter.m_blurX = float(blurX);
+    filter.m_blurY = float(blurY);
+    filter.m_blurPasses = 1;
+    FilterEngine::params p;
+    p.filter = &filter;
+    p.source = plane(m_scratch.data(), width, height);
+    p.destination = plane(m_blurred.data(), width, height);
+    FilterEngine::apply(p);
+    return p.destination.data;
 }
 
 bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int pixelSize, const filter_info& filter,
@@ -111,6 +139,7 @@ TextureCache::FillResult glyph_texture_cache::addGlyphRegion(int code, face_enti
     }
     if (!m_scratch.resize(w * h)) return FILLED;
     std::memset(m_scratch.data(), 0, size_t(w) * size_t(h));
+    const uint8_t* filtered = m_scratch.data();
     if (glow > 0) {
         const int span = 2 * glow + 1;
         for (int dy = 0; dy <= span; ++dy) {
@@ -133,9 +162,10 @@ TextureCache::FillResult glyph_texture_cache::addGlyphRegion(int code, face_enti
     } else {
         for (int y = 0; y < glyph.rows(); ++y)
             std::memcpy(m_scratch.data() + size_t(y + blurY) * w + blurX, glyph.row(y), size_t(glyph.width()));
+        filtered = blur(w, h, blurX, blurY);
+        if (!filtered) return FILLED;
     }
-    for (int y = 0; y < h - 1; ++y)
-        std::memcpy(origin + size_t(y) * atlasPitch, m_scratch.data() + size_t(y) * w, size_t(w - 1));
+    for (int y = 0; y < h - 1; ++y) std::memcpy(origin + size_t(y) * atlasPitch, filtered + size_t(y) * w, size_t(w - 1));
     return FILLED;
 }
 

@@ -42,6 +42,9 @@ public:
 
 private:
     FillResult addGlyphRegion(int code, face_entity* face, int pixelSize, const filter_info& filter, bool reuse);
+    // The scratch plane blurred by the filter engine (one pass); the plane that holds the
+    // result, or null.
+    const uint8_t* blur(int width, int height, int blurX, int blurY);
 
     GlyphProvider* m_provider;
     // The planes of filtered glyphs.

@@ -312,3 +312,54 @@ TEST_F(GlyphAtlas, WithoutARendererGlyphsAreMeasuredButNotDrawn) {
     EXPECT_EQ(0, region('A', 24).width());
     EXPECT_EQ(0, atlas()->getUsedRegionCount());
 }
+
+TEST_F(GlyphAtlas, ABlurredGlyphSpreadsItsInkAlongTheBlurredAxesOnly) {
+    m_host.setFont(kDejaVuSans);
+    start();
+    // The full block: solid ink, so the blur's faint tails stay above zero.
+    const int kBlock = 0x2588;
+    ReferenceFace reference(kDejaVuSans, 12);
+    const FT_Bitmap ink = reference.load(kBlock, FT_LOAD_RENDER)->bitmap;
+    long inkSum = 0;
+    for (unsigned y = 0; y < ink.rows; ++y)
+        for (unsigned x = 0; x < ink.width; ++x) inkSum += ink.buffer[y * ink.pitch + x];
+    struct Case {
+        uint8_t blurX, blurY;
+    } cases[] = {{3, 3}, {3, 0}, {0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.blurX) + "," + std::to_string(c.blurY));
+        const Rect r = region(kBlock, 12, {0, c.blurX, c.blurY});
+        EXPECT_EQ(cells(int(ink.pitch) + 2 + 2 * (c.blurX + 1)) * 16, int(r.width()));
+        EXPECT_EQ(cells(int(ink.rows) + 2 + 2 * (c.blurY + 1)) * 16, int(r.height()));
+        // The ink starts at (1 + blur x, 1 + blur y) and spreads by the blur on each side
+        // of a blurred axis.
+        int left = int(r.width()), right = -1, top = int(r.height()), bottom = -1;
+        long sum = 0;
+        for (int y = 0; y < int(r.height()); ++y) {
+            for (int x = 0; x < int(r.width()); ++x) {
+                const int value = atlasPixel(int(r.m_x_min) + x, int(r.m_y_min) + y);
+                if (!value) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                sum += value;
+            }
+        }
+        // (The outermost pixels of a tail may round down to nothing.)
+        auto expectSpread = [](int blur, int size, int first, int last) {
+            if (!blur) {
+                EXPECT_EQ(1, first);
+                EXPECT_EQ(size, last);
+                return;
+            }
+            EXPECT_LE(first, 2);
+            EXPECT_GE(last, size + 2 * blur - 1);
+            EXPECT_LE(last, size + 2 * blur);
+        };
+        expectSpread(c.blurX, int(ink.width), left, right);
+        expectSpread(c.blurY, int(ink.rows), top, bottom);
+        // Spread, not lost: the total coverage stays within the rounding of each pixel.
+        EXPECT_NEAR(double(inkSum), double(sum), double(ink.rows + 2 * c.blurY) * (ink.width + 2 * c.blurX));
+    }
+}
