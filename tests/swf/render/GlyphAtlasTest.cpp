@@ -363,3 +363,13 @@ TEST_F(GlyphAtlas, ABlurredGlyphSpreadsItsInkAlongTheBlurredAxesOnly) {
         EXPECT_NEAR(double(inkSum), double(sum), double(ink.rows + 2 * c.blurY) * (ink.width + 2 * c.blurX));
     }
 }
+
+TEST(GlyphProviderStart, AFreeTypeThatCannotStartEndsTheProcess) {
+    // FreeType allocates through the player: a heap that gives nothing stops its start.
+    EXPECT_EXIT(
+        {
+            setAllocHooks([](size_t) -> void* { return nullptr; }, [](void*) {});
+            GlyphProvider provider(0, 0, 1.0f);
+        },
+        ::testing::ExitedWithCode(1), "can't init FreeType!  error = 64");
+}
