@@ -1,8 +1,10 @@
-// The package "flash.display" as far as its classes' natives exist: FrameLabel, the
+// The package "flash.display", its classes in their registration order: FrameLabel, the
 // abstract DisplayObject and DisplayObjectContainer, Sprite and MovieClip (made by
-// scripts over an empty movie) and Stage. The class library adds the methods and the
-// other classes.
+// scripts over an empty movie), StageAlign and Stage. A class copies its super class's
+// natives when it is made, so every class gets its natives before its subclasses exist.
 
+#include "swf/lib/ASDisplayObject.h"
+#include "swf/lib/ASDisplayObjectContainer.h"
 #include "swf/lib/ASMovieClip.h"
 #include "swf/lib/ASStage.h"
 #include "swf/lib/PackageBuilders.h"
@@ -15,27 +17,29 @@ namespace swf {
 
 namespace {
 
+ASClass* registerClass(ASPackage* package, ASClass* cls) {
+    smart_ptr<ASClass> hold = cls;
+    package->registerClass(cls);
+    return cls;
+}
+
 ASClass* registerClass(ASPackage* package, ASClass* superClass, const char* name, ASClass::Allocator allocator,
                        const ASValue& constructor) {
-    Player* player = package->getPlayer();
-    smart_ptr<ASClass> cls = new ASClass(player, superClass, String(name), allocator, constructor, nullptr);
-    package->registerClass(cls.get_ptr());
-    return cls.get_ptr();
+    return registerClass(package, new ASClass(package->getPlayer(), superClass, String(name), allocator, constructor,
+                                              nullptr));
 }
 
 }  // namespace
 
 ASPackage* displayInitPackage(Player* player) {
     ASPackage* package = new ASPackage(player, String("flash.display"));
-    const ASValue none;
-    registerClass(package, nullptr, "FrameLabel", nullptr, none);
-    ASClass* dispatcher = player ? player->getAS3Engine().findClass(String("flash.events"), String("EventDispatcher"), true)
-                                 : nullptr;
-    ASClass* displayObject = registerClass(package, dispatcher, "DisplayObject", nullptr, none);
-    ASClass* container = registerClass(package, displayObject, "DisplayObjectContainer", nullptr, none);
-    ASClass* sprite = registerClass(package, container, "Sprite", &ASGenericCharacter::newOp,
-                                    nativeFunctionValue(player, &ASGenericCharacter::init));
-    registerClass(package, sprite, "MovieClip", &ASMovieClip::newOp, nativeFunctionValue(player, &ASMovieClip::init));
+    registerClass(package, nullptr, "FrameLabel", nullptr, ASValue());
+    registerClass(package, ASDisplayObject::createClass(player));
+    ASClass* container = registerClass(package, ASDisplayObjectContainer::createClass(package));
+    registerClass(package, container, "Sprite", &ASGenericCharacter::newOp,
+                  nativeFunctionValue(player, &ASGenericCharacter::init));
+    registerClass(package, ASMovieClip::createClass(package));
+    registerClass(package, ASStageAlign::createClass(player));
     registerClass(package, container, "Stage", &ASStage::newOp, nativeFunctionValue(player, &ASStage::init));
     return package;
 }

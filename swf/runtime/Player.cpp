@@ -19,7 +19,9 @@
 #include "swf/lib/ASArray.h"
 #include "swf/lib/ASBoolean.h"
 #include "swf/lib/ASColor.h"
+#include "swf/lib/ASDate.h"
 #include "swf/lib/ASGlobal.h"
+#include "swf/lib/ASMath.h"
 #include "swf/lib/ASNumber.h"
 #include "swf/lib/ASSprite.h"
 #include "swf/lib/ASStage.h"
@@ -38,6 +40,14 @@ namespace swf {
 namespace {
 
 bool g_cacheDefinitions = false;
+
+// Scripts call fromCharCode on the String function itself.
+void addStringFunctionMembers(Player* player, ASObject* global) {
+    static const StringI s_string("String");
+    const ASValue* string = global->findOwnMember(s_string);
+    if (ASObject* function = string ? string->toObject() : nullptr)
+        function->builtinMember(StringI("fromCharCode"), nativeFunctionValue(player, &ASString::fromCharCode));
+}
 
 }  // namespace
 
@@ -74,6 +84,7 @@ void Player::actionInit() {
     ASObject* global = m_global.get_ptr();
     if (!global) return;
     global->setEpoch(m_epoch);
+    global->reserveMembers(48);
     struct Native {
         const char* name;
         NativeFunction native;
@@ -89,14 +100,24 @@ void Player::actionInit() {
                              {"Boolean", &ASBoolean::ctor},
                              {"Color", &ASColor::ctor}};
     for (const Native& row : kAfter) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    addStringFunctionMembers(this, global);
+    global->builtinMember(StringI("Date"), nativeFunctionValue(this, &ASDate::ctor));
+    global->builtinMember(StringI("ASSetPropFlags"), nativeFunctionValue(this, &ASGlobal::ASSetPropFlags));
+    global->builtinMember(StringI("math"), ASValue(mathInit(this)));
     global->builtinMember(StringI("flash"), ASValue(flash_init(this)));
-    const Native kIntervals[] = {{"setInterval", &ASGlobal::setInterval}, {"clearInterval", &ASGlobal::clearInterval}};
-    for (const Native& row : kIntervals)
-        global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    const Native kLater[] = {{"setInterval", &ASGlobal::setInterval},
+                             {"clearInterval", &ASGlobal::clearInterval},
+                             {"getVersion", &ASGlobal::getVersion},
+                             {"parseFloat", &ASNumber::parseFloat},
+                             {"parseInt", &ASNumber::parseInt},
+                             {"isNaN", &ASNumber::isNaN}};
+    for (const Native& row : kLater) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
     ASValue version;
     version.setString(*m_stringCache.get(String("SWF")));
     global->builtinMember(StringI("$version"), version);
+    global->builtinMember(StringI("getActiveController"), nativeFunctionValue(this, &ASGlobal::getActiveController));
 }
+
 
 void Player::registerObject(ASObject* object) {
     if (!object) return;

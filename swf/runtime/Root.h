@@ -2,8 +2,8 @@
 // The stage root of one loaded movie: the root movie clip and its frame size, the list of
 // objects that want a per-frame advance, the local-connection channel, the marking of the
 // collector's roots, the 3D camera distance, the last mouse state and the drag record of
-// the object that follows the mouse, and the queue of ActionScript 3 Loader requests. The
-// player keeps a weak reference to its current root.
+// the object that follows the mouse, the transforms of 3D picking, and the queue of
+// ActionScript 3 Loader requests. The player keeps a weak reference to its current root.
 
 #include "swf/core/Array.h"
 #include "swf/core/Character.h"
@@ -14,6 +14,7 @@
 #include "swf/core/RefCounted.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/String.h"
+#include "swf/core/TransformStack.h"
 #include "swf/core/WeakPtr.h"
 #include "swf/vm/ASLoaderManager.h"
 
@@ -136,6 +137,9 @@ public:
     void setCameraFOV(float fov);
     // Perspective projection of a point of a 3D display object onto the frame.
     void projectPosition(const vector3df& position, Point* out) const;
+    // The transforms of the 3D containers that the picking of a touch passes through,
+    // apart from the render handler's.
+    TransformStack& getHitTestStack() { return m_hitTestStack; }
 
     // The display pass (RootDisplay.cpp): beginDisplay, the stage draws itself,
     // endDisplay. Nothing for an invisible root movie; a frame of zero width or height
@@ -221,6 +225,7 @@ private:
     float m_pixelScale = 1.0f;
     float m_cameraFOV = 55.0f;
     float m_cameraDistance = 0;
+    TransformStack m_hitTestStack;
     Matrix m_screenToLogical;
     int m_scaleMode = SCALE_EXACTFIT;
     int m_alignMode = 0;

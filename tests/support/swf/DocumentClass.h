@@ -3,6 +3,7 @@
 // is bound to it through SymbolClass ({0, "Main"}).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,9 +18,19 @@ inline void traceText(testsupport::AbcAssembler& code, int traceName, int text) 
     code.op(testsupport::AbcAssembler::kFindPropStrict, {traceName}).op(testsupport::AbcAssembler::kPushString, {text}).op(testsupport::AbcAssembler::kCallPropVoid, {traceName, 1});
 }
 
-// testsupport::AbcAssembler block whose entry script traces "entry" and makes the class Main, a MovieClip whose
-// constructor calls the MovieClip initialiser and then traces "constructor".
-inline std::vector<uint8_t> documentClassBlock() {
+// trace(this)
+inline void traceThis(testsupport::AbcAssembler& code, int traceName) {
+    code.op(testsupport::AbcAssembler::kFindPropStrict, {traceName}).getLocal(0).op(testsupport::AbcAssembler::kCallPropVoid, {traceName, 1});
+}
+
+// Code the constructor of Main runs after tracing "constructor" and its this (local 0).
+typedef std::function<void(testsupport::AbcWriter& writer, testsupport::AbcAssembler& constructor, int traceName)>
+    ConstructorCode;
+
+// testsupport::AbcAssembler block whose entry script traces "entry" and its this (the script's global) and makes
+// the class Main, a MovieClip whose constructor calls the MovieClip initialiser and then
+// traces "constructor" and its this (the main timeline).
+inline std::vector<uint8_t> documentClassBlock(const ConstructorCode& more = nullptr) {
     testsupport::AbcWriter writer;
     const int top = writer.addNamespace(testsupport::AbcWriter::kPackageNamespace, "");
     const int traceName = writer.addQName(top, "trace");
@@ -38,6 +49,8 @@ inline std::vector<uint8_t> documentClassBlock() {
     testsupport::AbcAssembler constructor;
     constructor.getLocal(0).op(testsupport::AbcAssembler::kPushScope).getLocal(0).op(testsupport::AbcAssembler::kConstructSuper, {0});
     traceText(constructor, traceName, writer.addString("constructor"));
+    traceThis(constructor, traceName);
+    if (more) more(writer, constructor, traceName);
     constructor.op(testsupport::AbcAssembler::kReturnVoid);
     const int init = writer.addMethod(testsupport::AbcWriter::Method());
     writer.addBody(constructor.body(init, 4, 1, 2));
@@ -56,6 +69,7 @@ inline std::vector<uint8_t> documentClassBlock() {
     testsupport::AbcAssembler entry;
     entry.getLocal(0).op(testsupport::AbcAssembler::kPushScope);
     traceText(entry, traceName, writer.addString("entry"));
+    traceThis(entry, traceName);
     entry.byteOp(testsupport::AbcAssembler::kGetScopeObject, 0);
     for (int name : chainNames) entry.op(testsupport::AbcAssembler::kGetLex, {name}).op(testsupport::AbcAssembler::kPushScope);
     entry.op(testsupport::AbcAssembler::kGetLex, {chainNames.back()}).op(testsupport::AbcAssembler::kNewClass, {mainClass});

@@ -8,6 +8,7 @@
 #include "swf/core/LibraryServices.h"
 #include "swf/core/Matrix.h"
 #include "swf/core/MemBuf.h"
+#include "swf/render/MeshSet.h"
 #include "swf/runtime/BitmapInfo.h"
 
 namespace testsupport {
@@ -150,10 +151,13 @@ void RecordingRenderHandler::setCxForm(const swf::CxForm& cxform) {
     record(format("cxform %g", cxform.m_[swf::CxForm::ALPHA][swf::CxForm::MULT]));
 }
 
-void RecordingRenderHandler::drawTriangleList(const void* points, const swf::EdgeAA*, int count,
+void RecordingRenderHandler::drawTriangleList(const void* points, const swf::EdgeAA* edges, int count,
                                               const uint16_t* indices, int indexCount) {
     const float* xy = static_cast<const float*>(points);
     lastPoints.assign(xy, xy + 2 * count);
+    lastIndices.assign(indices, indices + (indexCount > 0 ? indexCount : 0));
+    lastEdgeAA.assign(edges ? edges->m_inner.begin() : nullptr, edges ? edges->m_inner.end() : nullptr);
+    lastAxisAligned = edges && edges->m_axisAligned;
     std::string line = "triangles " + std::to_string(count) + "/" + std::to_string(indexCount);
     if (count > 0) line += format(" (%g,%g)-(%g,%g)", xy[0], xy[1], xy[2 * count - 2], xy[2 * count - 1]);
     for (int i = 0; i < indexCount; ++i) line += (i == 0 ? " " : ",") + std::to_string(indices[i]);

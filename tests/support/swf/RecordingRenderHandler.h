@@ -94,8 +94,12 @@ public:
     // What isVisible answers.
     bool visibleAnswer = true;
     std::vector<swf::Rect> visibilityQueries;
-    // The vertices of the last triangle list.
+    // The vertices of the last triangle list, its indices and its anti-aliasing record
+    // (no bytes and a clear flag when it had none).
     std::vector<float> lastPoints;
+    std::vector<uint16_t> lastIndices;
+    std::vector<uint8_t> lastEdgeAA;
+    bool lastAxisAligned = false;
 
 private:
     void record(const std::string& line) { calls.push_back(line); }
