@@ -5,7 +5,7 @@
 #include "swf/core/Log.h"
 #include "swf/core/Timer.h"
 #include "swf/core/TypeIds.h"
-#include "swf/vm/ASCppFunction.h"
+#include "swf/lib/SharedMethods.h"
 
 namespace swf {
 
@@ -17,12 +17,7 @@ void answer(const FunctionCall& call, double (*field)(int64_t time)) {
     call.result->setDouble(field(static_cast<ASDate*>(call.thisPtr)->getTime()));
 }
 
-struct Getter {
-    const char* name;
-    NativeFunction native;
-};
-
-const Getter kGetters[] = {
+const SharedMethod kGetters[] = {
     {"getDate", &ASDate::getDate},         {"getDay", &ASDate::getDay},
     {"getFullYear", &ASDate::getFullYear}, {"getHours", &ASDate::getHours},
     {"getMilliseconds", &ASDate::getMilliseconds}, {"getMinutes", &ASDate::getMinutes},
@@ -35,8 +30,7 @@ const Getter kGetters[] = {
 ASDate::ASDate(const FunctionCall& call)
     : ASObject(call.env ? call.env->getPlayer() : nullptr), m_time(timer::getSysTime()) {
     if (call.nargs > 0) logError("Additional parameters are not supported yet\n");
-    Player* player = getPlayer();
-    for (const Getter& getter : kGetters) builtinMember(StringI(getter.name), nativeFunctionValue(player, getter.native));
+    addSharedMethods(this, kGetters, sizeof kGetters / sizeof kGetters[0]);
 }
 
 ASDate::~ASDate() = default;

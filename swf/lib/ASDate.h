@@ -1,7 +1,8 @@
 #pragma once
 // The ActionScript 2 Date object: the calendar time in whole seconds taken once when it
 // is made, read back in the local time zone by getters that every Date carries as its own
-// hidden members. There are no setters, no parsing and no UTC getters.
+// hidden members (the library's shared function objects). There are no setters, no
+// parsing and no UTC getters.
 
 #include <cstdint>
 

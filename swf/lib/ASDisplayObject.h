@@ -8,10 +8,16 @@ namespace swf {
 
 class ASClass;
 class ASObject;
+class ASPoint;
 class ASValue;
 class Character;
+class Matrix;
 class Player;
 struct FunctionCall;
+
+// The point's x and y become m applied to them; nothing for null. Both sides are pixels,
+// so nothing is converted.
+void transformPoint(ASPoint* point, const Matrix& m);
 
 class ASDisplayObject {
 public:

@@ -6,8 +6,8 @@
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASDisplayObject.h"
 #include "swf/lib/ASDisplayObjectContainer.h"
+#include "swf/lib/NativeArgs.h"
 #include "swf/lib/NativeMethodTable.h"
-#include "swf/vm/AS2Integer.h"
 #include "swf/vm/ASClass.h"
 #include "swf/vm/ASPackage.h"
 
@@ -22,7 +22,7 @@ ASDisplayObjectContainer* thisContainer(const FunctionCall& call) {
 
 Character* displayObjectArg(const FunctionCall& call, int i) { return ASDisplayObject::fromValue(call.arg(i)); }
 
-int indexArg(const FunctionCall& call, int i) { return as2::toInt32(call.arg(i).toNumber()); }
+int indexArg(const FunctionCall& call, int i) { return native::integer(call, i); }
 
 Character* childAt(ASDisplayObjectContainer* container, int index) {
     DisplayList& list = container->getDisplayList();

@@ -7,11 +7,11 @@
 #include "swf/core/Rect.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASStage.h"
+#include "swf/lib/NativeArgs.h"
 #include "swf/lib/NativeMethodTable.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
-#include "swf/vm/AS2Integer.h"
 #include "swf/vm/ASClass.h"
 #include "swf/vm/ASCppFunction.h"
 #include "swf/vm/ASFunction.h"
@@ -99,7 +99,7 @@ void addFrameScript(const FunctionCall& call) {
     SpriteInstance* clip = thisClip(call);
     if (!clip || call.nargs < 2) return;
     for (int i = 0; i + 1 < call.nargs; i += 2) {
-        const int frame = as2::toInt32(call.arg(i).toNumber());
+        const int frame = native::integer(call, i);
         clip->addScript(frame, call.arg(i + 1).toFunction());
     }
 }

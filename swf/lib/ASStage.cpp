@@ -5,6 +5,7 @@
 
 #include "swf/core/MovieDefImpl.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ClassConstants.h"
 #include "swf/runtime/Root.h"
 #include "swf/vm/ASClass.h"
 
@@ -115,7 +116,7 @@ ASClass* ASStageAlign::createClass(Player* player) {
         {"BOTTOM", "B"}, {"BOTTOM_LEFT", "BL"}, {"BOTTOM_RIGHT", "BR"}, {"LEFT", "L"},
         {"RIGHT", "R"},  {"TOP", "T"},          {"TOP_LEFT", "TL"},     {"TOP_RIGHT", "TR"},
     };
-    for (const auto& row : constants) cls->builtinMember(StringI(row.name), ASValue(row.letters));
+    for (const auto& row : constants) textConstant(cls, row.name, row.letters);
     return cls;
 }
 

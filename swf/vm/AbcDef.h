@@ -13,6 +13,7 @@
 // once the whole block has been read, so a refused block registers nothing.
 
 #include "swf/core/Array.h"
+#include "swf/core/Hash.h"
 #include "swf/core/RefCounted.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/String.h"
@@ -158,6 +159,7 @@ private:
     // Gives every method reached from a script record that record.
     void assignMethodsToScripts();
     void assignMethod(int methodIndex, int script);
+    // The global of this block's record holding the name, unless that is `exceptScript`.
     ASObject* findOwnScriptHolding(int globalName, int exceptScript);
     void refuse(const AbcCursor& cursor);
     void clear();
@@ -185,6 +187,8 @@ private:
     array<uint8_t> m_scriptsStarted;
     // Per method: its script record, or -1.
     array<int> m_methodScripts;
+    // The first script record whose traits hold a global name index.
+    hash<int, int> m_nameScripts;
     // The instance count, known before the class records are read.
     int m_classCount = 0;
 };

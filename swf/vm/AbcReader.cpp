@@ -90,6 +90,7 @@ void abc_def::clear() {
     m_scriptGlobals.resize(0);
     m_scriptsStarted.resize(0);
     m_methodScripts.resize(0);
+    m_nameScripts.clear();
     m_classCount = 0;
 }
 

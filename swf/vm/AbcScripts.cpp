@@ -24,10 +24,13 @@ void abc_def::assignMethodsToScripts() {
     m_scriptGlobals.resize(m_scripts.size());
     m_scriptsStarted.resize(m_scripts.size());
     for (uint8_t& started : m_scriptsStarted) started = 0;
+    m_nameScripts.clear();
     for (int s = 0; s < m_scripts.size(); ++s) {
         const script_info* record = m_scripts[s].get_ptr();
         assignMethod(record->m_init, s);
         for (const smart_ptr<traits_info>& trait : record->getTraits()) {
+            const int name = getGlobalNameIndex(trait->m_name);
+            if (name >= 0 && m_nameScripts.find_index(name) < 0) m_nameScripts[name] = s;
             if (trait->m_kind != traits_info::Trait_Class) {
                 if (!trait->isSlotKind()) assignMethod(trait->m_index, s);
                 continue;
@@ -87,10 +90,11 @@ ASObject* abc_def::getEntryGlobal() {
 }
 
 ASObject* abc_def::findOwnScriptHolding(int globalName, int exceptScript) {
-    for (int s = 0; s < m_scripts.size(); ++s) {
-        if (s != exceptScript && m_scripts[s]->hasSlotIndex(globalName)) return getScriptGlobal(s, true);
-    }
-    return nullptr;
+    // When a name is held twice, the first record holds it; the caller has looked in its
+    // own record already.
+    int script = -1;
+    if (!m_nameScripts.get(globalName, &script) || script == exceptScript) return nullptr;
+    return getScriptGlobal(script, true);
 }
 
 ASObject* abc_def::findScriptGlobalHolding(int globalName, int exceptScript) {

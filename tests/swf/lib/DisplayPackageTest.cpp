@@ -10,6 +10,7 @@
 #include "swf/core/Color.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASEvent.h"
+#include "swf/lib/ASPoint.h"
 #include "swf/lib/ASStage.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
@@ -55,10 +56,31 @@ protected:
         return clip;
     }
 
+    smart_ptr<ASPoint> point(float x, float y) {
+        smart_ptr<ASObject> made = player()->getAS3Engine().createObject(String("flash.geom"), String("Point"));
+        auto* p = static_cast<ASPoint*>(made.get_ptr());
+        p->m_x = x;
+        p->m_y = y;
+        return p;
+    }
+
     smart_ptr<Root> m_root;
 };
 
 ASValue value(ASObject* object) { return ASValue(object); }
+
+// x, y, width, height of a Rectangle, or x, y of a Point.
+std::vector<double> numbers(const ASValue& geometry) {
+    std::vector<double> values;
+    ASObject* object = geometry.toObject();
+    if (!object) return values;
+    const bool rectangle = object->is(AS_RECTANGLE);
+    for (const char* name : {"x", "y", "width", "height"}) {
+        if (!rectangle && values.size() == 2) break;
+        values.push_back(get(object, name).toNumber());
+    }
+    return values;
+}
 
 }  // namespace
 
@@ -95,6 +117,7 @@ TEST_F(DisplayPackage, WhatScriptsCanMake) {
     EXPECT_EQ("TL", text(get(align, "TOP_LEFT")));
     EXPECT_EQ("B", text(get(align, "BOTTOM")));
     EXPECT_EQ(nullptr, align->getConstructor());
+    EXPECT_TRUE(sprite->findBuiltinMethod(String("getBounds"), nullptr));
 }
 
 TEST_F(DisplayPackage, TheStageHoldsTheRootMovie) {
@@ -175,4 +198,48 @@ TEST_F(DisplayPackage, HitTestsOverDrawnChildren) {
     a->setVisible(false);
     EXPECT_TRUE(callMethod(a, "hitTestPoint", {ASValue(350), ASValue(220), ASValue(false)}).toBool());
     EXPECT_FALSE(callMethod(a, "hitTestPoint", {ASValue(350), ASValue(220), ASValue(true)}).toBool());
+}
+
+TEST_F(DisplayPackage, BoundsAndPointsInPixels) {
+    smart_ptr<SpriteInstance> grandparent = new SpriteInstance(player(), nullptr, nullptr, -1);
+    grandparent->setMatrix(Matrix(1, 0, 1000, 0, 1, 1000));
+    smart_ptr<SpriteInstance> parent = new SpriteInstance(player(), nullptr, nullptr, -1);
+    parent->setMatrix(Matrix(1, 0, 300, 0, 1, 200));
+    grandparent->addChild(parent.get_ptr());
+    smart_ptr<SpriteInstance> child = drawn(10, 10, 100, 50);
+    parent->addChild(child.get_ptr());
+    smart_ptr<SpriteInstance> stranger = drawn(40, 30, 5, 5);
+
+    const std::vector<double> placed{10, 10, 100, 50};
+    EXPECT_EQ(placed, numbers(callMethod(child, "getBounds", {value(parent)})));
+    EXPECT_EQ((std::vector<double>{310, 210, 100, 50}), numbers(callMethod(child, "getBounds", {value(grandparent)})));
+    // Of an object elsewhere: through the stage.
+    EXPECT_EQ((std::vector<double>{1270, 1180, 100, 50}), numbers(callMethod(child, "getBounds", {value(stranger)})));
+    child->setMatrix(Matrix(2, 0, 10, 0, 2, 10));
+    EXPECT_EQ((std::vector<double>{0, 0, 100, 50}), numbers(callMethod(child, "getBounds")));
+    EXPECT_EQ((std::vector<double>{10, 10, 200, 100}), numbers(callMethod(child, "getBounds", {value(parent)})));
+
+    smart_ptr<SpriteInstance> empty = new SpriteInstance(player(), nullptr, nullptr, -1);
+    empty->setMatrix(Matrix(1, 0, 7, 0, 1, 7));
+    parent->addChild(empty.get_ptr());
+    EXPECT_EQ((std::vector<double>{0, 0, 0, 0}), numbers(callMethod(empty, "getBounds", {value(parent)})));
+    EXPECT_TRUE(callMethod(child, "getBounds", {ASValue(3)}).isUndefined());
+
+    // Points: the argument stays as it was.
+    smart_ptr<SpriteInstance> clip = new SpriteInstance(player(), nullptr, nullptr, -1);
+    clip->setMatrix(Matrix(1, 0, 100, 0, 1, 40));
+    smart_ptr<ASPoint> local = point(5, 5);
+    EXPECT_EQ((std::vector<double>{105, 45}), numbers(callMethod(clip, "localToGlobal", {value(local.get_ptr())})));
+    EXPECT_EQ((std::vector<double>{5, 5}), numbers(ASValue(local.get_ptr())));
+    smart_ptr<ASPoint> global = point(105, 45);
+    EXPECT_EQ((std::vector<double>{5, 5}), numbers(callMethod(clip, "globalToLocal", {value(global.get_ptr())})));
+    // A display object that is no clip (its drawing) maps through its world matrix too.
+    smart_ptr<SpriteInstance> painter = drawn(0, 0, 1, 1);
+    smart_ptr<Character> drawing = painter->getDisplayList().getCharacter(0);
+    clip->addChild(drawing.get_ptr());
+    const ASValue mapped =
+        swftest::callFunction(swftest::memberOf(clip, "globalToLocal"), drawing.get_ptr(), {value(global.get_ptr())});
+    EXPECT_EQ((std::vector<double>{5, 5}), numbers(mapped));
+    EXPECT_TRUE(callMethod(clip, "localToGlobal", {value(local.get_ptr()), ASValue(1)}).isUndefined());
+    EXPECT_TRUE(callMethod(clip, "localToGlobal", {value(clip)}).isUndefined());
 }

@@ -33,8 +33,10 @@ protected:
         code.op(construct ? A::kConstructProp : A::kCallProperty, {program.name(name), 1});
         program.trace(code);
     }
-    // A class of the top-level package extending Object, with the instance traits.
-    int addClass(AS3Program& program, const std::string& name, const std::vector<AbcWriter::Trait>& traits) {
+    // A class of the top-level package extending Object, with the instance and static
+    // traits.
+    int addClass(AS3Program& program, const std::string& name, const std::vector<AbcWriter::Trait>& traits,
+                 const std::vector<AbcWriter::Trait>& staticTraits = {}) {
         A init;
         init.getLocal(0).op(A::kConstructSuper, {0}).op(A::kReturnVoid);
         A nothing;
@@ -47,6 +49,7 @@ protected:
         instance.traits = traits;
         AbcWriter::Class statics;
         statics.staticInit = program.method();
+        statics.traits = staticTraits;
         program.body(statics.staticInit, nothing);
         return program.writer.addClass(instance, statics);
     }
@@ -226,4 +229,23 @@ TEST_F(AS3Builtins, ACatchLeavesTheGlobalAlone) {
                                          AbcWriter::kUtf8)});
     run(program);
     EXPECT_EQ((std::vector<std::string>{"kept", "null"}), tracedTexts());
+}
+
+// class Box { static var count = 7; }  Before the entry script makes Box, its global's
+// slot holds the class read with the block: found there by name it is initialised, as the
+// package would have it, so its static members are there. trace(Box.count)
+TEST_F(AS3Builtins, AClassFoundInItsScriptsSlotIsInitialised) {
+    AS3Program program;
+    const int box = addClass(program, "Box", {},
+                             {AbcWriter::slot(program.name("count"), 0, program.name("int"), program.number(7),
+                                              AbcWriter::kDouble)});
+    A code;
+    code.getLocal(0).op(A::kPushScope);
+    code.op(A::kGetLex, {program.name("Box")}).op(A::kGetProperty, {program.name("count")});
+    program.trace(code);
+    newClass(program, code, "Box", box);
+    code.op(A::kReturnVoid);
+    program.entry(code, {AbcWriter::classTrait(program.name("Box"), 1, box)});
+    run(program);
+    EXPECT_EQ((std::vector<std::string>{"7"}), tracedTexts());
 }
