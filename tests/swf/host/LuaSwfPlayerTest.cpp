@@ -250,18 +250,21 @@ TEST_F(LuaSwfPlayerTest, LoadedDefinitionsGoIntoClipsOrToTheScript) {
     EXPECT_EQ(eval("child:attachMovie('Ball', 'ball', 3):getName()"), "ball");
     EXPECT_EQ(eval("tostring(root:attachMovie('Ball', 'other', 4))"), "nil");
     EXPECT_EQ(eval("tostring(layer:LoadSWFMD('" + dir.file("missing.swf") + "', child))"), "nil");
-    // A definition a clip holds: the script took no reference, so its dropRef gives none back.
-    ASSERT_EQ(run("inserted = layer:LoadSWFMD('" + library + "', root) inserted:dropRef() inserted:dropRef()"), "");
-    swf::weak_ptr<swf::CharacterDef> inserted = global<swf::CharacterDef>("inserted");
-    ASSERT_NE(nullptr, inserted.get_ptr());
-    EXPECT_EQ(1, inserted->getRefCount());
-    // Without a target the definition is the script's, as if it had taken a reference.
+    // Without a target nothing is inserted; the definition is the script's, as if it had
+    // taken a reference.
     ASSERT_EQ(run("def = layer:LoadSWFMD('" + library + "', nil) def:addRef()"), "");
+    EXPECT_EQ(eval("tostring(root:attachMovie('Ball', 'other', 4))"), "nil");
     swf::weak_ptr<swf::CharacterDef> def = global<swf::CharacterDef>("def");
     ASSERT_NE(nullptr, def.get_ptr());
     EXPECT_EQ(2, def->getRefCount());
     ASSERT_EQ(run("def:dropRef() def:dropRef()"), "");
     EXPECT_EQ(nullptr, def.get_ptr());
+    // A definition a clip holds: the script took no reference, so its dropRef gives none back.
+    ASSERT_EQ(run("inserted = layer:LoadSWFMD('" + library + "', root) inserted:dropRef() inserted:dropRef()"), "");
+    swf::weak_ptr<swf::CharacterDef> inserted = global<swf::CharacterDef>("inserted");
+    ASSERT_NE(nullptr, inserted.get_ptr());
+    EXPECT_EQ(1, inserted->getRefCount());
+    EXPECT_EQ(eval("root:attachMovie('Ball', 'other', 4):getName()"), "other");
     EXPECT_EQ(error("def:getPlayer()"), "invalid 'self' in function 'getPlayer'");
 }
 
