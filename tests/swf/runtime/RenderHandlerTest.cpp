@@ -36,7 +36,7 @@ TEST(RenderHandlerBase, StartsWithTheDefaultCameraAndScalesAndAnswersTheHooksWit
     RenderHandler& base = handler;
     base.beginEffect();
     base.setRenderMode(RENDER_MODE_NORMAL);
-    base.flush();
+    base.RenderHandler::flush();
     base.renderScreen(SCREEN_TYPE_DEFAULT);
     base.setCursor(CURSOR_TYPE_DEFAULT);
     base.reset();
