@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/engine/ScriptEngine.h"
 #include "swf/core/ASObject.h"
 #include "swf/core/ASString.h"
 #include "swf/core/BitmapCharacter.h"
@@ -76,6 +77,7 @@ Player::Player(PlayerContext* context) {
 }
 
 Player::~Player() {
+    engine::scriptObjectEnded(this);
     m_advanceStack.resize(0);
     m_root = nullptr;
     m_stage = nullptr;
