@@ -1,8 +1,12 @@
 // The package "flash.display" as far as its classes' natives exist: FrameLabel, the
 // abstract DisplayObject and DisplayObjectContainer, Sprite and MovieClip (made by
-// scripts over an empty movie) and Stage. The class library adds the methods and the
-// other classes.
+// scripts over an empty movie), Loader and LoaderInfo, Stage, BitmapDataChannel,
+// BitmapData and Bitmap. The class library adds the methods and the other classes.
 
+#include "swf/lib/ASBitmap.h"
+#include "swf/lib/ASBitmapData.h"
+#include "swf/lib/ASLoader.h"
+#include "swf/lib/ASLoaderInfo.h"
 #include "swf/lib/ASMovieClip.h"
 #include "swf/lib/ASStage.h"
 #include "swf/lib/PackageBuilders.h"
@@ -36,7 +40,12 @@ ASPackage* displayInitPackage(Player* player) {
     ASClass* sprite = registerClass(package, container, "Sprite", &ASGenericCharacter::newOp,
                                     nativeFunctionValue(player, &ASGenericCharacter::init));
     registerClass(package, sprite, "MovieClip", &ASMovieClip::newOp, nativeFunctionValue(player, &ASMovieClip::init));
+    package->registerClass(ASLoader::createClass(package));
+    registerClass(package, dispatcher, "LoaderInfo", &ASLoaderInfo::newOp, nativeFunctionValue(player, &ASLoaderInfo::init));
     registerClass(package, container, "Stage", &ASStage::newOp, nativeFunctionValue(player, &ASStage::init));
+    package->registerClass(ASBitmapDataChannel::createClass(player));
+    package->registerClass(ASBitmapData::createClass(player));
+    registerClass(package, displayObject, "Bitmap", &ASBitmap::newOp, nativeFunctionValue(player, &ASBitmap::init));
     return package;
 }
 

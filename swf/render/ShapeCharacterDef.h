@@ -23,8 +23,9 @@ public:
     ShapeCharacterDef& operator=(const ShapeCharacterDef&) = delete;
 
     void getBound(Rect* bound) override;
-    // The bound of the geometry in pixels: every path's start and every edge's anchor
-    // (control points bulge beyond it). Without paths x and y run from 5e8 down to -5e8.
+    // The bound of the geometry in pixels: the start and every edge's anchor of each path
+    // that has edges (control points bulge beyond it). Without such paths x and y run
+    // from 5e8 down to -5e8.
     void computeBound(Rect* bound) const;
     // Deletes every cached tessellation, so the next display tessellates again.
     void flushCache();

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "swf/core/Canvas.h"
+#include "swf/core/GenericCharacter.h"
 #include "swf/core/Log.h"
 #include "swf/core/MovieDefImpl.h"
 #include "swf/core/SpriteDefinition.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ASGraphics.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
@@ -99,6 +101,19 @@ Canvas* SpriteInstance::getCanvas() {
     }
     CharacterDef* def = m_canvas->getCharacterDef();
     return def && def->is(AS_CANVAS) ? static_cast<Canvas*>(def) : nullptr;
+}
+
+ASGraphics* SpriteInstance::getGraphics() {
+    if (m_graphics) return m_graphics.get_ptr();
+    Player* player = getPlayer();
+    if (!player) return nullptr;
+    smart_ptr<Character> hold(this);
+    m_graphics = new ASGraphics(player, this);
+    if (Character* shape = m_graphics->getShape()) {
+        getDisplayList().addDisplayObject(shape, getHighestDepth(), true, nullptr, nullptr, nullptr, 0, 0);
+        invalidateRenderCache();
+    }
+    return m_graphics.get_ptr();
 }
 
 // Library movies.
