@@ -6,6 +6,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
 #include "platform/script/LuaEngine.h"
+#include "swf/host/EngineServices.h"
 
 const char* const kScriptEnterBackground = "applicationDidEnterBackground";
 const char* const kScriptEnterForeground = "applicationWillEnterForeground";
@@ -22,6 +23,8 @@ GameApplication* GameApplication::instance() { return s_instance; }
 GameApplication::GameApplication() {
     s_instance = this;
     new FileUtilsPackage;  // installs itself as the engine's shared file utility
+    // The Flash player draws through the GLES2 back end from its first start on.
+    swf::installEngineServices();
 }
 
 GameApplication::~GameApplication() {

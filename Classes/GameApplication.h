@@ -1,7 +1,8 @@
 #pragma once
 // The game's application object: created by the renderer's first init call and never
-// deleted. Its construction installs the packed resource store; its launch handler
-// creates the script engine and runs the entry script "preload/main".
+// deleted. Its construction installs the packed resource store and the Flash player's
+// GLES2 back end; its launch handler creates the script engine and runs the entry script
+// "preload/main".
 
 #include "platform/engine/Application.h"
 

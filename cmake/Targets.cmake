@@ -2,7 +2,7 @@
 #
 #   gc_add_library(<name> SOURCES ... [DEPS ...])
 #       static library gc_<name>, also linked whole into libgamecore.so
-#   gc_add_test(<name> SOURCES ... [DEPS ...] [JVM] [THREADED] [TIMEOUT s])
+#   gc_add_test(<name> SOURCES ... [DEPS ...] [JVM] [GL] [THREADED] [TIMEOUT s])
 #       GoogleTest executable; every test case is one CTest test
 #   gc_add_fuzzer(<name> SOURCES ... [DEPS ...] [RUNS n] [CORPUS dir])
 #       libFuzzer target (sanitised clang build only), run briefly by CTest
@@ -45,7 +45,7 @@ function(gc_add_shared_library)
 endfunction()
 
 function(gc_add_test name)
-  cmake_parse_arguments(A "JVM;THREADED" "TIMEOUT;ENV" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "JVM;GL;THREADED" "TIMEOUT;ENV" "SOURCES;DEPS" ${ARGN})
   if(GC_TSAN AND NOT A_THREADED)
     return()
   endif()
@@ -54,6 +54,8 @@ function(gc_add_test name)
     # The JVM uses SIGSEGV itself, and its own allocations are not ours to leak-check:
     # the sanitiser options for that are compiled into the test.
     list(APPEND sources ${GC_ROOT}/cmake/JvmSanitizerOptions.cpp)
+  elseif(A_GL)
+    list(APPEND sources ${GC_ROOT}/cmake/GlSanitizerOptions.cpp)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE gc_test_support ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -67,6 +67,9 @@ bool decodeJpeg(const unsigned char* data, size_t size, std::vector<uint8_t>& rg
 
 bool Image::initWithImageData(const unsigned char* data, size_t size) {
     if (!data || size < 4) return false;
+    m_format = Format::RGBA;
+    m_raw = false;
+    m_premultiplied = false;
     if (data[0] == 0x89 && data[1] == 'P') {
         m_hasAlpha = true;
         return readPngFromMemory(data, size, m_rgba, m_width, m_height);
@@ -87,11 +90,27 @@ bool Image::initWithImageFile(const std::string& path) {
     return ok;
 }
 
-bool Image::initWithRawData(const uint8_t* rgba, int width, int height) {
-    if (!rgba || width <= 0 || height <= 0) return false;
-    m_rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+int Image::getBytesPerPixel() const {
+    switch (m_format) {
+    case Format::Alpha: return 1;
+    case Format::RGB: return 3;
+    default: return 4;
+    }
+}
+
+bool Image::initWithRawData(const uint8_t* pixels, int width, int height, Format format, bool premultiplied) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    m_format = format;
+    const size_t size = static_cast<size_t>(width) * height * getBytesPerPixel();
+    if (pixels)
+        m_rgba.assign(pixels, pixels + size);
+    else
+        m_rgba.assign(size, 0);
     m_width = width;
     m_height = height;
+    m_hasAlpha = format != Format::RGB;
+    m_raw = true;
+    m_premultiplied = premultiplied;
     return true;
 }
 
@@ -103,6 +122,9 @@ bool Image::initWithString(const std::string& text, const FontDefinition& defini
     m_width = width;
     m_height = height;
     m_hasAlpha = true;
+    m_format = Format::RGBA;
+    m_raw = false;
+    m_premultiplied = false;
     return true;
 }
 

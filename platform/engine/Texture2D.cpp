@@ -56,18 +56,31 @@ bool Texture2D::uploadString() {
 bool Texture2D::upload(const Image& image) {
     m_width = image.getWidth();
     m_height = image.getHeight();
-    // Premultiplied alpha, as the engine's default blend function expects.
-    std::vector<uint8_t> pixels = image.getData();
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        unsigned a = pixels[i + 3];
-        if (a == 255) continue;
-        for (int c = 0; c < 3; ++c) pixels[i + c] = static_cast<uint8_t>((pixels[i + c] * a + 127) / 255);
+    GLenum format = GL_RGBA;
+    if (image.getFormat() == Image::Format::Alpha) format = GL_ALPHA;
+    if (image.getFormat() == Image::Format::RGB) format = GL_RGB;
+    const std::vector<uint8_t>& source = image.getData();
+    std::vector<uint8_t> premultiplied;
+    const uint8_t* pixels = source.data();
+    if (image.isRawData()) {
+        m_premultiplied = image.isPremultiplied();
+    } else {
+        // Premultiplied alpha, as the engine's default blend function expects.
+        premultiplied = source;
+        for (size_t i = 0; i + 3 < premultiplied.size(); i += 4) {
+            unsigned a = premultiplied[i + 3];
+            if (a == 255) continue;
+            for (int c = 0; c < 3; ++c)
+                premultiplied[i + c] = static_cast<uint8_t>((premultiplied[i + c] * a + 127) / 255);
+        }
+        pixels = premultiplied.data();
+        m_premultiplied = true;
     }
     if (!m_name) glGenTextures(1, &m_name);
     if (!m_name) return false;
     gl::bindTexture2D(m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, format, m_width, m_height, 0, format, GL_UNSIGNED_BYTE, pixels);
     setAntiAlias(m_antiAlias);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

@@ -2,6 +2,8 @@
 // A GL texture made from an engine image or from device text. It remembers where its
 // pixels came from, so it can be made again after the GL context was recreated: the
 // texture cache reloads its images, and every live text texture is reloaded with them.
+// Decoded images and text are premultiplied on upload; raw images go up as they are, in
+// their own format (alpha, RGB or RGBA), premultiplied exactly when the image says so.
 
 #include <GLES2/gl2.h>
 
@@ -33,7 +35,7 @@ public:
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
     Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
-    bool hasPremultipliedAlpha() const { return true; }
+    bool hasPremultipliedAlpha() const { return m_premultiplied; }
     void setAntiAlias(bool on);
 
 private:
@@ -48,6 +50,7 @@ private:
     GLuint m_name = 0;
     int m_width = 0, m_height = 0;
     bool m_antiAlias = true;
+    bool m_premultiplied = true;
 };
 
 }  // namespace engine

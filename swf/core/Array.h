@@ -119,6 +119,22 @@ public:
         --m_size;
     }
 
+    // Exchanges the contents of two heap-backed arrays without copying an element; false,
+    // with both unchanged, when either works on a fixed buffer.
+    bool swap(array& other) {
+        if (m_fixedBuffer || other.m_fixedBuffer) return false;
+        T* buffer = m_buffer;
+        const int size = m_size;
+        const int capacity = m_capacity;
+        m_buffer = other.m_buffer;
+        m_size = other.m_size;
+        m_capacity = other.m_capacity;
+        other.m_buffer = buffer;
+        other.m_size = size;
+        other.m_capacity = capacity;
+        return true;
+    }
+
     // Inserting at size() appends.
     bool insert(int index, const T& value) {
         if (contains(&value)) {

@@ -9,6 +9,18 @@ Canvas::Canvas(Player* player) : ShapeCharacterDef(player) {}
 
 Canvas::~Canvas() = default;
 
+Canvas& Canvas::operator=(const Canvas& other) {
+    if (this == &other) return *this;
+    ShapeCharacterDef::operator=(other);
+    m_penX = other.m_penX;
+    m_penY = other.m_penY;
+    m_currentFill = other.m_currentFill;
+    m_currentLine = other.m_currentLine;
+    m_currentPath = other.m_currentPath;
+    flushCache();
+    return *this;
+}
+
 bool Canvas::is(int typeId) const { return typeId == AS_CANVAS || ShapeCharacterDef::is(typeId); }
 
 void Canvas::addPath(bool newShape) {

@@ -17,6 +17,9 @@ class Canvas : public ShapeCharacterDef {
 public:
     explicit Canvas(Player* player);
     ~Canvas() override;
+    // The drawing (styles, paths, bound) and the drawing state (pen, current styles and
+    // path) of the other canvas; this canvas's tessellations are dropped.
+    Canvas& operator=(const Canvas& other);
 
     bool is(int typeId) const override;
 

@@ -194,12 +194,8 @@ void Character::local2Global(Point& point) {
 void Character::transformByInverse(Point& point) {
     if (m_classType != AS_SPRITE) return;
 
-    stack_array<Character*, 32> chain(0);
     bool any3d = false;
-    for (Character* c = this; c; c = c->getParent()) {
-        chain.push_back(c);
-        if (c->m_custom && c->m_custom->m_3d) any3d = true;
-    }
+    for (Character* c = this; c && !any3d; c = c->getParent()) any3d = c->m_custom && c->m_custom->m_3d;
     if (!any3d) {
         const Point in = point;
         getWorldMatrix().transformByInverse(&point, in);
@@ -212,49 +208,38 @@ void Character::transformByInverse(Point& point) {
     const int halfHeight = root ? root->getMovieHeight() / 2 : 0;
     Transform t;
     t.postTranslate(static_cast<float>(-halfWidth), static_cast<float>(-halfHeight), 0);
-    for (int i = chain.size() - 1; i >= 0; --i) {
-        Character* c = chain[i];
-        if (c->m_custom && c->m_custom->m_3d && c->is(AS_DISPLAY_OBJECT_CONTAINER)) {
-            Transform local;
-            static_cast<ASDisplayObjectContainer*>(c)->getTransform(local);
-            t.postMultiply(local);
-        } else {
-            t.postMultiply(Transform(*c->m_matrix));
-        }
-    }
+    Transform world;
+    ASDisplayObjectContainer::getWorldTransform(this, world);
+    t.postMultiply(world);
 
-    vector3df origin;
-    t.transform(&origin, vector3df(0, 0, 0));
-    plane3d plane;
-    t.transformNoTranslate(&plane.normal, vector3df(0, 0, 1));
-    plane.normal.normalize();
-    plane.d = -plane.normal.dot(origin);
     const vector3df eye(0, 0, -distance);
     const vector3df screen(point.m_x - static_cast<float>(halfWidth), point.m_y - static_cast<float>(halfHeight), 0);
     const vector3df direction(screen.x - eye.x, screen.y - eye.y, screen.z - eye.z);
-    vector3df hit;
-    if (!plane.getIntersectionWithLine(eye, direction, hit)) return;
-
-    // A flattened chain (a scale of 0 somewhere) has no inverse: the point stays.
-    Transform inverse = t;
-    inverse.invert();
-    for (float element : inverse.m) {
-        if (!std::isfinite(element)) return;
-    }
+    // Along the plane, or through a flattened chain: the point stays.
     vector3df local;
-    inverse.transform(&local, hit);
+    if (!t.intersectLocalPlane(eye, direction, &local)) return;
     point.m_x = local.x;
     point.m_y = local.y;
 }
 
+namespace {
+
+// The bounds in stage coordinates; false for bounds with nothing inside (minima above
+// maxima), which a matrix would turn into a rectangle spanning everything.
+bool stageBound(Character* character, Rect* bound) {
+    character->getBound(bound);
+    if (bound->m_x_min > bound->m_x_max || bound->m_y_min > bound->m_y_max) return false;
+    if (Character* parent = character->getParent()) parent->getWorldMatrix().transform(bound);
+    return true;
+}
+
+}  // namespace
+
 bool Character::hitTestObject(Character* other) {
     if (!other) return false;
     Rect a;
-    getBound(&a);
-    if (Character* parent = getParent()) parent->getWorldMatrix().transform(&a);
     Rect b;
-    other->getBound(&b);
-    if (Character* parent = other->getParent()) parent->getWorldMatrix().transform(&b);
+    if (!stageBound(this, &a) || !stageBound(other, &b)) return false;
     if (b.m_y_min > a.m_y_max || a.m_y_min > b.m_y_max) return false;
     if (b.m_x_min > a.m_x_max || a.m_x_min > b.m_x_max) return false;
     return true;

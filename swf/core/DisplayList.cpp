@@ -1,5 +1,6 @@
 #include "swf/core/DisplayList.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "swf/core/Character.h"
@@ -41,12 +42,20 @@ DisplayList::~DisplayList() {
     m_entries.resize(0);
 }
 
+int DisplayList::depthAt(int index) const { return m_entries[index].m_character->getDepth(); }
+
 int DisplayList::find_display_index(int depth) const {
+    if (m_reordered) {
+        for (int i = m_entries.size() - 1; i >= 0; --i) {
+            if (depthAt(i) < depth) return i + 1;
+        }
+        return 0;
+    }
     int low = 0;
     int high = m_entries.size();
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (m_entries[middle].m_character->getDepth() < depth)
+        if (depthAt(middle) < depth)
             low = middle + 1;
         else
             high = middle;
@@ -55,8 +64,14 @@ int DisplayList::find_display_index(int depth) const {
 }
 
 int DisplayList::get_display_index(int depth) const {
+    if (m_reordered) {
+        for (int i = 0; i < m_entries.size(); ++i) {
+            if (depthAt(i) == depth) return i;
+        }
+        return -1;
+    }
     const int index = find_display_index(depth);
-    if (index >= m_entries.size() || m_entries[index].m_character->getDepth() != depth) return -1;
+    if (index >= m_entries.size() || depthAt(index) != depth) return -1;
     return index;
 }
 
@@ -97,13 +112,17 @@ Character* DisplayList::getCharacterByNameI(const StringI& name) {
     return found;
 }
 
-int DisplayList::getHighestDepth() const {
-    int highest = 16383;
+int DisplayList::getHighestDepthInUse() const {
+    int highest = -1;
     for (int i = 0; i < m_entries.size(); ++i) {
-        const int depth = m_entries[i].m_character->getDepth();
-        if (depth > highest) highest = depth;
+        if (depthAt(i) > highest) highest = depthAt(i);
     }
-    return highest + 1;
+    return highest;
+}
+
+int DisplayList::getHighestDepth() const {
+    const int highest = getHighestDepthInUse();
+    return (highest > 16383 ? highest : 16383) + 1;
 }
 
 void DisplayList::addDisplayObject(Character* character, int depth, bool replaceIfDepthIsOccupied,
@@ -111,9 +130,10 @@ void DisplayList::addDisplayObject(Character* character, int depth, bool replace
                                    uint16_t clipDepth) {
     if (!character) return;
     smart_ptr<Character> hold(character);
+    int replacedIndex = -1;
     if (replaceIfDepthIsOccupied) {
-        const int occupied = get_display_index(depth);
-        if (occupied >= 0) remove(occupied);
+        replacedIndex = get_display_index(depth);
+        if (replacedIndex >= 0) remove(replacedIndex);
     }
 
     character->setDepth(depth);
@@ -123,10 +143,13 @@ void DisplayList::addDisplayObject(Character* character, int depth, bool replace
     character->setRatio(ratio);
     character->setClipDepth(clipDepth);
 
-    // Found again: the unload scripts of a replaced child may have changed the list.
+    // Found again: the unload scripts of a replaced child may have changed the list. Out
+    // of depth order, a replacement takes the place of the child it replaced.
     DisplayObjectInfo info;
     info.m_character = character;
-    m_entries.insert(find_display_index(depth), info);
+    int index = find_display_index(depth);
+    if (m_reordered && replacedIndex >= 0 && replacedIndex <= m_entries.size()) index = replacedIndex;
+    m_entries.insert(index, info);
 
     if (isAS3(character)) {
         if (Character* parent = character->getParent()) {
@@ -145,13 +168,13 @@ void DisplayList::moveDisplayObject(int depth, const CxForm* cxform, const Matri
         logError("error: moveDisplayObject() -- no objects on display list\n");
         return;
     }
-    const int index = find_display_index(depth);
-    if (index >= m_entries.size()) return;
-    Character* character = m_entries[index].m_character.get_ptr();
-    if (character->getDepth() != depth) {
-        logError("error: moveDisplayObject() -- no object at depth %d\n", depth);
+    const int index = get_display_index(depth);
+    if (index < 0) {
+        // Silent when every child lies below the depth.
+        if (depth < getHighestDepthInUse()) logError("error: moveDisplayObject() -- no object at depth %d\n", depth);
         return;
     }
+    Character* character = m_entries[index].m_character.get_ptr();
     if (!character->getAcceptAnimMoves()) return;
     if (cxform) character->setCxFormPointer(cxform);
     if (matrix) character->setMatrixPointer(matrix);
@@ -162,7 +185,8 @@ void DisplayList::moveDisplayObject(int depth, const CxForm* cxform, const Matri
 void DisplayList::replaceDisplayObject(Character* character, int depth, const CxForm* cxform, const Matrix* matrix,
                                        const Effect* effect, float ratio, uint16_t clipDepth) {
     if (!character) return;
-    const int index = find_display_index(depth);
+    int index = get_display_index(depth);
+    if (index < 0) index = find_display_index(depth);
     if (index >= m_entries.size()) {
         addDisplayObject(character, depth, true, cxform, matrix, effect, ratio, clipDepth);
         return;
@@ -231,6 +255,7 @@ void DisplayList::remove(int index) {
     const int current = getIndexOf(character.get_ptr());
     if (current < 0) return;
     m_entries.remove(current);
+    if (m_reordered) updateOrder();
     character->setParent(nullptr);
     clearNameIndex();
 
@@ -239,14 +264,18 @@ void DisplayList::remove(int index) {
 }
 
 void DisplayList::removeDisplayObject(int depth, int id) {
-    if (m_entries.size() == 0) return;
-    const int index = find_display_index(depth);
-    if (index >= m_entries.size() || m_entries[index].m_character->getDepth() != depth) return;
+    const int first = get_display_index(depth);
+    if (first < 0) return;
     if (id == -1) {
-        remove(index);
+        remove(first);
         return;
     }
-    for (int i = index; i < m_entries.size() && m_entries[i].m_character->getDepth() == depth; ++i) {
+    for (int i = first; i < m_entries.size(); ++i) {
+        if (depthAt(i) != depth) {
+            // Sorted, the children at one depth stand together.
+            if (!m_reordered) break;
+            continue;
+        }
         if (m_entries[i].m_character->getId() == id) {
             remove(i);
             return;
@@ -293,6 +322,7 @@ void DisplayList::swap_characters(Character* a, Character* b) {
     smart_ptr<Character> first(a);
     m_entries[ia].m_character = b;
     m_entries[ib].m_character = first.get_ptr();
+    updateOrder();
 }
 
 void DisplayList::change_character_depth(Character* character, int newDepth) {
@@ -302,6 +332,38 @@ void DisplayList::change_character_depth(Character* character, int newDepth) {
     m_entries.remove(index);
     character->setDepth(newDepth);
     m_entries.insert(find_display_index(newDepth), info);
+    updateOrder();
+}
+
+bool DisplayList::moveToIndex(Character* character, int index) {
+    const int from = getIndexOf(character);
+    if (from < 0 || index < 0 || index >= m_entries.size()) return false;
+    if (from == index) return true;
+    DisplayObjectInfo info = m_entries[from];
+    m_entries.remove(from);
+    m_entries.insert(index, info);
+    updateOrder();
+    return true;
+}
+
+void DisplayList::sortStable(bool (*before)(const Character* a, const Character* b)) {
+    if (!before || m_entries.size() < 2) return;
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [before](const DisplayObjectInfo& a, const DisplayObjectInfo& b) {
+                         return before(a.m_character.get_ptr(), b.m_character.get_ptr());
+                     });
+    updateOrder();
+}
+
+void DisplayList::updateOrder() {
+    clearNameIndex();
+    m_reordered = false;
+    for (int i = 1; i < m_entries.size(); ++i) {
+        if (depthAt(i - 1) > depthAt(i)) {
+            m_reordered = true;
+            return;
+        }
+    }
 }
 
 void DisplayList::display(bool markWorldMatrices, bool markWorldColours) {

@@ -9,6 +9,10 @@
 // member of its name cleared, the "removed" event in ActionScript 3 movies, and the child
 // handed to the collector when nothing else holds it. Scripts run by those events may
 // change the list; the removal finds the child again afterwards.
+//
+// Scripts may reorder children by index (moveToIndex, swap_characters) without changing
+// their depths; the list then no longer runs in depth order and every lookup by depth
+// scans it instead of searching it.
 
 #include <cstdint>
 
@@ -45,9 +49,10 @@ public:
     int size() const { return m_entries.size(); }
     Character* getCharacter(int index) const { return m_entries[index].m_character.get_ptr(); }
 
-    // The first index whose depth is not below `depth` (the insertion point).
+    // The insertion point of a new child at `depth`: the first index whose depth is not
+    // below it; in a reordered list, just above the last child below that depth.
     int find_display_index(int depth) const;
-    // That index when its child has exactly `depth`, else -1.
+    // The index of the first child at exactly `depth`, else -1.
     int get_display_index(int depth) const;
     Character* getCharacterAtDepth(int depth) const;
     int getIndexOf(const Character* character) const;
@@ -80,6 +85,14 @@ public:
     // Exchanges the positions of two children; their depths stay.
     void swap_characters(Character* a, Character* b);
     void change_character_depth(Character* character, int newDepth);
+    // Takes the child out and puts it back at `index`, shifting the children between;
+    // its depth stays. False for a child not in the list or an index outside it.
+    bool moveToIndex(Character* character, int index);
+    // Reorders the children by the comparison (true when a goes before b), keeping
+    // children that compare equal in their order; their depths stay.
+    void sortStable(bool (*before)(const Character* a, const Character* b));
+    // Whether a reordering left the children out of depth order.
+    bool isReordered() const { return m_reordered; }
 
     // Draws the children with their clip-depth masks; the flags force every child to
     // recompute its world matrix or colour transform.
@@ -92,11 +105,17 @@ public:
 private:
     bool isBeingRemoved(const Character* character) const;
     void clearNameIndex() { m_nameIndex.clear(); }
+    int depthAt(int index) const;
+    // The largest depth of a child; -1 for an empty list.
+    int getHighestDepthInUse() const;
+    // Rechecks the depth order after the entries moved.
+    void updateOrder();
 
     array<DisplayObjectInfo> m_entries;
     hash<StringIPointer, Character*, string_pointer_hash_functor> m_nameIndex;
     // The children whose removal runs now (their unload scripts may remove them again).
     array<Character*> m_removing;
+    bool m_reordered = false;
 };
 
 }  // namespace swf

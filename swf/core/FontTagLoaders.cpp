@@ -1,7 +1,7 @@
-// The font and text tags. The shape, font, text, edit-text and morph definitions are read
-// by the vector-shape and text support; until then their tags are skipped with a line of
-// the log. The tags that change a font or a text definition look it up and report a
-// missing one.
+// The shape and font tags. Shapes and morph shapes are read into their definitions; the
+// font, text and edit-text definitions are read by the text support, and until then their
+// tags are skipped with a line of the log. The tags that change a font or a text
+// definition look it up and report a missing one.
 
 #include "swf/core/CharacterDef.h"
 #include "swf/core/Log.h"
@@ -9,6 +9,8 @@
 #include "swf/core/Stream.h"
 #include "swf/core/TagLoaders.h"
 #include "swf/render/Font.h"
+#include "swf/render/Morph2CharacterDef.h"
+#include "swf/render/ShapeCharacterDef.h"
 
 namespace swf {
 
@@ -27,9 +29,21 @@ Font* fontOfTag(Stream* in, MovieDefinitionSub* movie, const char* loader) {
     return font;
 }
 
+// The character id, then the record read into a new definition of the movie's player.
+template <class Definition>
+void readShapeDefinition(Stream* in, int tagType, MovieDefinitionSub* movie) {
+    const int id = in->readU16();
+    smart_ptr<Definition> def = new Definition(movie->getPlayer());
+    def->setId(id);
+    def->read(in, tagType, true, movie);
+    movie->addCharacter(id, def.get_ptr());
+}
+
 }  // namespace
 
-void define_shape_loader(Stream* in, int tagType, MovieDefinitionSub*) { skipDefinition(in, tagType, "shape"); }
+void define_shape_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {
+    readShapeDefinition<ShapeCharacterDef>(in, tagType, movie);
+}
 
 void define_font_loader(Stream* in, int tagType, MovieDefinitionSub*) { skipDefinition(in, tagType, "font"); }
 
@@ -39,8 +53,8 @@ void define_edit_text_loader(Stream* in, int tagType, MovieDefinitionSub*) {
     skipDefinition(in, tagType, "edit text");
 }
 
-void define_shape_morph_loader(Stream* in, int tagType, MovieDefinitionSub*) {
-    skipDefinition(in, tagType, "morph shape");
+void define_shape_morph_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {
+    readShapeDefinition<Morph2CharacterDef>(in, tagType, movie);
 }
 
 void define_font_info_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {

@@ -8,6 +8,7 @@
 #include "swf/core/PlayerContext.h"
 #include "swf/core/TagLoaderRegistry.h"
 #include "swf/lib/SharedMethods.h"
+#include "swf/lib/LanguageMethods.h"
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/StandardMember.h"
 #include "swf/vm/AS3Function.h"
@@ -43,6 +44,7 @@ void initialize(const InitializationParameters& params) {
     if (g_renderHandler) g_renderHandler->open();
     registerAS3FunctionMethods();
     registerScriptFunctionMethods();
+    registerLanguageMethods();
     standardMethodMapInit();
     standardPropertyMapInit();
     g_defaultContext = createContext(params);

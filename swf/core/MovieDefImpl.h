@@ -15,6 +15,7 @@
 #include "swf/core/Hash.h"
 #include "swf/core/MovieDefinitionSub.h"
 #include "swf/core/Rect.h"
+#include "swf/core/PinnedPtr.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/String.h"
 #include "swf/core/StringHash.h"
@@ -144,7 +145,8 @@ private:
     array<array<ExecuteTag*>> m_playlists;
     array<array<ExecuteTag*>> m_initActions;
     hash<StringIPointer, int, string_pointer_hash_functor> m_namedFrames;
-    smart_ptr<ASArray> m_currentLabels;
+    // Pinned: the labels are script objects that only the definition holds.
+    pinned_ptr<ASArray> m_currentLabels;
     stringi_hash<smart_ptr<CharacterDef>> m_exports;
     array<ImportInfo> m_imports;
     array<smart_ptr<MovieDefinition>> m_importedMovies;

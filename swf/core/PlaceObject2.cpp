@@ -180,7 +180,7 @@ void readClipEvents(Player* player, Stream* in, int version, array<swf_event*>& 
             // Every event of the record shares the block's body.
             ASScriptFunction* handler = new ASScriptFunction(player, &buffer, 0, s_noWith);
             handler->setLength(buffer.getBufferSize());
-            event->m_method.setObject(handler);
+            event->setHandler(handler);
             if (!events.push_back(event)) {
                 delete event;
                 return;

@@ -10,6 +10,7 @@ namespace swf {
 class BitmapGlyphProvider;
 class GlyphProvider;
 class Player;
+class TextureCache;
 struct InitializationParameters;
 
 class PlayerContext : public RefCounted {
@@ -21,6 +22,13 @@ public:
 
     GlyphProvider* getGlyphProvider() const { return m_glyphProvider; }
     BitmapGlyphProvider* getBitmapGlyphProvider() const { return m_bitmapGlyphProvider; }
+    // The atlases of the two glyph providers (not owned), null while a provider has none.
+    TextureCache* getGlyphAtlas() const { return m_glyphAtlas; }
+    TextureCache* getBitmapGlyphAtlas() const { return m_bitmapGlyphAtlas; }
+    void setGlyphAtlases(TextureCache* glyphs, TextureCache* bitmapGlyphs) {
+        m_glyphAtlas = glyphs;
+        m_bitmapGlyphAtlas = bitmapGlyphs;
+    }
 
     const array<Player*>& getPlayers() const { return m_players; }
     void addPlayer(Player* player);
@@ -34,6 +42,8 @@ public:
 private:
     GlyphProvider* m_glyphProvider = nullptr;
     BitmapGlyphProvider* m_bitmapGlyphProvider = nullptr;
+    TextureCache* m_glyphAtlas = nullptr;
+    TextureCache* m_bitmapGlyphAtlas = nullptr;
     array<Player*> m_players;
     int m_contextValue = 0;
     int m_movieSerial = 0;

@@ -11,6 +11,7 @@
 #include "swf/core/Array.h"
 #include "swf/core/FrameLabels.h"
 #include "swf/core/MovieDefinitionSub.h"
+#include "swf/core/PinnedPtr.h"
 #include "swf/core/SmartPtr.h"
 
 namespace swf {
@@ -94,7 +95,8 @@ private:
     weak_ptr<MovieDefinitionSub> m_parent;
     array<array<ExecuteTag*>> m_playlists;
     NamedFrames m_namedFrames;
-    smart_ptr<ASArray> m_currentLabels;
+    // Pinned: the labels are script objects that only the definition holds.
+    pinned_ptr<ASArray> m_currentLabels;
     bool m_extraFramesLogged = false;
 };
 

@@ -1,5 +1,7 @@
 #include "swf/core/Transform.h"
 
+#include <cmath>
+
 #include "swf/core/Quaternion.h"
 
 namespace swf {
@@ -100,6 +102,24 @@ void Transform::transformNoTranslate(vector3df* out, const vector3df& v) const {
     out->x = m[0] * in.x + m[1] * in.y + m[2] * in.z;
     out->y = m[4] * in.x + m[5] * in.y + m[6] * in.z;
     out->z = m[8] * in.x + m[9] * in.y + m[10] * in.z;
+}
+
+bool Transform::intersectLocalPlane(const vector3df& start, const vector3df& direction, vector3df* local) const {
+    vector3df origin;
+    transform(&origin, vector3df(0, 0, 0));
+    plane3d plane;
+    transformNoTranslate(&plane.normal, vector3df(0, 0, 1));
+    plane.normal.normalize();
+    plane.d = -plane.normal.dot(origin);
+    vector3df hit;
+    if (!plane.getIntersectionWithLine(start, direction, hit)) return false;
+    Transform inverse = *this;
+    inverse.invert();
+    for (float element : inverse.m) {
+        if (!std::isfinite(element)) return false;
+    }
+    inverse.transform(local, hit);
+    return true;
 }
 
 }  // namespace swf

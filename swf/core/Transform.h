@@ -24,6 +24,11 @@ public:
     // Rows 0 to 2 applied to (x, y, z, 1), no perspective divide.
     void transform(vector3df* out, const vector3df& v) const;
     void transformNoTranslate(vector3df* out, const vector3df& v) const;
+    // Where the line through `start` along `direction` (outer coordinates) meets the
+    // plane z = 0 of the coordinates this transform maps from, in those coordinates.
+    // False for a line along the plane and for a flattened transform (a scale of 0),
+    // which has no inverse.
+    bool intersectLocalPlane(const vector3df& start, const vector3df& direction, vector3df* local) const;
 
     float& at(int row, int column) { return m[row * 4 + column]; }
     float at(int row, int column) const { return m[row * 4 + column]; }

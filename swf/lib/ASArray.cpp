@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "swf/core/ASEnvironment.h"
+#include "swf/core/ChainDepth.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/Log.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ArraySort.h"
+#include "swf/lib/TextBuilder.h"
 #include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/Player.h"
 #include "swf/vm/AS2Integer.h"
@@ -29,13 +32,71 @@ int64_t elementIndexOf(const String& name) {
     return index > kScriptArrayLengthLimit ? int64_t(kScriptArrayLengthLimit) + 1 : index;
 }
 
+// The player's global Array constructor while it is the native one.
+ASFunction* arrayConstructorOf(Player* player) {
+    static const StringI s_array("Array");
+    ASObject* global = player ? player->getGlobal() : nullptr;
+    const ASValue* member = global ? global->findOwnMember(s_array) : nullptr;
+    ASObject* function = member ? member->toObject() : nullptr;
+    if (!function || !function->is(AS_C_FUNCTION)) return nullptr;
+    if (static_cast<ASCppFunction*>(function)->getNative() != &ASArray::ctor) return nullptr;
+    return static_cast<ASFunction*>(function);
+}
+
+struct SortConstant {
+    const char* name;
+    int value;
+};
+
+const SortConstant kSortConstants[] = {
+    {"CASEINSENSITIVE", SORT_CASEINSENSITIVE}, {"DESCENDING", SORT_DESCENDING},
+    {"UNIQUESORT", SORT_UNIQUESORT},           {"RETURNINDEXEDARRAY", SORT_RETURNINDEXEDARRAY},
+    {"NUMERIC", SORT_NUMERIC},
+};
+
+void addSortConstants(ASObject* holder) {
+    for (const SortConstant& constant : kSortConstants)
+        holder->builtinMember(StringI(constant.name), ASValue(constant.value));
+}
+
 }  // namespace
 
-ASArray::ASArray(Player* player) : ASObject(player) {}
+ASArray::ASArray(Player* player) : ASObject(player) {
+    if (ASFunction* constructor = arrayConstructorOf(player)) setCtor(ASValue(static_cast<ASObject*>(constructor)));
+}
 
 ASArray::~ASArray() = default;
 
 bool ASArray::is(int typeId) const { return typeId == AS_ARRAY || ASObject::is(typeId); }
+
+const char* ASArray::toString() {
+    static const String s_comma(",");
+    String text;
+    if (!join(s_comma, text)) text = "";
+    m_text = text;
+    return m_text.c_str();
+}
+
+bool ASArray::join(const String& separator, String& out) {
+    ChainDepthGuard depth;
+    if (m_joining || depth.tooDeep()) {
+        out = "";
+        return true;
+    }
+    // Held: an element's text may run a script that drops the last reference.
+    smart_ptr<ASArray> hold(this);
+    m_joining = true;
+    TextBuilder text("Array's join");
+    String buffer;
+    for (int i = 0; i < m_values.size() && !text.failed(); ++i) {
+        if (i > 0) text.append(separator);
+        // The element is copied: converting it may change the array.
+        const ASValue element(m_values[i]);
+        text.append(element.toString(buffer));
+    }
+    m_joining = false;
+    return text.finish(out);
+}
 
 bool ASArray::getStandardMember(as_standard_member member, ASValue* result) {
     if (member != M_LENGTH) return false;
@@ -53,8 +114,10 @@ bool ASArray::getMemberByName(const StringI& name, ASValue* result) {
 bool ASArray::setMemberByName(const StringI& name, const ASValue& value) {
     const int64_t index = elementIndexOf(name);
     if (index < 0) return ASObject::setMemberByName(name, value);
-    if (index <= kScriptArrayLengthLimit) setMemberByIndex(static_cast<int>(index), value);
-    else mayGrowTo(index + 1);
+    if (index <= kScriptArrayLengthLimit)
+        setMemberByIndex(static_cast<int>(index), value);
+    else
+        mayGrowTo(index + 1);
     return true;
 }
 
@@ -71,43 +134,6 @@ void ASArray::enumerate(ASEnvironment* env) {
     if (!env) return;
     ASObject::enumerate(env);
     for (int i = 0; i < m_values.size(); ++i) env->push(ASValue(i));
-}
-
-bool ASArray::getMemberByIndex(int index, ASValue* result) const {
-    if (index < 0 || index >= m_values.size()) return false;
-    *result = m_values[index];
-    return true;
-}
-
-bool ASArray::setMemberByIndex(int index, const ASValue& value) {
-    if (index < 0) return false;
-    if (index >= m_values.size() && !growTo(int64_t(index) + 1)) return false;
-    m_values[index] = value;
-    return true;
-}
-
-bool ASArray::growTo(int64_t length) {
-    if (length <= m_values.size()) return true;
-    if (!mayGrowTo(length)) return false;
-    // A jump is taken at its size; appending one by one keeps the array's own growth.
-    const int count = static_cast<int>(length);
-    if (count > m_values.size() + 1 && count > m_values.capacity() && !m_values.reserve(count)) return false;
-    return m_values.resize(count);
-}
-
-bool ASArray::mayGrowTo(int64_t length) {
-    const int64_t added = length - m_values.size();
-    if (added <= 0) return true;
-    ActionRunState& state = ActionRunState::current();
-    if (length > kScriptArrayLengthLimit) {
-        if (state.firstFault(FAULT_ARRAY_LIMIT))
-            logError("error: an array of %lld elements would pass the limit of %d; the array stays as it was\n",
-                     static_cast<long long>(length), kScriptArrayLengthLimit);
-        return false;
-    }
-    // Outside an execution (the host, a test) there is no budget to charge.
-    if (state.getDepth() == 0) return true;
-    return state.spend(added * int64_t(sizeof(ASValue)) / kScriptCopyBytesPerInstruction);
 }
 
 void ASArray::thisAlive() {
@@ -128,6 +154,41 @@ void ASArray::clearRefs(int epoch) {
 }
 
 void ASArray::push(const ASValue& value) { m_values.push_back(value); }
+
+bool ASArray::getMemberByIndex(int index, ASValue* result) const {
+    if (index < 0 || index >= m_values.size()) return false;
+    *result = m_values[index];
+    return true;
+}
+
+bool ASArray::setMemberByIndex(int index, const ASValue& value) {
+    if (index < 0) return false;
+    if (index >= m_values.size() && !growTo(int64_t(index) + 1)) return false;
+    m_values[index] = value;
+    return true;
+}
+
+bool ASArray::mayGrowTo(int64_t length) {
+    const int64_t added = length - m_values.size();
+    if (added <= 0) return true;
+    ActionRunState& state = ActionRunState::current();
+    if (length > kScriptArrayLengthLimit) {
+        if (state.firstFault(FAULT_ARRAY_LIMIT))
+            logError("error: an array of %lld elements would pass the limit of %d; the array stays as it was\n",
+                     static_cast<long long>(length), kScriptArrayLengthLimit);
+        return false;
+    }
+    return state.spendIfRunning(added * int64_t(sizeof(ASValue)) / kScriptCopyBytesPerInstruction);
+}
+
+bool ASArray::growTo(int64_t length) {
+    if (length <= m_values.size()) return true;
+    if (!mayGrowTo(length)) return false;
+    // A jump is taken at its size; appending one by one keeps the array's own growth.
+    const int count = static_cast<int>(length);
+    if (count > m_values.size() + 1 && count > m_values.capacity() && !m_values.reserve(count)) return false;
+    return m_values.resize(count);
+}
 
 void ASArray::ctor(const FunctionCall& call) {
     smart_ptr<ASArray> created(new ASArray(call.env ? call.env->getPlayer() : nullptr));
@@ -157,6 +218,7 @@ void ASArray::init(const FunctionCall& call) {
         return;
     }
 
+    if (call.nargs > 0 && !self->mayGrowTo(int64_t(self->m_values.size()) + call.nargs)) return;
     for (int i = 0; i < call.nargs; ++i) self->push(call.arg(i));
 }
 
@@ -167,22 +229,17 @@ ASArray* createArray(Player* player) {
 }
 
 ASObject* arrayInit(Player* player) {
-    struct Constant {
-        const char* name;
-        int value;
-    };
-    static const Constant kConstants[] = {
-        {"CASEINSENSITIVE", 1}, {"DESCENDING", 2}, {"UNIQUESORT", 4}, {"RETURNINDEXEDARRAY", 8}, {"NUMERIC", 16},
-    };
     ASCppFunction* constructor = new ASCppFunction(player, &ASArray::ctor);
-    for (const Constant& constant : kConstants) constructor->builtinMember(StringI(constant.name), ASValue(constant.value));
+    addSortConstants(constructor);
     return constructor;
 }
 
 ASObject* ASArray::newOp(Player* player) { return new ASArray(player); }
 
 ASClass* ASArray::createClass(Player* player) {
-    return new ASClass(player, String("Array"), &newOp, nativeFunctionValue(player, &ASArray::init));
+    ASClass* cls = new ASClass(player, String("Array"), &newOp, nativeFunctionValue(player, &ASArray::init));
+    addSortConstants(cls);
+    return cls;
 }
 
 }  // namespace swf

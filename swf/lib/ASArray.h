@@ -1,9 +1,13 @@
 #pragma once
 // The script array of both script machines: a growable vector of values, element 0 first,
 // whose all-digit member names and numeric keys are its elements and whose "length" is
-// its element count. An array never holds more than kScriptArrayLengthLimit elements:
-// whatever would grow it past that changes nothing (one log line per execution), and a
-// script's growth of an array is charged to the execution's instruction budget.
+// its element count, with the Array methods (the built-in method table of arrays) and the
+// ActionScript 2 constructor and ActionScript 3 class.
+//
+// An array never holds more than kScriptArrayLengthLimit elements: whatever would grow it
+// past that changes nothing (one log line per execution), and a script's growth of an
+// array is charged to the execution's instruction budget. Its text form obeys the text
+// limit, and an array met again inside its own text form is the empty text.
 
 #include "swf/core/ASObject.h"
 
@@ -11,10 +15,14 @@ namespace swf {
 
 class ASArray : public ASObject {
 public:
+    // Its constructor member is the native function of the Array constructor: the
+    // player's global "Array" while that is one.
     explicit ASArray(Player* player);
     ~ASArray() override;
 
     bool is(int typeId) const override;
+    // The elements' texts joined by ",", kept in the array (empty past the text limit).
+    const char* toString() override;
     // "length" reads as the element count; a write of it is an ordinary member that reads
     // never see, so it never changes the array.
     bool getStandardMember(as_standard_member member, ASValue* result) override;
@@ -49,6 +57,11 @@ public:
     // execution's budget. Every growth asks first.
     bool mayGrowTo(int64_t length);
 
+    // The elements converted to text with the separator between them, into `out`; false
+    // when the text would pass the text limit or the budget ran out. An array already
+    // being converted (it holds itself) gives the empty text.
+    bool join(const String& separator, String& out);
+
     // The ActionScript 2 Array constructor: a new array, filled by init, as the result.
     static void ctor(const FunctionCall& call);
     // Fills the this array from the call. With an argument count and first index of -1
@@ -56,16 +69,22 @@ public:
     // that many values, the first popped becoming element 0; one number argument gives
     // that many undefined elements; any other arguments become the elements in order.
     static void init(const FunctionCall& call);
-    // The ActionScript 3 class "Array": empty arrays, made by its allocator.
+    // The ActionScript 3 class "Array" with the sort constants: empty arrays, made by its
+    // allocator.
     static ASObject* newOp(Player* player);
     static ASClass* createClass(Player* player);
 
 private:
+    friend class ASArrayMethods;
+
     // Grows to `length` undefined-padded elements when mayGrowTo allows it and the heap
     // gives the room; false otherwise, the array unchanged.
     bool growTo(int64_t length);
 
+    String m_text;
     array<ASValue> m_values;
+    // Set while the array's text is being built.
+    bool m_joining = false;
 };
 
 // The ActionScript 2 constructor stored as _global's "Array": a native function over
@@ -76,5 +95,23 @@ ASObject* arrayInit(Player* player);
 // A new empty array of the player: in an ActionScript 3 movie one of the class "Array"
 // (null when that class makes no arrays).
 ASArray* createArray(Player* player);
+
+// The natives of the array method table; each works on its this array and does nothing
+// for any other this.
+class ASArrayMethods {
+public:
+    static void toString(const FunctionCall& call);
+    static void push(const FunctionCall& call);
+    static void pop(const FunctionCall& call);
+    static void concat(const FunctionCall& call);
+    static void join(const FunctionCall& call);
+    static void reverse(const FunctionCall& call);
+    static void sort(const FunctionCall& call);
+    static void sortOn(const FunctionCall& call);
+    static void shift(const FunctionCall& call);
+    static void unshift(const FunctionCall& call);
+    static void slice(const FunctionCall& call);
+    static void splice(const FunctionCall& call);
+};
 
 }  // namespace swf

@@ -9,4 +9,10 @@ void ASBoolean::ctor(const FunctionCall& call) { call.result->setBool(call.nargs
 
 void ASBoolean::init(const FunctionCall& call) { ctor(call); }
 
+void ASBoolean::toString(const FunctionCall& call) {
+    call.result->setString(call.thisValue && call.thisValue->toBool() ? "true" : "false");
+}
+
+void ASBoolean::valueOf(const FunctionCall&) {}
+
 }  // namespace swf

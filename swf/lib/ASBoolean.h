@@ -1,5 +1,6 @@
 #pragma once
-// The Boolean class's natives that the object model compares against.
+// Booleans are plain script values: the Boolean constructors and the natives of the
+// boolean method table.
 
 namespace swf {
 
@@ -11,6 +12,11 @@ public:
     // with exactly one argument its boolean, otherwise false.
     static void ctor(const FunctionCall& call);
     static void init(const FunctionCall& call);
+
+    // "true" or "false" from the receiver's boolean.
+    static void toString(const FunctionCall& call);
+    // Leaves the result undefined.
+    static void valueOf(const FunctionCall& call);
 };
 
 }  // namespace swf

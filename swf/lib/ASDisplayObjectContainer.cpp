@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "swf/core/Log.h"
 #include "swf/core/Quaternion.h"
 #include "swf/core/Transform.h"
 #include "swf/core/TypeIds.h"
@@ -14,6 +15,20 @@ void postRotate(Transform& transform, float degrees, float x, float y, float z) 
     Quaternion q;
     q.setAngleAxis(degrees, x, y, z);
     transform.postRotateQuat(q.x, q.y, q.z, q.w);
+}
+
+// The 3D value of a member, or null for the other members.
+float* threeDValue(Character::Custom* custom, as_standard_member member) {
+    switch (member) {
+        case M_Z:
+            return &custom->m_z;
+        case M_XROTATION:
+            return &custom->m_xRotation;
+        case M_YROTATION:
+            return &custom->m_yRotation;
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace
@@ -35,6 +50,12 @@ bool ASDisplayObjectContainer::getStandardMember(as_standard_member member, ASVa
         case M_MOUSECHILDREN:
             result->setBool(m_mouseChildren);
             return true;
+        case M_Z:
+        case M_XROTATION:
+        case M_YROTATION:
+            setTransform();
+            result->setDouble(*threeDValue(getCustom(), member));
+            return true;
         default:
             return Character::getStandardMember(member, result);
     }
@@ -46,6 +67,13 @@ bool ASDisplayObjectContainer::setStandardMember(as_standard_member member, cons
             return true;
         case M_MOUSECHILDREN:
             m_mouseChildren = value.toBool();
+            return true;
+        case M_Z:
+        case M_XROTATION:
+        case M_YROTATION:
+            setTransform();
+            *threeDValue(getCustom(), member) = static_cast<float>(value.toNumber());
+            setWorldMatrixStale();
             return true;
         default:
             return Character::setStandardMember(member, value);
@@ -84,15 +112,6 @@ void ASDisplayObjectContainer::updateWorldCxForm() {
     for (int i = 0; i < m_list.size(); ++i) m_list.getCharacter(i)->updateWorldCxForm();
 }
 
-void ASDisplayObjectContainer::display() {
-    if (!isVisible()) return;
-    const bool matrixChanged = isWorldMatrixStale();
-    const bool cxformChanged = isWorldCxFormStale();
-    updateMatrices();
-    m_list.display(matrixChanged, cxformChanged);
-    if (hasDisplayCallback()) doDisplayCallback();
-}
-
 void ASDisplayObjectContainer::getBound(Rect* bound) {
     if (!bound) return;
     if (!isGeometryChanged()) {
@@ -116,7 +135,11 @@ void ASDisplayObjectContainer::getBound(Rect* bound) {
     *bound = result;
 }
 
-void ASDisplayObjectContainer::removeDisplayObject(Character* child) { m_list.removeDisplayObject(child); }
+void ASDisplayObjectContainer::removeDisplayObject(Character* child) {
+    smart_ptr<Character> hold(this);
+    invalidateRenderCache();
+    m_list.removeDisplayObject(child);
+}
 
 void ASDisplayObjectContainer::clearDisplayObjects() { m_list.clear(); }
 
@@ -130,8 +153,6 @@ void ASDisplayObjectContainer::getTransform(Transform& transform) const {
 }
 
 namespace {
-
-bool is3D(const Character* character) { return character->getCustom() && character->getCustom()->m_3d; }
 
 ASDisplayObjectContainer* asContainer(Character* character) {
     return character && character->is(AS_DISPLAY_OBJECT_CONTAINER) ? static_cast<ASDisplayObjectContainer*>(character)
@@ -174,26 +195,62 @@ void ASDisplayObjectContainer::updateChildTransform() {
     }
 }
 
+bool ASDisplayObjectContainer::wouldMakeCycle(const Character* child) const {
+    for (const Character* c = this; c; c = c->getParent()) {
+        if (c == child) return true;
+    }
+    return false;
+}
+
+bool ASDisplayObjectContainer::isListedInParent(Character* child) {
+    Character* parent = child->getParent();
+    return parent && parent->is(AS_DISPLAY_OBJECT_CONTAINER) &&
+           static_cast<ASDisplayObjectContainer*>(parent)->m_list.getIndexOf(child) >= 0;
+}
+
 int ASDisplayObjectContainer::addChild(Character* child) {
     if (!child) return -1;
     const int index = m_list.getIndexOf(child);
     if (index >= 0) return index;
+    if (wouldMakeCycle(child)) {
+        logError("error: addChild() -- a display object can't be added to itself or to one of its children\n");
+        return -1;
+    }
     smart_ptr<Character> hold(child);
-    if (Character* oldParent = child->getParent()) oldParent->removeDisplayObject(child);
-    const Matrix matrix = child->getMatrix();
-    const CxForm cxform = child->getCxForm();
-    const Effect effect = child->getEffect();
+    smart_ptr<Character> self(this);
+    if (Character* oldParent = child->getParent()) {
+        oldParent->removeDisplayObject(child);
+        // The "removed" listeners may have placed it again (or its removal was under
+        // way already), or made this container its descendant. A parent link without
+        // an entry in that parent's list is let go.
+        if (isListedInParent(child)) return m_list.getIndexOf(child);
+        if (wouldMakeCycle(child)) return -1;
+    }
+    // The placement goes into the child's own records before "added", so that the
+    // listeners see it and what they change stays.
+    child->setMatrix(Matrix(child->getMatrix()));
+    child->setCxForm(CxForm(child->getCxForm()));
+    child->setEffect(Effect(child->getEffect()));
     child->setParent(this);
-    m_list.addDisplayObject(child, m_list.getHighestDepth(), true, nullptr, nullptr, nullptr, 1.0f, 0);
-    child->setMatrix(matrix);
-    child->setCxForm(cxform);
-    child->setEffect(effect);
+    m_list.addDisplayObject(child, m_list.getHighestDepth(), true, child->getCxFormPointer(),
+                            child->getMatrixPointer(), child->getEffectPointer(), 1.0f, 0);
     child->invalidateRenderCache();
     child->notifyNeedAdvance();
     return m_list.getIndexOf(child);
 }
 
-void ASDisplayObjectContainer::removeChild(Character* child) { m_list.removeDisplayObject(child); }
+int ASDisplayObjectContainer::addChildAt(Character* child, int index) {
+    if (!child) return -1;
+    smart_ptr<Character> hold(child);
+    addChild(child);
+    // Found again: the "added" listeners may have moved it.
+    const int current = m_list.getIndexOf(child);
+    if (current < 0) return -1;
+    if (!m_list.moveToIndex(child, index)) return current;
+    return index;
+}
+
+void ASDisplayObjectContainer::removeChild(Character* child) { removeDisplayObject(child); }
 
 Character* ASDisplayObjectContainer::getChildByName(const char* name) const {
     return m_list.getCharacterByName(String(name ? name : ""));

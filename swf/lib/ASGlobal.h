@@ -21,6 +21,20 @@ public:
     static void setInterval(const FunctionCall& call);
     // clearInterval(timer): the timer stops for good. Anything else does nothing.
     static void clearInterval(const FunctionCall& call);
+    // The player library's version text.
+    static void getVersion(const FunctionCall& call);
+    // The input controller whose cursor the player's current root saw last; undefined
+    // without a root.
+    static void getActiveController(const FunctionCall& call);
+    // ActionScript 3's int(value): the number truncated toward zero to a 32-bit integer
+    // (NaN gives 0, numbers past the range the nearest limit).
+    static void toInt(const FunctionCall& call);
+    // ASSetPropFlags(object, names, set, clear): sets and clears the enumeration, deletion
+    // and write flags (each masked with 7) of the object's own members named by the
+    // string members of `names`, or of all of them without names. With three arguments
+    // clear is 7 in a version-5 movie and 0 otherwise; when set and clear are both 0 every
+    // member is hidden from enumeration instead.
+    static void ASSetPropFlags(const FunctionCall& call);
 };
 
 }  // namespace swf

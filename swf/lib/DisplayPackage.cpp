@@ -1,10 +1,13 @@
-// The package "flash.display" as far as its classes' natives exist: FrameLabel, the
+// The package "flash.display", its classes in their registration order: FrameLabel, the
 // abstract DisplayObject and DisplayObjectContainer, Sprite and MovieClip (made by
-// scripts over an empty movie), Loader and LoaderInfo, Stage, BitmapDataChannel,
-// BitmapData and Bitmap. The class library adds the methods and the other classes.
+// scripts over an empty movie), Loader and LoaderInfo, StageAlign and Stage,
+// BitmapDataChannel, BitmapData and Bitmap. A class copies its super class's natives when
+// it is made, so every class gets its natives before its subclasses exist.
 
 #include "swf/lib/ASBitmap.h"
 #include "swf/lib/ASBitmapData.h"
+#include "swf/lib/ASDisplayObject.h"
+#include "swf/lib/ASDisplayObjectContainer.h"
 #include "swf/lib/ASLoader.h"
 #include "swf/lib/ASLoaderInfo.h"
 #include "swf/lib/ASMovieClip.h"
@@ -19,32 +22,36 @@ namespace swf {
 
 namespace {
 
+ASClass* registerClass(ASPackage* package, ASClass* cls) {
+    smart_ptr<ASClass> hold = cls;
+    package->registerClass(cls);
+    return cls;
+}
+
 ASClass* registerClass(ASPackage* package, ASClass* superClass, const char* name, ASClass::Allocator allocator,
                        const ASValue& constructor) {
-    Player* player = package->getPlayer();
-    smart_ptr<ASClass> cls = new ASClass(player, superClass, String(name), allocator, constructor, nullptr);
-    package->registerClass(cls.get_ptr());
-    return cls.get_ptr();
+    return registerClass(package, new ASClass(package->getPlayer(), superClass, String(name), allocator, constructor,
+                                              nullptr));
 }
 
 }  // namespace
 
 ASPackage* displayInitPackage(Player* player) {
     ASPackage* package = new ASPackage(player, String("flash.display"));
-    const ASValue none;
-    registerClass(package, nullptr, "FrameLabel", nullptr, none);
-    ASClass* dispatcher = player ? player->getAS3Engine().findClass(String("flash.events"), String("EventDispatcher"), true)
-                                 : nullptr;
-    ASClass* displayObject = registerClass(package, dispatcher, "DisplayObject", nullptr, none);
-    ASClass* container = registerClass(package, displayObject, "DisplayObjectContainer", nullptr, none);
-    ASClass* sprite = registerClass(package, container, "Sprite", &ASGenericCharacter::newOp,
-                                    nativeFunctionValue(player, &ASGenericCharacter::init));
-    registerClass(package, sprite, "MovieClip", &ASMovieClip::newOp, nativeFunctionValue(player, &ASMovieClip::init));
-    package->registerClass(ASLoader::createClass(package));
+    registerClass(package, nullptr, "FrameLabel", nullptr, ASValue());
+    ASClass* displayObject = registerClass(package, ASDisplayObject::createClass(player));
+    ASClass* container = registerClass(package, ASDisplayObjectContainer::createClass(package));
+    registerClass(package, container, "Sprite", &ASGenericCharacter::newOp,
+                  nativeFunctionValue(player, &ASGenericCharacter::init));
+    registerClass(package, ASMovieClip::createClass(package));
+    registerClass(package, ASLoader::createClass(package));
+    ASClass* dispatcher =
+        player ? player->getAS3Engine().findClass(String("flash.events"), String("EventDispatcher"), true) : nullptr;
     registerClass(package, dispatcher, "LoaderInfo", &ASLoaderInfo::newOp, nativeFunctionValue(player, &ASLoaderInfo::init));
+    registerClass(package, ASStageAlign::createClass(player));
     registerClass(package, container, "Stage", &ASStage::newOp, nativeFunctionValue(player, &ASStage::init));
-    package->registerClass(ASBitmapDataChannel::createClass(player));
-    package->registerClass(ASBitmapData::createClass(player));
+    registerClass(package, ASBitmapDataChannel::createClass(player));
+    registerClass(package, ASBitmapData::createClass(player));
     registerClass(package, displayObject, "Bitmap", &ASBitmap::newOp, nativeFunctionValue(player, &ASBitmap::init));
     return package;
 }

@@ -9,9 +9,23 @@
 
 namespace swf {
 
+class MovieDefinitionSub;
+class Stream;
+
 class LineStyle {
 public:
+    // The join whose record carries a miter limit factor.
+    static constexpr int kMiterJoin = 2;
+
     LineStyle() = default;
+
+    // One LINESTYLE (or, for DefineShape4, LINESTYLE2) record: the width in twips, then
+    // the colour, or the flags with an optional miter factor and either a fill (the
+    // colour stays opaque white) or the colour.
+    void read(Stream* in, int tagType, MovieDefinitionSub* movie);
+    // The colour, then the width, to the render handler (when there is one); the ratio
+    // is not used.
+    void apply(float ratio) const;
 
     // Pixels.
     float m_width = 0;

@@ -33,7 +33,13 @@ struct Path {
     Path(float startX, float startY, int fill0, int fill1, int line)
         : m_fill0(fill0), m_fill1(fill1), m_line(line), m_ax(startX), m_ay(startY) {}
 
+    // The start and the styles set, the edges gone.
+    void reset(float startX, float startY, int fill0, int fill1, int line);
     bool isEmpty() const { return m_edges.size() == 0; }
+    // Whether the point (in pixels) lies inside the outline, by the parity of the edges
+    // crossing the ray from it towards +x. Never for a path without edges or whose fill
+    // style 0 is negative.
+    bool pointTest(float x, float y) const;
 };
 
 }  // namespace swf

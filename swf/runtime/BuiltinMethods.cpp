@@ -2,6 +2,7 @@
 
 #include "swf/vm/ASCppFunction.h"
 #include "swf/core/ASObject.h"
+#include "swf/core/ASProperty.h"
 #include "swf/runtime/StaticString.h"
 
 namespace swf {
@@ -21,10 +22,10 @@ const StandardMethod kNativeFunctionMethods[] = {
     {"call", &ASCppFunctionCall},
 };
 
-void put(StandardMethodMap* map, const char* name, NativeFunction native) {
+void put(StandardMethodMap* map, const char* name, NativeFunction native, bool isGetter = false) {
     ASValue function;
     function.setASCppFunction(native);
-    (*map)[StringI(name)] = function;
+    (*map)[StringI(name)] = isGetter ? ASValue(new ASProperty(function, ASValue())) : function;
 }
 
 void fill(builtin_object kind) {
@@ -34,7 +35,7 @@ void fill(builtin_object kind) {
     } else if (kind == BUILTIN_CPP_FUNCTION_METHOD) {
         for (const StandardMethod& row : kNativeFunctionMethods) put(map, row.name, row.native);
     }
-    for (const StandardMethod& row : g_rows[kind]) put(map, row.name, row.native);
+    for (const StandardMethod& row : g_rows[kind]) put(map, row.name, row.native, row.isGetter);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ typedef stringi_hash<ASValue> StandardMethodMap;
 struct StandardMethod {
     const char* name;
     NativeFunction native;
+    // The row is a getter (a string's "length"): the table holds a property whose getter
+    // is the native, so a read runs it on the value read from.
+    bool isGetter = false;
 };
 
 // Rows that the next standardMethodMapInit puts into a kind's table (the class library

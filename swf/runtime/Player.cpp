@@ -19,7 +19,9 @@
 #include "swf/lib/ASArray.h"
 #include "swf/lib/ASBoolean.h"
 #include "swf/lib/ASColor.h"
+#include "swf/lib/ASDate.h"
 #include "swf/lib/ASGlobal.h"
+#include "swf/lib/ASMath.h"
 #include "swf/lib/ASNumber.h"
 #include "swf/lib/ASSprite.h"
 #include "swf/lib/ASStage.h"
@@ -38,6 +40,14 @@ namespace swf {
 namespace {
 
 bool g_cacheDefinitions = false;
+
+// Scripts call fromCharCode on the String function itself.
+void addStringFunctionMembers(Player* player, ASObject* global) {
+    static const StringI s_string("String");
+    const ASValue* string = global->findOwnMember(s_string);
+    if (ASObject* function = string ? string->toObject() : nullptr)
+        function->builtinMember(StringI("fromCharCode"), nativeFunctionValue(player, &ASString::fromCharCode));
+}
 
 }  // namespace
 
@@ -74,6 +84,7 @@ void Player::actionInit() {
     ASObject* global = m_global.get_ptr();
     if (!global) return;
     global->setEpoch(m_epoch);
+    global->reserveMembers(48);
     struct Native {
         const char* name;
         NativeFunction native;
@@ -89,14 +100,24 @@ void Player::actionInit() {
                              {"Boolean", &ASBoolean::ctor},
                              {"Color", &ASColor::ctor}};
     for (const Native& row : kAfter) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    addStringFunctionMembers(this, global);
+    global->builtinMember(StringI("Date"), nativeFunctionValue(this, &ASDate::ctor));
+    global->builtinMember(StringI("ASSetPropFlags"), nativeFunctionValue(this, &ASGlobal::ASSetPropFlags));
+    global->builtinMember(StringI("math"), ASValue(mathInit(this)));
     global->builtinMember(StringI("flash"), ASValue(flash_init(this)));
-    const Native kIntervals[] = {{"setInterval", &ASGlobal::setInterval}, {"clearInterval", &ASGlobal::clearInterval}};
-    for (const Native& row : kIntervals)
-        global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    const Native kLater[] = {{"setInterval", &ASGlobal::setInterval},
+                             {"clearInterval", &ASGlobal::clearInterval},
+                             {"getVersion", &ASGlobal::getVersion},
+                             {"parseFloat", &ASNumber::parseFloat},
+                             {"parseInt", &ASNumber::parseInt},
+                             {"isNaN", &ASNumber::isNaN}};
+    for (const Native& row : kLater) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
     ASValue version;
     version.setString(*m_stringCache.get(String("SWF")));
     global->builtinMember(StringI("$version"), version);
+    global->builtinMember(StringI("getActiveController"), nativeFunctionValue(this, &ASGlobal::getActiveController));
 }
+
 
 void Player::registerObject(ASObject* object) {
     if (!object) return;
@@ -258,6 +279,16 @@ void Player::clearGarbage(int64_t deadline) {
 
 void Player::clearGarbageWait() { clearGarbage(INT64_MAX); }
 
+void Player::finishCollection() {
+    // Sweeping, then the clear-all pass, then the call that finds that pass done.
+    for (int pass = 0; pass < 3 && m_sweepState != SWEEP_IDLE; ++pass) clearGarbageWait();
+}
+
+bool Player::hasOutgrownCollection(int floor) const {
+    const int64_t size = m_heap.size();
+    return size > floor && size > 2 * int64_t(m_heapAfterCollection);
+}
+
 void Player::sweepBatches(int64_t deadline) {
     for (;;) {
         if (m_sweepCursor < 0) break;
@@ -278,6 +309,7 @@ void Player::sweepBatches(int64_t deadline) {
         }
         if (timer::getMilliseconds() > deadline && m_sweepCursor >= 0) return;
     }
+    m_heapAfterCollection = m_heap.size();
     if (m_survivor) {
         m_sweepState = SWEEP_CLEAR_ALL;
         m_sweepCursor = m_heap.size() - 1;
@@ -303,7 +335,7 @@ void Player::clearAllBatches(int64_t deadline) {
 
 void Player::clearHeap() {
     m_clearingHeap = true;
-    m_pinned.resize(0);
+    m_pinned.clear();
     setAsGarbage();
     for (int i = 0; i < m_heap.size(); ++i) {
         if (ASObject* object = m_heap[i].get_ptr()) object->setEpoch(-1);
@@ -318,20 +350,16 @@ void Player::clearHeap() {
 }
 
 void Player::addPinned(ASObject* object) {
-    if (object && !m_clearingHeap) m_pinned.push_back(object);
+    if (object && !m_clearingHeap) m_pinned[object] = true;
 }
 
 void Player::removePinned(ASObject* object) {
-    for (int i = 0; i < m_pinned.size(); ++i) {
-        if (m_pinned[i] != object) continue;
-        m_pinned[i] = m_pinned[m_pinned.size() - 1];
-        m_pinned.resize(m_pinned.size() - 1);
-        return;
-    }
+    auto it = m_pinned.find(object);
+    if (it != m_pinned.end()) m_pinned.erase(it);
 }
 
 void Player::markPinned() {
-    for (int i = 0; i < m_pinned.size(); ++i) m_pinned[i]->thisAlive();
+    for (auto it = m_pinned.begin(); it != m_pinned.end(); ++it) it->first->thisAlive();
 }
 
 bool Player::enterMark(ASObject* object) {

@@ -12,11 +12,15 @@
 // leaves the heap. When a dead object was still held from outside, a clear-all pass then
 // cuts the references that live objects keep to dead ones. Objects that native code pinned
 // are roots: marked with the others and never swept while pinned.
+//
+// The heap's size after the last completed sweep tells the root when a movie allocates
+// faster than the slices keep up with (hasOutgrownCollection).
 
 #include <cstdint>
 
 #include "swf/core/ASValue.h"
 #include "swf/core/Array.h"
+#include "swf/core/Hash.h"
 #include "swf/core/PermanentStringCache.h"
 #include "swf/core/RefCounted.h"
 #include "swf/core/SmartPtr.h"
@@ -64,7 +68,15 @@ public:
     // player clock) passes the deadline; the clock is read once per 1,024 entries.
     void clearGarbage(int64_t deadline);
     void clearGarbageWait();
+    // Runs the open collection to its end, the clear-all pass included: the state is idle
+    // afterwards.
+    void finishCollection();
     void clearHeap();
+    // The heap's size when the last sweep completed (0 before the first).
+    int getHeapAfterCollection() const { return m_heapAfterCollection; }
+    // Whether the heap has grown past both the floor and twice what the last completed
+    // sweep left.
+    bool hasOutgrownCollection(int floor) const;
 
     // Bounded marking: thisAlive overrides go through ASObject::beginMark/endMark, which
     // call these. Beyond a fixed depth an object waits in a queue that the outermost mark
@@ -177,6 +189,7 @@ private:
     int m_sweepState = SWEEP_IDLE;
     int m_sweepCursor = 0;
     bool m_survivor = false;
+    int m_heapAfterCollection = 0;
     smart_ptr<ASObject> m_global;
     smart_ptr<ASObject> m_stage;
     weak_ptr<Root> m_root;
@@ -194,7 +207,8 @@ private:
     String m_flashVars;
     ASValue m_movieClipConstructor;
 
-    array<ASObject*> m_pinned;
+    // Pinned objects, as a set: definitions pin and unpin many handlers.
+    hash<ASObject*, bool> m_pinned;
     // The heap's teardown takes pinned objects too.
     bool m_clearingHeap = false;
 

@@ -43,7 +43,7 @@ struct BlendMode {
 };
 
 // 0: normal; any other value keeps the batcher from joining triangle strips.
-enum RenderMode { RENDER_MODE_NORMAL = 0 };
+enum RenderMode { RENDER_MODE_NORMAL = 0, RENDER_MODE_SEPARATE_STRIPS = 1 };
 // Accepted and ignored.
 enum BufferMode { BUFFER_MODE_DEFAULT = 0 };
 enum ScreenType { SCREEN_TYPE_DEFAULT = 0 };

@@ -2,8 +2,8 @@
 // The stage root of one loaded movie: the root movie clip and its frame size, the list of
 // objects that want a per-frame advance, the local-connection channel, the marking of the
 // collector's roots, the 3D camera distance, the last mouse state and the drag record of
-// the object that follows the mouse, and the queue of ActionScript 3 Loader requests. The
-// player keeps a weak reference to its current root.
+// the object that follows the mouse, the transforms of 3D picking, and the queue of
+// ActionScript 3 Loader requests. The player keeps a weak reference to its current root.
 
 #include "swf/core/Array.h"
 #include "swf/core/Character.h"
@@ -15,6 +15,7 @@
 #include "swf/core/RefCounted.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/String.h"
+#include "swf/core/TransformStack.h"
 #include "swf/core/WeakPtr.h"
 #include "swf/vm/ASLoaderManager.h"
 
@@ -74,7 +75,8 @@ public:
     // The frame step (RootAdvance.cpp), once per host frame with the elapsed seconds: the
     // listeners, local connections and loader queue, then a movie frame when one is due
     // (the first one also runs the root movie's init actions, constructor and onLoad), the
-    // collector's marking at most once per interval and a sweep slice of about the budget.
+    // collector's marking at most once per interval and a sweep slice of about the budget
+    // (a whole collection when the heap outgrew the last one, see getCollectorFloor).
     // By default a call runs at most one frame and drops the backlog; with fixedStep it
     // catches up, one stage advance of exactly one period per elapsed period.
     void advance(float deltaSeconds, bool fixedStep = false);
@@ -95,6 +97,11 @@ public:
     void setCollectorBudget(int milliseconds) { m_collectorBudget = milliseconds; }
     int getCollectorInterval() const { return m_collectorInterval; }
     void setCollectorInterval(int milliseconds) { m_collectorInterval = milliseconds; }
+    // A frame after which the heap holds more objects than this and more than twice what
+    // the last completed sweep left opens a collection and runs it to its end, so that a
+    // movie allocating faster than the slices sweep cannot grow without bound.
+    int getCollectorFloor() const { return m_collectorFloor; }
+    void setCollectorFloor(int objects) { m_collectorFloor = objects; }
     bool isAutoLoadGlyphs() const { return m_autoLoadGlyphs; }
     void setAutoLoadGlyphs(bool enabled) { m_autoLoadGlyphs = enabled; }
     // The cursor the façade delivered last, in screen pixels, and its input controller.
@@ -132,6 +139,9 @@ public:
     void setCameraFOV(float fov);
     // Perspective projection of a point of a 3D display object onto the frame.
     void projectPosition(const vector3df& position, Point* out) const;
+    // The transforms of the 3D containers that the picking of a touch passes through,
+    // apart from the render handler's.
+    TransformStack& getHitTestStack() { return m_hitTestStack; }
 
     // The display pass (RootDisplay.cpp): beginDisplay, the stage draws itself,
     // endDisplay. Nothing for an invisible root movie; a frame of zero width or height
@@ -224,6 +234,7 @@ private:
     float m_pixelScale = 1.0f;
     float m_cameraFOV = 55.0f;
     float m_cameraDistance = 0;
+    TransformStack m_hitTestStack;
     Matrix m_screenToLogical;
     int m_scaleMode = SCALE_EXACTFIT;
     int m_alignMode = 0;
@@ -246,6 +257,7 @@ private:
     float m_collectorCountdown = 0;
     int m_collectorBudget = 10;
     int m_collectorInterval = 2000;
+    int m_collectorFloor = 100000;
     float m_cursorX = 0;
     float m_cursorY = 0;
     int m_cursorController = 0;

@@ -105,12 +105,18 @@ void Root::advance(float deltaSeconds, bool fixedStep) {
 
     now = timer::getMilliseconds();
     const int64_t deadline = now + m_collectorBudget;
-    if (m_collectorCountdown <= 0 && m_collectorInterval > 0) {
+    // A movie that allocates faster than the slices sweep gets a whole collection in this
+    // frame; ordinary movies keep the periodic marking and the sliced sweep.
+    const bool outgrown = m_collectorInterval > 0 && player->hasOutgrownCollection(m_collectorFloor);
+    if (m_collectorInterval > 0 && (m_collectorCountdown <= 0 || outgrown)) {
         beginCollection();
         m_collectorCountdown = static_cast<float>(m_collectorInterval / 1000.0);
     }
     m_frameTime = static_cast<float>(std::fmod(double(m_frameTime), double(m_framePeriod)));
-    player->clearGarbage(deadline);
+    if (outgrown)
+        player->finishCollection();
+    else
+        player->clearGarbage(deadline);
 }
 
 }  // namespace swf

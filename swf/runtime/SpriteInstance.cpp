@@ -409,8 +409,11 @@ void SpriteInstance::doInitActions() {
         abc_def* block = static_cast<MovieDefImpl*>(m_def.get_ptr())->getABC();
         if (AS3Function* entry = block ? block->getEntryScript() : nullptr) {
             smart_ptr<ASFunction> holdEntry(entry);
+            // The entry script runs on its record's global; the clip is the document
+            // class's this, not the script's.
+            smart_ptr<ASObject> global(block->getEntryGlobal());
             ASEnvironment env(player, kScriptStack);
-            call_method(ASValue(static_cast<ASObject*>(entry)), &env, ASValue(static_cast<ASObject*>(this)), 0,
+            call_method(ASValue(static_cast<ASObject*>(entry)), &env, ASValue(global.get_ptr()), 0,
                         env.getTopIndex(), "<Entry Script>");
         }
     }

@@ -72,9 +72,12 @@ Character* SpriteInstance::cloneDisplayObject(const String& name, int depth) {
     clone->setName(name);
     static_cast<SpriteInstance*>(parent)->getDisplayList().addDisplayObject(
         clone.get_ptr(), depth, true, nullptr, nullptr, nullptr, getRatio(), static_cast<uint16_t>(getClipDepth()));
-    if (id == 0 && m_canvas)
-        logMsg("cloneDisplayObject('%s'): the drawing is not copied until vector shapes are available\n",
-               name.c_str());
+    if (id == 0 && m_canvas) {
+        // The drawing goes into the clone's own canvas, which tessellates it anew.
+        Canvas* drawing = getCanvas();
+        Canvas* copy = static_cast<SpriteInstance*>(clone.get_ptr())->getCanvas();
+        if (drawing && copy) *copy = *drawing;
+    }
     clone->setCxForm(getCxForm());
     clone->setMatrix(getMatrix());
     clone->setEffect(getEffect());

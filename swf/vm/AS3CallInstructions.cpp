@@ -8,6 +8,7 @@
 #include "swf/core/TypeIds.h"
 #include "swf/vm/AS3Interpreter.h"
 #include "swf/vm/ASClass.h"
+#include "swf/vm/ASPackage.h"
 #include "swf/vm/ASClassManager.h"
 #include "swf/vm/AbcDef.h"
 
@@ -89,6 +90,18 @@ bool AS3Interpreter::callProperty(bool keepResult) {
         if (cls && function.toObject() == cls && !cls->isPrimitive()) {
             ASValue argument = argc > 0 ? call.top(0) : ASValue();
             return push(m_method.isInstanceOf(argument, cls) ? argument : ASValue(nullptr));
+        }
+    }
+
+    // A class whose package has a function of the class's name too (the top level's int)
+    // is called as that function: int(3.9) is 3, while new int, casts and types keep the
+    // class.
+    if (ASObject* object = function.toObject()) {
+        if (object->is(AS_CLASS)) {
+            ASClass* cls = static_cast<ASClass*>(object);
+            ASPackage* package = cls->getPackage();
+            ASValue packaged;
+            if (package && package->findFunction(cls->getName(), &packaged)) function = packaged;
         }
     }
 

@@ -5,7 +5,9 @@
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASArray.h"
 #include "swf/lib/ASBoolean.h"
+#include "swf/lib/ASError.h"
 #include "swf/lib/ASGlobal.h"
+#include "swf/lib/ASMath.h"
 #include "swf/lib/ASNumber.h"
 #include "swf/lib/PackageBuilders.h"
 #include "swf/runtime/Player.h"
@@ -64,6 +66,8 @@ void AS3Engine::registerTopLevelPackage() {
     package->registerClass(
         new ASClass(player, String("Object"), &ASObject::newOp, nativeFunctionValue(player, &ASObject::init)));
     package->registerClass(new ASClass(player, String("Function"), nullptr, none));
+    package->registerClass(
+        new ASClass(player, String("Error"), &ASError::newOp, nativeFunctionValue(player, &ASError::init)));
     struct Primitive {
         const char* name;
         NativeFunction init;
@@ -75,8 +79,15 @@ void AS3Engine::registerTopLevelPackage() {
     for (const Primitive& row : primitives)
         package->registerPrimitiveClass(
             new ASClass(player, String(row.name), &ASObject::newOp, nativeFunctionValue(player, row.init)));
+    // Scripts call fromCharCode on the class String itself.
+    if (ASClass* string = package->findClass(String("String"), false))
+        string->builtinMember(StringI("fromCharCode"), nativeFunctionValue(player, &ASString::fromCharCode));
     package->registerClass(ASArray::createClass(player));
+    ASClass* math = new ASClass(player, String("Math"), nullptr, none);
+    addMathMembers(math);
+    package->registerClass(math);
     package->registerFunction(String("trace"), nativeFunctionValue(player, &ASGlobal::trace));
+    package->registerFunction(String("int"), nativeFunctionValue(player, &ASGlobal::toInt));
     registerPackage(package.get_ptr());
 }
 

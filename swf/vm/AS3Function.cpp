@@ -14,6 +14,7 @@
 #include "swf/vm/AbcCursor.h"
 #include "swf/vm/AbcDef.h"
 #include "swf/vm/ExceptInfo.h"
+#include "swf/vm/ObjectInfo.h"
 
 namespace swf {
 
@@ -125,14 +126,42 @@ ASObject* AS3Function::getPropertyOwner(ASValue& value, int globalIndex, const S
     return nullptr;
 }
 
+namespace {
+
+// A script global's class slot holds the class registered when the block was read, before
+// the script's initialiser makes it; a class found through the slot is initialised first,
+// as the package's lookup initialises it.
+ASObject* initialiseClassSlot(ASObject* owner, int globalIndex) {
+    ObjectInfo* info = owner->getObjectInfo();
+    if (!info || info->getType() != ObjectInfo::SCRIPT) return owner;
+    ASValue value;
+    if (!owner->getSlot(info->getSlotIndex(globalIndex), &value)) return owner;
+    ASObject* found = value.toObject();
+    if (found && found->is(AS_CLASS) && !static_cast<ASClass*>(found)->isInitialized()) {
+        smart_ptr<ASObject> hold(found);
+        static_cast<ASClass*>(found)->initialize();
+    }
+    return owner;
+}
+
+}  // namespace
+
 ASObject* AS3Function::findPropStrict(ScopeStack& scopes, int multinameIndex, const String& name) {
     abc_def* block = getBlock();
     if (!block) return nullptr;
     const int global = block->getGlobalNameIndex(multinameIndex);
     for (int i = scopes.size() - 1; i >= 0; --i) {
         ASValue scope(scopes[i].get_ptr());
-        if (ASObject* owner = getPropertyOwner(scope, global, name)) return owner;
+        if (ASObject* owner = getPropertyOwner(scope, global, name)) return initialiseClassSlot(owner, global);
     }
+    // Methods capture no scope: the script's globals come after the scope stack, the
+    // method's own record first.
+    const int script = block->getScriptOf(m_methodIndex);
+    if (ASObject* own = block->getScriptGlobal(script, true)) {
+        ASValue scope(own);
+        if (ASObject* owner = getPropertyOwner(scope, global, name)) return initialiseClassSlot(owner, global);
+    }
+    if (ASObject* holder = block->findScriptGlobalHolding(global, script)) return initialiseClassSlot(holder, global);
     ASClassManager* manager = block->getClassManager();
     ASPackage* package = manager ? manager->findPackage(block->getMultiNamespace(multinameIndex), false) : nullptr;
     if (!package) return nullptr;

@@ -176,9 +176,12 @@ bool AS3Interpreter::dispatch(int opcode) {
         pop();
         return true;
     }
-    case 0x64:  // getglobalscope
+    case 0x64: {  // getglobalscope: the global of the method's script record
+        if (ASObject* global = m_block.getScriptGlobal(m_block.getScriptOf(m_method.getMethodIndex()), true))
+            return push(ASValue(global));
         if (m_scopes.size() == 0) return push(ASValue());
         return push(ASValue(m_scopes[0].get_ptr()));
+    }
     case 0x65:  // getscopeobject
         if (!readU8(operand)) return false;
         return scopeObject(operand);

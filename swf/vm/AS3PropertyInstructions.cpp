@@ -142,6 +142,7 @@ bool AS3Interpreter::newFunction() {
     if (!readU30(index)) return false;
     AS3Function* method = m_block.getMethod(index);
     if (!method) return fault("a method past the method table");
+    m_block.adoptMethod(index, m_block.getScriptOf(m_method.getMethodIndex()));
     // Bound to register 0's object; no scope is captured.
     return push(ASValue(new AS3FunctionBinding(m_player, method, m_registers[0].toObject())));
 }

@@ -68,4 +68,6 @@ ASClass* ASPackage::findClass(const String& name, bool initialise) {
 
 bool ASPackage::hasFunction(const String& name) const { return m_members.find_index(name) >= 0; }
 
+bool ASPackage::findFunction(const String& name, ASValue* result) const { return m_members.get(name, result); }
+
 }  // namespace swf

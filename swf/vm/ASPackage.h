@@ -34,6 +34,8 @@ public:
     // initialised is initialised first.
     ASClass* findClass(const String& name, bool initialise);
     bool hasFunction(const String& name) const;
+    // The package function of that name into `result`; false when there is none.
+    bool findFunction(const String& name, ASValue* result) const;
     const string_hash<smart_ptr<ASClass>>& getClasses() const { return m_classes; }
 
 private:

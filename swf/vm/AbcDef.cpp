@@ -278,6 +278,9 @@ void abc_def::alive() {
     for (const smart_ptr<AS3Function>& method : m_methods) {
         if (method) method->thisAlive();
     }
+    for (const smart_ptr<ASObject>& global : m_scriptGlobals) {
+        if (global) global->thisAlive();
+    }
 }
 
 }  // namespace swf

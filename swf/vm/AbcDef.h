@@ -13,6 +13,7 @@
 // once the whole block has been read, so a refused block registers nothing.
 
 #include "swf/core/Array.h"
+#include "swf/core/Hash.h"
 #include "swf/core/RefCounted.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/String.h"
@@ -108,6 +109,28 @@ public:
     // The initialiser of the last script, the block's entry point.
     AS3Function* getEntryScript() const;
 
+    // Script globals. Every script record has a global object (ScriptGlobal), made on
+    // first use with the record's traits; a record's initialiser runs on it at most once.
+    // A method belongs to the record whose initialiser it is or whose traits reach it (a
+    // class trait reaches the class's initialisers and the methods of its traits); a
+    // function made by newfunction to the record of the method that made it.
+    //
+    // The record of a method, or -1.
+    int getScriptOf(int methodIndex) const;
+    // A function made by newfunction: it belongs to its maker's record unless it belongs
+    // to one already.
+    void adoptMethod(int methodIndex, int script);
+    // The record's global, or null outside the records. With `initialise`, the record's
+    // initialiser runs on it first unless it ran or runs already.
+    ASObject* getScriptGlobal(int script, bool initialise);
+    // The entry script's global, for the movie to run the entry script on: the entry
+    // record counts as initialised from then on.
+    ASObject* getEntryGlobal();
+    // The global of a record, other than `exceptScript` of this block, whose traits hold
+    // the global name index: this block's records first, then those of the engine's other
+    // blocks in their order. The record is initialised first. Null when none holds it.
+    ASObject* findScriptGlobalHolding(int globalName, int exceptScript);
+
     // The collector's mark of the methods still present.
     void alive();
 
@@ -133,6 +156,11 @@ private:
     void createGlobalStringRemapping();
     void registerClasses();
     void clearUnusedClasses();
+    // Gives every method reached from a script record that record.
+    void assignMethodsToScripts();
+    void assignMethod(int methodIndex, int script);
+    // The global of this block's record holding the name, unless that is `exceptScript`.
+    ASObject* findOwnScriptHolding(int globalName, int exceptScript);
     void refuse(const AbcCursor& cursor);
     void clear();
 
@@ -153,6 +181,14 @@ private:
     array<smart_ptr<class_info>> m_classes;
     array<smart_ptr<script_info>> m_scripts;
     array<int> m_duplicateClasses;
+    // Per script record: its global (null until first used) and whether its initialiser
+    // ran or runs.
+    array<smart_ptr<ASObject>> m_scriptGlobals;
+    array<uint8_t> m_scriptsStarted;
+    // Per method: its script record, or -1.
+    array<int> m_methodScripts;
+    // The first script record whose traits hold a global name index.
+    hash<int, int> m_nameScripts;
     // The instance count, known before the class records are read.
     int m_classCount = 0;
 };

@@ -62,6 +62,7 @@ bool abc_def::read(const unsigned char* data, int size, Player* methodPlayer) {
     for (const smart_ptr<script_info>& script : m_scripts) initializeObjectInfo(script.get_ptr(), script.get_ptr());
     registerClasses();
     clearUnusedClasses();
+    assignMethodsToScripts();
     return true;
 }
 
@@ -86,6 +87,10 @@ void abc_def::clear() {
     m_classes.resize(0);
     m_scripts.resize(0);
     m_duplicateClasses.resize(0);
+    m_scriptGlobals.resize(0);
+    m_scriptsStarted.resize(0);
+    m_methodScripts.resize(0);
+    m_nameScripts.clear();
     m_classCount = 0;
 }
 

@@ -689,9 +689,13 @@ void ActionBuffer::execute(ASEnvironment* env, int startPc, int execBytes, ASVal
             logError("error: action range %d + %d runs past its block of %d bytes\n", startPc, execBytes, size);
         stopPc = size;
     }
+    const int entryDepth = env->getStackSize();
     ActionRun run(*this, env, startPc, static_cast<int>(stopPc), retval, withStack, isFunction2, registerCount,
                   scope.state());
     run.run();
+    // A stopped execution was cut anywhere: what it left on the stack is no result, and
+    // would keep the objects it reaches alive for as long as the environment lives.
+    if (scope.state().isStopped() && env->getStackSize() > entryDepth) env->setStackSize(entryDepth);
 }
 
 }  // namespace swf

@@ -40,6 +40,8 @@ void ActionRunState::exhaust() {
 }
 
 bool ActionRunState::firstFault(ActionFault kind) {
+    // Outside any execution (a call from the host) every call is one of its own.
+    if (m_depth == 0) return true;
     const uint32_t bit = 1u << kind;
     if (m_faultsLogged & bit) return false;
     m_faultsLogged |= bit;

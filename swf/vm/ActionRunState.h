@@ -58,10 +58,14 @@ public:
         exhaust();
         return false;
     }
+    // As spend, for natives that the host also calls outside any execution, where the
+    // work costs nothing.
+    bool spendIfRunning(int64_t count) { return m_depth == 0 || spend(count); }
     bool isStopped() const { return m_stopped; }
     int getDepth() const { return m_depth; }
 
-    // True the first time a kind is met in this execution: the caller logs it then.
+    // True the first time a kind is met in this execution, and always outside one: the
+    // caller logs it then.
     bool firstFault(ActionFault kind);
 
     // The budget of the top-level executions that start afterwards on this thread:

@@ -18,6 +18,10 @@
 #include "platform/jni/JniHelper.h"
 #include "platform/jni/JvmLauncher.h"
 #include "platform/script/LuaEngine.h"
+#include "swf/core/Library.h"
+#include "swf/core/LibraryServices.h"
+#include "swf/host/CTextureManager.h"
+#include "swf/render/RenderHandlerIrrlicht.h"
 #include "tests/Classes/LoadedLibraryFixture.h"
 #include "tests/Classes/LogRecorder.h"
 #include "tests/support/Files.h"
@@ -139,6 +143,21 @@ TEST_F(StartupTest, TheLogRingReachesQmfLogInTheBackgroundAndAtExit) {
     Java_com_gamecore_shell_GameRenderer_nativeExit(env, nullptr);
     written = testsupport::readText(log);
     EXPECT_NE(written.find("[LUA-print] the last words\r\n"), std::string::npos) << written;
+}
+
+TEST_F(StartupTest, TheApplicationInstallsTheFlashPlayersGles2BackEnd) {
+    pkg.add("preload/main.lua", "-- nothing\n");
+    pkg.buildApk();
+    pkg.install();
+    swf::setLibraryServices(swf::LibraryServices());
+    init();
+    EXPECT_EQ(swf::getLibraryServices().createRenderHandler, &swf::createRenderHandler);
+    // The player's first start then draws through it.
+    swf::InitializationParameters params;
+    params.m_hostInterface = CTextureManager::sharedManager();
+    swf::initialize(params);
+    EXPECT_NE(dynamic_cast<swf::render_handler_irrlicht*>(swf::getRenderHandler()), nullptr);
+    swf::finalize();
 }
 
 TEST_F(StartupTest, TheLoadHookHandsTheVmToTheAudioEngine) {

@@ -80,13 +80,23 @@ std::vector<Case> findCases(const std::string& folder) {
         const fs::path dir = it->path();
         const fs::path movie = dir / "test.swf";
         const fs::path output = dir / "output.txt";
-        if (!fs::is_regular_file(movie, error) || !fs::is_regular_file(output, error)) continue;
+        if (!fs::is_regular_file(movie, error)) continue;
+        const std::string toml = readWhole(dir / "test.toml");
         Case found;
+        found.images = readImageComparisons(toml);
+        bool pictures = false;
+        for (ImageComparison& image : found.images) {
+            const fs::path picture = dir / (image.name + ".expected.png");
+            image.expectedPicture = picture.string();
+            pictures = pictures || fs::is_regular_file(picture, error);
+        }
+        const bool traces = fs::is_regular_file(output, error);
+        if (!traces && !pictures) continue;
         found.name = fs::relative(dir, top, error).generic_string();
         found.movie = movie.string();
-        found.expectedOutput = output.string();
+        if (traces) found.expectedOutput = output.string();
         found.outsideFormat = startsWithZws(movie);
-        readSettings(readWhole(dir / "test.toml"), &found.frames, &found.knownFailure);
+        readSettings(toml, &found.frames, &found.knownFailure);
         cases.push_back(found);
     }
     std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });

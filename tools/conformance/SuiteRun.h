@@ -5,6 +5,10 @@
 // exited with a status of its own (crash), its wall-clock guard or ours ended it
 // (timeout), or the movie is LZMA-compressed, which the player does not read (outside
 // the format; never run).
+//
+// A case with a picture taken after its last frame runs a second time, with --png, and
+// each of its pictures passes or fails against the expected one; pictures taken at
+// another moment are not compared. A crash or timeout of that run is the movie's.
 
 #include <string>
 #include <vector>
@@ -17,6 +21,19 @@ enum Outcome { PASS = 0, FAIL, CRASH, TIMEOUT, OUTSIDE, OUTCOME_COUNT };
 
 const char* outcomeName(Outcome outcome);
 
+enum PictureOutcome { PICTURE_PASS = 0, PICTURE_FAIL, PICTURE_NOT_COMPARED, PICTURE_OUTCOME_COUNT };
+
+const char* pictureOutcomeName(PictureOutcome outcome);
+
+struct PictureResult {
+    // As pictureName gives it.
+    std::string name;
+    PictureOutcome outcome = PICTURE_NOT_COMPARED;
+    int outliers = 0;
+    // Why a picture failed without an outlier count.
+    std::string detail;
+};
+
 struct Result {
     Case testCase;
     Outcome outcome = FAIL;
@@ -24,6 +41,8 @@ struct Result {
     std::string detail;
     // Whether the expected output is empty.
     bool expectsNoTrace = false;
+    // One per picture comparison of the case, in its order.
+    std::vector<PictureResult> pictures;
 };
 
 struct RunOptions {
@@ -31,6 +50,8 @@ struct RunOptions {
     int jobs = 1;
     // swfrun's own guard; ours kills the run a little later.
     int timeoutSeconds = 30;
+    // Where the pictures of the runs are written (one PNG per case, by its name).
+    std::string pictureDir;
 };
 
 // The results in the order of the cases.

@@ -1,16 +1,21 @@
 // conformance [--swfrun PATH] [--jobs N] [--timeout SECONDS] [--pass-list FILE]
-//             [--expect FILE] [FOLDER]
+//             [--expect FILE] [--image-pass-list FILE] [--image-expect FILE]
+//             [--png-dir DIR] [FOLDER]
 //
 // Runs swfrun over every conformance movie of FOLDER (by default ../shared/conformance,
 // looked for from the working directory and from the source tree), several at a time,
 // each for the frame count of its test.toml, and compares its standard output with the
-// movie's output.txt line for line. Prints one line per movie in the column of its
-// outcome (pass, fail, crash, timeout, outside the format), then the totals. --pass-list
-// writes the names of the passing movies to a file, one per line; --expect reads such a
-// list and reports every movie on it that no longer passes.
+// movie's output.txt line for line. A movie with a picture taken after its last frame runs
+// again with swfrun --png, and its picture is compared with the expected one. Prints one
+// line per movie in the column of its outcome (pass, fail, crash, timeout, outside the
+// format), followed by its pictures (pass, fail with the outlier count, not compared),
+// then the totals and the passing pictures per folder. --pass-list writes the names of
+// the passing movies to a file, one per line; --expect reads such a list and reports every
+// movie on it that no longer passes; --image-pass-list and --image-expect do the same for
+// pictures. --png-dir keeps the pictures drawn (by default they go to a temporary folder).
 //
-// Exit status: 0; 1 when a movie crashed or timed out, or a movie on the --expect list no
-// longer passes; 64 on wrong usage; 77 when the folder holds no conformance movies.
+// Exit status: 0; 1 when a movie crashed or timed out, or a movie or picture on an expect
+// list no longer passes; 64 on wrong usage; 77 when the folder holds no conformance movies.
 
 #include <sched.h>
 #include <unistd.h>
@@ -20,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +43,7 @@ constexpr int kColumnWidth = 8;
 int usage() {
     std::fprintf(stderr,
                  "usage: conformance [--swfrun PATH] [--jobs N] [--timeout SECONDS] [--pass-list FILE] "
-                 "[--expect FILE] [FOLDER]\n");
+                 "[--expect FILE] [--image-pass-list FILE] [--image-expect FILE] [--png-dir DIR] [FOLDER]\n");
     return kExitUsage;
 }
 
@@ -83,6 +89,62 @@ std::set<std::string> readList(const std::string& path, bool* ok) {
     return names;
 }
 
+// Writes the names, one per line; false (said) when the file cannot be written.
+bool writeList(const std::string& path, const std::set<std::string>& names) {
+    std::ofstream out(path);
+    for (const std::string& name : names) out << name << "\n";
+    if (out) return true;
+    std::fprintf(stderr, "conformance: can't write '%s'\n", path.c_str());
+    return false;
+}
+
+// 0 when every name of the list is among the passing ones; 1 when one is not (each one
+// said) or the list cannot be read.
+int checkExpected(const std::string& path, const std::set<std::string>& passing, const char* what) {
+    bool read = false;
+    const std::set<std::string> expected = readList(path, &read);
+    if (!read) {
+        std::fprintf(stderr, "conformance: can't read '%s'\n", path.c_str());
+        return 1;
+    }
+    int status = 0;
+    for (const std::string& name : expected) {
+        if (passing.count(name)) continue;
+        std::fprintf(stderr, "conformance: %s no longer passes: %s\n", what, name.c_str());
+        status = 1;
+    }
+    return status;
+}
+
+// The first folder of a case's name ("avm2" of "avm2/bitmapdata_clone").
+std::string topFolder(const std::string& name) { return name.substr(0, name.find('/')); }
+
+// A folder for the pictures that is removed at the end, unless the caller named one.
+class PictureFolder {
+public:
+    explicit PictureFolder(const std::string& named) : m_path(named) {
+        std::error_code error;
+        if (!m_path.empty()) {
+            fs::create_directories(m_path, error);
+            return;
+        }
+        std::string pattern = (fs::temp_directory_path(error) / "conformance-pictures-XXXXXX").string();
+        if (mkdtemp(&pattern[0])) {
+            m_path = pattern;
+            m_owned = true;
+        }
+    }
+    ~PictureFolder() {
+        std::error_code error;
+        if (m_owned) fs::remove_all(m_path, error);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    bool m_owned = false;
+};
+
 int positive(const char* text) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
@@ -98,6 +160,9 @@ int main(int argc, char** argv) {
     std::string folder;
     std::string passList;
     std::string expectList;
+    std::string imagePassList;
+    std::string imageExpectList;
+    std::string pictureDir;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--swfrun") == 0 && hasValue) {
@@ -112,6 +177,12 @@ int main(int argc, char** argv) {
             passList = argv[++i];
         } else if (std::strcmp(argv[i], "--expect") == 0 && hasValue) {
             expectList = argv[++i];
+        } else if (std::strcmp(argv[i], "--image-pass-list") == 0 && hasValue) {
+            imagePassList = argv[++i];
+        } else if (std::strcmp(argv[i], "--image-expect") == 0 && hasValue) {
+            imageExpectList = argv[++i];
+        } else if (std::strcmp(argv[i], "--png-dir") == 0 && hasValue) {
+            pictureDir = argv[++i];
         } else if (folder.empty() && argv[i][0] != '-') {
             folder = argv[i];
         } else {
@@ -125,6 +196,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "conformance: no conformance movies in '%s'\n", folder.c_str());
         return kExitNoMovies;
     }
+    PictureFolder pictures(pictureDir);
+    options.pictureDir = pictures.path();
     const std::vector<conformance::Result> results = conformance::runCases(cases, options);
 
     for (int outcome = 0; outcome < conformance::OUTCOME_COUNT; ++outcome) {
@@ -135,14 +208,36 @@ int main(int argc, char** argv) {
             std::printf("%s\n", name);
     }
     int totals[conformance::OUTCOME_COUNT] = {};
+    int pictureTotals[conformance::PICTURE_OUTCOME_COUNT] = {};
+    // Per top folder: passing pictures, pictures compared.
+    std::map<std::string, std::pair<int, int>> pictureFolders;
     int silentPasses = 0;
     int knownFailuresPassing = 0;
     std::set<std::string> passing;
+    std::set<std::string> passingPictures;
     for (const conformance::Result& result : results) {
         ++totals[result.outcome];
         std::printf("%*s%s", result.outcome * kColumnWidth, "", result.testCase.name.c_str());
         if (!result.detail.empty() && (result.outcome == conformance::CRASH || result.outcome == conformance::TIMEOUT))
             std::printf(" (%s)", result.detail.c_str());
+        for (size_t i = 0; i < result.pictures.size(); ++i) {
+            const conformance::PictureResult& picture = result.pictures[i];
+            ++pictureTotals[picture.outcome];
+            std::printf(" | picture %s: %s", result.testCase.images[i].name.c_str(),
+                        conformance::pictureOutcomeName(picture.outcome));
+            if (picture.outcome == conformance::PICTURE_FAIL) {
+                if (picture.detail.empty())
+                    std::printf(" (%d outliers)", picture.outliers);
+                else
+                    std::printf(" (%s)", picture.detail.c_str());
+            }
+            if (picture.outcome == conformance::PICTURE_NOT_COMPARED) continue;
+            std::pair<int, int>& folder = pictureFolders[topFolder(result.testCase.name)];
+            ++folder.second;
+            if (picture.outcome != conformance::PICTURE_PASS) continue;
+            ++folder.first;
+            passingPictures.insert(picture.name);
+        }
         std::printf("\n");
         if (result.outcome != conformance::PASS) continue;
         passing.insert(result.testCase.name);
@@ -154,27 +249,21 @@ int main(int argc, char** argv) {
         std::printf(" %s %d", conformance::outcomeName(static_cast<conformance::Outcome>(outcome)), totals[outcome]);
     std::printf("\npassing movies that expect no trace: %d\nknown failures that pass: %d\n", silentPasses,
                 knownFailuresPassing);
+    std::printf("pictures:");
+    for (int outcome = 0; outcome < conformance::PICTURE_OUTCOME_COUNT; ++outcome)
+        std::printf(" %s %d", conformance::pictureOutcomeName(static_cast<conformance::PictureOutcome>(outcome)),
+                    pictureTotals[outcome]);
+    std::printf("\npassing pictures per folder:");
+    for (const auto& folder : pictureFolders)
+        std::printf(" %s %d/%d", folder.first.c_str(), folder.second.first, folder.second.second);
+    std::printf("\n");
 
-    if (!passList.empty()) {
-        std::ofstream out(passList);
-        for (const std::string& name : passing) out << name << "\n";
-        if (!out) std::fprintf(stderr, "conformance: can't write '%s'\n", passList.c_str());
-    }
+    if (!passList.empty()) writeList(passList, passing);
+    if (!imagePassList.empty()) writeList(imagePassList, passingPictures);
 
     int status = totals[conformance::CRASH] + totals[conformance::TIMEOUT] > 0 ? 1 : 0;
-    if (!expectList.empty()) {
-        bool read = false;
-        const std::set<std::string> expected = readList(expectList, &read);
-        if (!read) {
-            std::fprintf(stderr, "conformance: can't read '%s'\n", expectList.c_str());
-            return 1;
-        }
-        for (const std::string& name : expected) {
-            if (passing.count(name)) continue;
-            std::fprintf(stderr, "conformance: no longer passes: %s\n", name.c_str());
-            status = 1;
-        }
-    }
+    if (!expectList.empty() && checkExpected(expectList, passing, "movie")) status = 1;
+    if (!imageExpectList.empty() && checkExpected(imageExpectList, passingPictures, "picture")) status = 1;
     if (totals[conformance::CRASH] + totals[conformance::TIMEOUT] > 0)
         std::fprintf(stderr, "conformance: %d crashed, %d timed out\n", totals[conformance::CRASH],
                      totals[conformance::TIMEOUT]);

@@ -5,6 +5,8 @@
 
 #include "platform/engine/GLStateCache.h"
 #include "platform/engine/GLView.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Texture2D.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
@@ -124,6 +126,89 @@ TEST(GLViewTest, RowsComeTopDownAndContextCanBeRecreated) {
     rgba = view->readPixels();
     ASSERT_EQ(rgba.size(), 8u * 8u * 4u);
     EXPECT_EQ(rgba[1], 255);
+    GLView::purgeSharedView();
+}
+
+namespace {
+
+// What the texture holds at its first texel: drawn over the whole 4 x 4 frame without
+// blending, then read back.
+std::vector<uint8_t> firstTexel(GLView* view, GLuint program, Texture2D* texture) {
+    view->makeCurrent();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl::useProgram(program);
+    gl::blendFunc(GL_ONE, GL_ZERO);
+    gl::bindTexture2D(texture->getName());
+    const GLfloat quad[] = {-1, -1, 0, 0, 1, -1, 0, 0, -1, 1, 0, 0, 1, 1, 0, 0};
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, quad);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, quad + 2);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    std::vector<uint8_t> rgba = view->readPixels();
+    return std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4);
+}
+
+}  // namespace
+
+TEST(GLViewTest, RawImagesUploadAndReloadAsTheyAreAndDecodedOnesPremultiplied) {
+    GLView* view = GLView::sharedView();
+    ASSERT_TRUE(view->isReady());
+    view->setFrameSize(4, 4);
+    view->makeCurrent();
+    testsupport::TempDir dir;
+    const uint8_t straight[4] = {200, 100, 50, 128};
+    ASSERT_TRUE(writePng(dir.file("pixel.png"), straight, 1, 1));
+    std::vector<uint8_t> file = testsupport::readFile(dir.file("pixel.png"));
+
+    struct Row {
+        const char* what;
+        Image::Format format;
+        std::vector<uint8_t> pixels;
+        bool premultiplied;
+        std::vector<uint8_t> texel;
+    };
+    const Row rows[] = {
+        {"alpha", Image::Format::Alpha, {77}, false, {0, 0, 0, 77}},
+        {"rgb", Image::Format::RGB, {10, 20, 30}, false, {10, 20, 30, 255}},
+        {"rgba", Image::Format::RGBA, {200, 100, 50, 128}, false, {200, 100, 50, 128}},
+        {"premultiplied rgba", Image::Format::RGBA, {100, 50, 25, 128}, true, {100, 50, 25, 128}},
+    };
+    GLuint program = texturedProgram();
+    std::vector<Texture2D*> textures;
+    for (const Row& row : rows) {
+        Image* image = new Image;
+        ASSERT_TRUE(image->initWithRawData(row.pixels.data(), 1, 1, row.format, row.premultiplied)) << row.what;
+        EXPECT_TRUE(image->isRawData());
+        auto* texture = new Texture2D;
+        ASSERT_TRUE(texture->initWithImage(image)) << row.what;
+        image->release();
+        EXPECT_EQ(texture->hasPremultipliedAlpha(), row.premultiplied) << row.what;
+        EXPECT_EQ(firstTexel(view, program, texture), row.texel) << row.what;
+        textures.push_back(texture);
+    }
+    Image* decoded = new Image;
+    ASSERT_TRUE(decoded->initWithImageData(file.data(), file.size()));
+    EXPECT_FALSE(decoded->isRawData());
+    auto* fromFile = new Texture2D;
+    ASSERT_TRUE(fromFile->initWithImage(decoded));
+    decoded->release();
+    EXPECT_TRUE(fromFile->hasPremultipliedAlpha());
+    EXPECT_EQ(firstTexel(view, program, fromFile), (std::vector<uint8_t>{100, 50, 25, 128}));
+
+    // A new context: every texture is made again from what it kept.
+    ASSERT_TRUE(view->recreateContext());
+    program = texturedProgram();
+    for (size_t i = 0; i < textures.size(); ++i) {
+        ASSERT_TRUE(textures[i]->reload()) << rows[i].what;
+        EXPECT_EQ(firstTexel(view, program, textures[i]), rows[i].texel) << rows[i].what;
+        textures[i]->release();
+    }
+    ASSERT_TRUE(fromFile->reload());
+    EXPECT_EQ(firstTexel(view, program, fromFile), (std::vector<uint8_t>{100, 50, 25, 128}));
+    fromFile->release();
+    gl::deleteProgram(program);
     GLView::purgeSharedView();
 }
 

@@ -52,6 +52,22 @@ inline std::string text(const swf::ASValue& value) {
     return value.toString(buffer).c_str();
 }
 
+// Calls the object's method of that name (looked up as a member, so class methods count)
+// with the arguments and the object as this; undefined when it has no such method.
+inline swf::ASValue callMethod(swf::ASObject* object, const char* name, const std::vector<swf::ASValue>& args = {}) {
+    swf::ASValue method;
+    object->getMember(swf::StringI(name), &method);
+    swf::ASValue result;
+    swf::ASFunction* function = method.toFunction();
+    if (!function) return result;
+    const int count = static_cast<int>(args.size());
+    swf::ASEnvironment env(object->getPlayer(), count + 8);
+    for (int i = count - 1; i >= 0; --i) env.push(args[i]);
+    const swf::ASValue self(object);
+    (*function)(swf::FunctionCall(&result, object, &self, &env, count, env.getTopIndex(), name));
+    return result;
+}
+
 // A native as a function value (in no heap without a player).
 inline swf::ASValue native(swf::NativeFunction function, swf::Player* player = nullptr) {
     return swf::ASValue(new swf::ASCppFunction(player, function));

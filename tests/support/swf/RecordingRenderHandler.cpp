@@ -8,6 +8,8 @@
 #include "swf/core/LibraryServices.h"
 #include "swf/core/Matrix.h"
 #include "swf/core/MemBuf.h"
+#include "swf/render/Effect.h"
+#include "swf/render/MeshSet.h"
 #include "swf/runtime/BitmapInfo.h"
 
 namespace testsupport {
@@ -91,6 +93,24 @@ void RecordingRenderHandler::beginDisplay(swf::Color background, float viewportX
 
 void RecordingRenderHandler::endDisplay() { record("endDisplay"); }
 
+void RecordingRenderHandler::beginEffect() { record("beginEffect"); }
+
+void RecordingRenderHandler::endEffect(const swf::Effect& effect, const swf::Rect& bound) {
+    std::string kinds;
+    for (int i = 0; i < effect.m_filters.size(); ++i) kinds += (i ? "," : "") + std::to_string(effect.m_filters[i].m_kind);
+    record("endEffect " + kinds + " " + rectText(bound));
+}
+
+void RecordingRenderHandler::pushTransform(const swf::Transform& transform, swf::Character* pusher) {
+    record("pushTransform");
+    swf::RenderHandler::pushTransform(transform, pusher);
+}
+
+void RecordingRenderHandler::popTransform() {
+    record("popTransform");
+    swf::RenderHandler::popTransform();
+}
+
 void RecordingRenderHandler::setBlendMode(swf::BlendMode::id mode) { record(format("blend %g", mode)); }
 
 void RecordingRenderHandler::setTarget(swf::BitmapInfo* target) { record(target ? "target" : "target null"); }
@@ -150,10 +170,13 @@ void RecordingRenderHandler::setCxForm(const swf::CxForm& cxform) {
     record(format("cxform %g", cxform.m_[swf::CxForm::ALPHA][swf::CxForm::MULT]));
 }
 
-void RecordingRenderHandler::drawTriangleList(const void* points, const swf::EdgeAA*, int count,
+void RecordingRenderHandler::drawTriangleList(const void* points, const swf::EdgeAA* edges, int count,
                                               const uint16_t* indices, int indexCount) {
     const float* xy = static_cast<const float*>(points);
     lastPoints.assign(xy, xy + 2 * count);
+    lastIndices.assign(indices, indices + (indexCount > 0 ? indexCount : 0));
+    lastEdgeAA.assign(edges ? edges->m_inner.begin() : nullptr, edges ? edges->m_inner.end() : nullptr);
+    lastAxisAligned = edges && edges->m_axisAligned;
     std::string line = "triangles " + std::to_string(count) + "/" + std::to_string(indexCount);
     if (count > 0) line += format(" (%g,%g)-(%g,%g)", xy[0], xy[1], xy[2 * count - 2], xy[2 * count - 1]);
     for (int i = 0; i < indexCount; ++i) line += (i == 0 ? " " : ",") + std::to_string(indices[i]);

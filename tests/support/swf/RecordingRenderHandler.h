@@ -47,6 +47,8 @@ public:
     void beginDisplay(swf::Color background, float viewportX, float viewportY, float viewportWidth,
                       float viewportHeight, float x0, float x1, float y0, float y1) override;
     void endDisplay() override;
+    void beginEffect() override;
+    void endEffect(const swf::Effect& effect, const swf::Rect& bound) override;
     void setBlendMode(swf::BlendMode::id mode) override;
     void setTarget(swf::BitmapInfo* target) override;
     void clearFrameBuffer() override;
@@ -55,6 +57,8 @@ public:
     void setContext(swf::PlayerContext* context) override;
     void setMatrix(const swf::Matrix& matrix) override;
     void setCxForm(const swf::CxForm& cxform) override;
+    void pushTransform(const swf::Transform& transform, swf::Character* pusher) override;
+    void popTransform() override;
     void setCamera(float fieldOfView, const swf::Size& size) override;
     void drawMeshStrip(const void* points, int count) override;
     void drawTriangleList(const void* points, const swf::EdgeAA* edges, int count, const uint16_t* indices,
@@ -87,15 +91,21 @@ public:
     // "fillDisable 0", "fillColor 0 255,0,0,255", "lineDisable", "lineColor 0,0,255,255",
     // "lineWidth 2", "drawBitmap 8x8 (0,8,0,8)", "target" / "target null", "clearFrameBuffer",
     // "readFrameBuffer 0,0 2x2", "bufferCapacity 0 64", "beginMask", "endMask", "disableMask",
-    // "blend 3", "visible? (0,10,0,10)", "open", "rebuild", "beginCallback", "endCallback".
+    // "blend 3", "visible? (0,10,0,10)", "open", "rebuild", "beginCallback", "endCallback",
+    // "beginEffect", "endEffect 1,6 (0,10,0,10)" (the filter kinds, then the rectangle),
+    // "pushTransform", "popTransform".
     std::vector<std::string> calls;
     // What getOrientation answers.
     swf::OrientationMode orientation = swf::ORIENTATION_0;
     // What isVisible answers.
     bool visibleAnswer = true;
     std::vector<swf::Rect> visibilityQueries;
-    // The vertices of the last triangle list.
+    // The vertices of the last triangle list, its indices and its anti-aliasing record
+    // (no bytes and a clear flag when it had none).
     std::vector<float> lastPoints;
+    std::vector<uint16_t> lastIndices;
+    std::vector<uint8_t> lastEdgeAA;
+    bool lastAxisAligned = false;
 
 private:
     void record(const std::string& line) { calls.push_back(line); }

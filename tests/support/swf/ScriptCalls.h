@@ -1,7 +1,7 @@
 #pragma once
-// Calls into ActionScript 3 classes the way the interpreter makes them: an object of a
-// package's class made by the class manager and its constructor run with the arguments,
-// and methods called by name through the object's member lookup.
+// Objects of ActionScript 3 classes made the way the interpreter makes them: by the class
+// manager, then the class's constructor run with the arguments. (Methods are called by
+// name with PlayerFixture's callMethod.)
 
 #include <string>
 #include <vector>
@@ -12,11 +12,12 @@
 #include "swf/runtime/Player.h"
 #include "swf/vm/ASClass.h"
 #include "swf/vm/ASFunction.h"
+#include "tests/support/swf/PlayerFixture.h"
 
 namespace swftest {
 
 // Runs the function with this and the arguments on a fresh environment of the player.
-inline swf::ASValue callFunction(swf::Player* player, swf::ASFunction* function, swf::ASObject* self,
+inline swf::ASValue runFunction(swf::Player* player, swf::ASFunction* function, swf::ASObject* self,
                                  const std::vector<swf::ASValue>& args = {}) {
     swf::ASValue result;
     if (!function) return result;
@@ -27,20 +28,13 @@ inline swf::ASValue callFunction(swf::Player* player, swf::ASFunction* function,
     return result;
 }
 
-// The method of that name as the object's lookup finds it (undefined when there is none).
-inline swf::ASValue callMethod(swf::ASObject* self, const char* name, const std::vector<swf::ASValue>& args = {}) {
-    swf::ASValue method;
-    if (!self->getMember(swf::StringI(name), &method) || !method.toFunction()) return swf::ASValue();
-    return callFunction(self->getPlayer(), method.toFunction(), self, args);
-}
-
 // new package.name(args...): null when the class makes no objects.
 inline swf::smart_ptr<swf::ASObject> construct(swf::Player* player, const char* package, const char* name,
                                               const std::vector<swf::ASValue>& args = {}) {
     swf::AS3Engine& engine = player->getAS3Engine();
     swf::smart_ptr<swf::ASObject> object = engine.createObject(swf::String(package), swf::String(name));
     swf::ASClass* cls = engine.findClass(swf::String(package), swf::String(name), true);
-    if (object && cls) callFunction(player, cls, object.get_ptr(), args);
+    if (object && cls) runFunction(player, cls, object.get_ptr(), args);
     return object;
 }
 

@@ -319,7 +319,6 @@ TEST_F(Assets, RegisteredClassesConstructInstancesOfTheExportedSymbol) {
 
 TEST_F(Assets, FontAndTextTagsReportWhatTheyCannotFind) {
     SwfWriter movie;
-    movie.addTag(kTagDefineShape, idBody(5, 12));
     movie.addTag(kTagDefineFont, idBody(6, 4));
     movie.addTag(kTagDefineFontInfo, idBody(9, 3));
     movie.addTag(kTagDefineFontAlignZones, idBody(9, 3));
@@ -328,7 +327,6 @@ TEST_F(Assets, FontAndTextTagsReportWhatTheyCannotFind) {
     movie.addEnd();
     ASSERT_TRUE(load(movie.fws()));
     EXPECT_EQ((std::vector<std::string>{
-                  "tag 2: shape 5 skipped: shape definitions are not read\n",
                   "tag 10: font 6 skipped: font definitions are not read\n",
                   "define_font_info_loader: can't find font w/ id 9\n",
                   "define_font_alignzones: can't find font w/ id 9\n",

@@ -121,11 +121,11 @@ TEST_F(CanvasTest, BitmapFillsClearAndTheMeshCache) {
     EXPECT_EQ(2, bitmap->getRefCount());  // the fill holds the definition
 
     // Every change drops the tessellations made so far.
-    m_canvas->addMeshSet(new MeshSet(1));
-    m_canvas->addMeshSet(new MeshSet(0.5f));
+    m_canvas->addMeshSet(new MeshSet(*m_canvas, 1));
+    m_canvas->addMeshSet(new MeshSet(*m_canvas, 0.5f));
     m_canvas->lineTo(20, 20);
     EXPECT_EQ(0, m_canvas->getMeshSetCount());
-    m_canvas->addMeshSet(new MeshSet(1));
+    m_canvas->addMeshSet(new MeshSet(*m_canvas, 1));
 
     m_canvas->clear();
     EXPECT_EQ(0, m_canvas->getMeshSetCount());

@@ -163,8 +163,9 @@ TEST_F(DisplayListTest, DepthOrderAndLookups) {
     list().swap_characters(one.get_ptr(), high.get_ptr());
     EXPECT_EQ((std::vector<std::string>{"again", "high", "a", "a", "Button1"}), names());
     EXPECT_EQ(20000, high->getDepth());
+    // Out of depth order now, a child goes just above the last one below its depth.
     list().change_character_depth(high.get_ptr(), 8);
-    EXPECT_EQ((std::vector<std::string>{"again", "a", "high", "a", "Button1"}), names());
+    EXPECT_EQ((std::vector<std::string>{"again", "a", "a", "Button1", "high"}), names());
     list().change_character_depth(stranger.get_ptr(), 3);
     EXPECT_EQ(5, list().size());
 }

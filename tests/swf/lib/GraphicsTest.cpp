@@ -74,7 +74,7 @@ TEST_F(Graphics, TheClipMakesOneGraphicsWhoseDrawingIsItsTopChild) {
     // The methods are the object's own, and they do nothing to another this.
     ASValue beginFill;
     ASSERT_TRUE(first->getMember(StringI("beginFill"), &beginFill));
-    swftest::callFunction(player(), beginFill.toFunction(), fresh.get_ptr(), {ASValue(0xff)});
+    swftest::runFunction(player(), beginFill.toFunction(), fresh.get_ptr(), {ASValue(0xff)});
     EXPECT_EQ(0, static_cast<ASGraphics*>(first)->getCanvas()->getFillStyles().size());
 
     // The clip's mark keeps the drawing.

@@ -1,14 +1,25 @@
-// The player's heap and its epoch-based mark-and-sweep collector.
+// The player's heap and its epoch-based mark-and-sweep collector, and the script objects
+// that movie definitions keep, which a collection between their making and their use must
+// leave whole.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "swf/core/PlaceObject2.h"
+#include "swf/core/SpriteDefinition.h"
+#include "swf/core/SwfEvent.h"
+#include "swf/core/TypeIds.h"
+#include "swf/lib/ASArray.h"
+#include "swf/lib/ASFrameLabel.h"
 #include "swf/vm/ASCppFunction.h"
 #include "swf/runtime/Root.h"
 #include "swf/core/Timer.h"
 #include "tests/swf/core/CountingAllocator.h"
+#include "tests/support/SwfTagWriter.h"
+#include "tests/support/SwfTimelineWriter.h"
 #include "tests/support/swf/PlayerFixture.h"
+#include "tests/support/swf/RuntimeFixture.h"
 
 using namespace swf;
 using swftest::set;
@@ -276,6 +287,120 @@ TEST_F(Collector, RootMarksItsListenersConnectionsStageAndGlobal) {
     EXPECT_NE(nullptr, listener.get_ptr());
     EXPECT_NE(nullptr, onMovie.get_ptr());
     EXPECT_EQ(nullptr, stray.get_ptr());
+}
+
+namespace {
+
+class MovieCollector : public swftest::RuntimeFixture {
+protected:
+    // A whole collection from the root, as a frame of the root would run it.
+    void collect() {
+        m_root->beginCollection();
+        player()->finishCollection();
+    }
+};
+
+// The labels of an array of FrameLabel objects as "frame:name" texts ("?" for another value).
+std::vector<std::string> labelsOf(ASArray* labels) {
+    std::vector<std::string> texts;
+    for (int i = 0; labels && i < labels->size(); ++i) {
+        ASObject* object = (*labels)[i].toObject();
+        if (!object || !object->is(AS_FRAME_LABEL)) {
+            texts.push_back("?");
+            continue;
+        }
+        auto* label = static_cast<ASFrameLabel*>(object);
+        texts.push_back(std::to_string(label->getFrame()) + ":" + label->getName().c_str());
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(MovieCollector, CachedFrameLabelsOfMoviesAndSpritesLiveThroughCollections) {
+    using namespace testsupport;
+    const Bytes spriteBody = defineSpriteBody(
+        1, 2,
+        spriteTags({{kTagFrameLabel, frameLabelBody("a")}, {kTagShowFrame, {}}, {kTagFrameLabel, frameLabelBody("b")},
+                    {kTagShowFrame, {}}, {kTagEnd, {}}}));
+    SwfWriter movie;
+    movie.setFrameCount(2);
+    movie.addTag(kTagDefineSprite, spriteBody);
+    movie.addTag(kTagFrameLabel, frameLabelBody("intro"));
+    movie.addShowFrame();
+    movie.addTag(kTagFrameLabel, frameLabelBody("outro"));
+    movie.addShowFrame();
+    movie.addEnd();
+    ASSERT_TRUE(loadRoot(movie.fws()));
+    MovieDefImpl* def = m_root->getMovieDefinition();
+    CharacterDef* character = def->getCharacterDef(1);
+    ASSERT_TRUE(character && character->is(AS_SPRITE_DEF));
+    auto* sprite = static_cast<SpriteDefinition*>(character);
+
+    weak_ptr<ASArray> movieLabels(def->getCurrentLabels());
+    weak_ptr<ASArray> spriteLabels(sprite->getCurrentLabels());
+    ASSERT_EQ((std::vector<std::string>{"0:intro", "1:outro"}), labelsOf(movieLabels.get_ptr()));
+    ASSERT_EQ((std::vector<std::string>{"0:a", "1:b"}), labelsOf(spriteLabels.get_ptr()));
+    // Nothing but the definitions holds them.
+    collect();
+    collect();
+    EXPECT_EQ(movieLabels.get_ptr(), def->getCurrentLabels());
+    EXPECT_EQ(spriteLabels.get_ptr(), sprite->getCurrentLabels());
+    EXPECT_EQ((std::vector<std::string>{"0:intro", "1:outro"}), labelsOf(def->getCurrentLabels()));
+    EXPECT_EQ((std::vector<std::string>{"0:a", "1:b"}), labelsOf(sprite->getCurrentLabels()));
+    EXPECT_EQ(player()->getEpoch(), movieLabels->getEpoch());
+
+    // Once the definition goes (with the root and, at the next collection, the root
+    // movie), the arrays are garbage like any other.
+    const int pinned = player()->getPinnedCount();
+    m_root = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        player()->setAsGarbage();
+        player()->markPinned();
+        player()->getGlobal()->thisAlive();
+        player()->finishCollection();
+    }
+    EXPECT_EQ(pinned - 2, player()->getPinnedCount());
+    EXPECT_EQ(nullptr, movieLabels.get_ptr());
+    EXPECT_EQ(nullptr, spriteLabels.get_ptr());
+}
+
+TEST_F(MovieCollector, ClipEventHandlersLiveUntilTheirPlaceTagPlacesThem) {
+    using namespace testsupport;
+    PlaceRecord place;
+    place.depth = 1;
+    place.characterId = 1;
+    place.name = "clip";
+    place.clipEvents = {{0x1, -1, swftest::traceBlock("loaded")}};  // onClipEvent(load)
+    SwfWriter movie;
+    movie.setVersion(6);
+    movie.setFrameCount(2);
+    movie.addTag(kTagDefineSprite, defineSpriteBody(1, 1, spriteTags({{kTagShowFrame, {}}, {kTagEnd, {}}})));
+    movie.addShowFrame();
+    movie.addTag(kTagPlaceObject2, placeObject2Body(place, 6));
+    movie.addShowFrame();
+    movie.addEnd();
+    ASSERT_TRUE(loadRoot(movie.fws()));
+    const array<ExecuteTag*>& second = m_root->getMovieDefinition()->getPlaylist(1);
+    ASSERT_EQ(1, second.size());
+    const array<swf_event*>* events = static_cast<PlaceObject2*>(second[0])->getEvents();
+    ASSERT_TRUE(events && events->size() == 1);
+    ASObject* object = (*events)[0]->m_method.toObject();
+    ASSERT_TRUE(object && object->is(AS_FUNCTION));
+    auto* handler = static_cast<ASFunction*>(object);
+
+    // Collections before the tag runs: the handler and its prototype stay marked.
+    collect();
+    collect();
+    EXPECT_EQ(player()->getEpoch(), handler->getEpoch());
+    ASSERT_NE(nullptr, handler->getPrototype());
+    EXPECT_EQ(player()->getEpoch(), handler->getPrototype()->getEpoch());
+
+    m_root->advance(0.0001f, false);
+    m_root->advance(m_root->getFramePeriod(), false);
+    EXPECT_EQ(std::vector<std::string>{"loaded"}, takeTraces());
+    collect();
+    EXPECT_NE(nullptr, handler->getPrototype());
 }
 
 TEST(CollectorTeardown, DestroyingThePlayerFreesItsWholeHeap) {

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "swf/core/ASProperty.h"
+#include "swf/core/ASString.h"
+#include "swf/lib/ASArray.h"
+#include "swf/lib/ASBoolean.h"
+#include "swf/lib/ASNumber.h"
 #include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/PropertyNumbers.h"
 #include "swf/runtime/StandardMember.h"
@@ -128,6 +133,13 @@ class MethodRows : public swftest::PlayerFixture {};
 
 TEST_F(MethodRows, EveryRegisteredRowBelongsToItsKindAndTheBuiltRowsAreComplete) {
     ASSERT_EQ(size_t(BUILTIN_KIND_COUNT), kMethodNames.size());
+    // A row is a native function, or for a getter row a property whose getter is one.
+    auto nativeOf = [](const ASValue& row) -> NativeFunction {
+        ASFunction* function = row.toFunction();
+        if (ASProperty* property = row.toProperty()) function = property->getGetter();
+        ASCppFunction* native = dynamic_cast<ASCppFunction*>(function);
+        return native ? native->getNative() : nullptr;
+    };
     for (int kind = 0; kind < BUILTIN_KIND_COUNT; ++kind) {
         const StandardMethodMap* map = new_standard_method_map(static_cast<builtin_object>(kind));
         ASSERT_NE(nullptr, map) << kind;
@@ -135,11 +147,13 @@ TEST_F(MethodRows, EveryRegisteredRowBelongsToItsKindAndTheBuiltRowsAreComplete)
         for (auto it = map->begin(); it != map->end(); ++it) {
             const std::string name = it->first.c_str();
             EXPECT_NE(allowed.end(), std::find(allowed.begin(), allowed.end(), name)) << kind << " " << name;
-            EXPECT_TRUE(it->second.isFunction()) << kind << " " << name;
+            EXPECT_NE(nullptr, nativeOf(it->second)) << kind << " " << name;
+            EXPECT_EQ(kind == BUILTIN_STRING_METHOD && name == "length", it->second.isProperty()) << name;
         }
     }
 
-    // The kinds whose natives are in: the object model's and the three kinds of function.
+    // The kinds whose natives are in: the object model's, the three kinds of function and
+    // the language built-ins.
     struct Row {
         builtin_object kind;
         const char* name;
@@ -152,13 +166,43 @@ TEST_F(MethodRows, EveryRegisteredRowBelongsToItsKindAndTheBuiltRowsAreComplete)
         {BUILTIN_CPP_FUNCTION_METHOD, "call", &ASCppFunctionCall},
         {BUILTIN_SCRIPT_FUNCTION_METHOD, "call", &ASScriptFunctionCall},
         {BUILTIN_AS3_FUNCTION_METHOD, "call", &as3FunctionCall},
+        {BUILTIN_NUMBER_METHOD, "toString", &ASNumber::toString},
+        {BUILTIN_NUMBER_METHOD, "valueOf", &ASNumber::valueOf},
+        {BUILTIN_BOOLEAN_METHOD, "toString", &ASBoolean::toString},
+        {BUILTIN_BOOLEAN_METHOD, "valueOf", &ASBoolean::valueOf},
+        {BUILTIN_STRING_METHOD, "toString", &ASString::toString},
+        {BUILTIN_STRING_METHOD, "fromCharCode", &ASString::fromCharCode},
+        {BUILTIN_STRING_METHOD, "charCodeAt", &ASString::charCodeAt},
+        {BUILTIN_STRING_METHOD, "concat", &ASString::concat},
+        {BUILTIN_STRING_METHOD, "indexOf", &ASString::indexOf},
+        {BUILTIN_STRING_METHOD, "lastIndexOf", &ASString::lastIndexOf},
+        {BUILTIN_STRING_METHOD, "slice", &ASString::slice},
+        {BUILTIN_STRING_METHOD, "split", &ASString::split},
+        {BUILTIN_STRING_METHOD, "substring", &ASString::substring},
+        {BUILTIN_STRING_METHOD, "substr", &ASString::substr},
+        {BUILTIN_STRING_METHOD, "toLowerCase", &ASString::toLowerCase},
+        {BUILTIN_STRING_METHOD, "toUpperCase", &ASString::toUpperCase},
+        {BUILTIN_STRING_METHOD, "charAt", &ASString::charAt},
+        {BUILTIN_STRING_METHOD, "length", &ASString::length},
+        {BUILTIN_ARRAY_METHOD, "toString", &ASArrayMethods::toString},
+        {BUILTIN_ARRAY_METHOD, "push", &ASArrayMethods::push},
+        {BUILTIN_ARRAY_METHOD, "pop", &ASArrayMethods::pop},
+        {BUILTIN_ARRAY_METHOD, "concat", &ASArrayMethods::concat},
+        {BUILTIN_ARRAY_METHOD, "join", &ASArrayMethods::join},
+        {BUILTIN_ARRAY_METHOD, "reverse", &ASArrayMethods::reverse},
+        {BUILTIN_ARRAY_METHOD, "sort", &ASArrayMethods::sort},
+        {BUILTIN_ARRAY_METHOD, "sortOn", &ASArrayMethods::sortOn},
+        {BUILTIN_ARRAY_METHOD, "shift", &ASArrayMethods::shift},
+        {BUILTIN_ARRAY_METHOD, "unshift", &ASArrayMethods::unshift},
+        {BUILTIN_ARRAY_METHOD, "slice", &ASArrayMethods::slice},
+        {BUILTIN_ARRAY_METHOD, "splice", &ASArrayMethods::splice},
     };
     for (const Row& row : rows) {
         ASValue method;
         ASSERT_TRUE(get_builtin(row.kind, StringI(row.name), &method)) << row.name;
-        ASCppFunction* function = dynamic_cast<ASCppFunction*>(method.toFunction());
-        ASSERT_NE(nullptr, function) << row.name;
-        EXPECT_EQ(row.native, function->getNative()) << row.name;
+        EXPECT_EQ(row.native, nativeOf(method)) << row.kind << " " << row.name;
     }
     EXPECT_EQ(3, new_standard_method_map(BUILTIN_OBJECT_METHOD)->size());
+    for (builtin_object kind : {BUILTIN_NUMBER_METHOD, BUILTIN_BOOLEAN_METHOD, BUILTIN_STRING_METHOD, BUILTIN_ARRAY_METHOD})
+        EXPECT_EQ(int(kMethodNames[size_t(kind)].size()), new_standard_method_map(kind)->size()) << kind;
 }

@@ -152,7 +152,9 @@ TEST_F(PlayerRuntime, TheBuiltInsOfGlobalAreNotEnumerableWhatScriptsAddIs) {
     ASValue clipConstructor;
     global->getMember(StringI("MovieClip"), &clipConstructor);
     EXPECT_EQ(player()->getMovieClipConstructor().toObject(), clipConstructor.toObject());
-    for (const char* absent : {"Stage", "getTimer", "Math"}) EXPECT_FALSE(global->findOwnMember(StringI(absent)));
+    for (const char* absent : {"Stage", "getTimer"}) EXPECT_FALSE(global->findOwnMember(StringI(absent)));
+    // Member names are case-insensitive: Math is the Math object stored as "math".
+    EXPECT_EQ(global->findOwnMember(StringI("math"))->toObject(), global->findOwnMember(StringI("Math"))->toObject());
     ASValue numeric;
     ASSERT_TRUE(swftest::get(global, "Array").toObject()->getMember(StringI("NUMERIC"), &numeric));
     EXPECT_EQ(16, numeric.toNumber());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "swf/runtime/SpriteInstance.h"
 #include "tests/support/SwfTagWriter.h"
 #include "tests/support/swf/RuntimeFixture.h"
+#include "tests/support/swf/ScopedBudget.h"
 
 using namespace swf;
 using testsupport::As2Assembler;
@@ -293,4 +295,63 @@ TEST_F(RootAdvance, EachCallSweepsOneSliceOfTheCollectionItStarted) {
     ASSERT_NE(nullptr, member.get_ptr());
     EXPECT_EQ(member.get_ptr(), pinned->findOwnMember(StringI("member"))->toObject());
     pinned->unpin();
+}
+
+namespace {
+
+// Three looping frames at 24 fps: the first builds a chain of objects (o = {n: o}) in a
+// loop that only the instruction budget ends, the second drops it, the third idles.
+std::vector<uint8_t> chainDropMovie() {
+    As2Assembler build;
+    build.label("loop");
+    build.push({"o", "n", "o"}).op(ACTION_GET_VARIABLE).push({1}).op(ACTION_INIT_OBJECT).op(ACTION_SET_VARIABLE);
+    build.jump("loop");
+    build.end();
+    As2Assembler drop;
+    drop.push({"o", nullptr}).op(ACTION_SET_VARIABLE).end();
+    SwfWriter movie;
+    movie.setVersion(8);
+    movie.setFrameRate(24);
+    movie.setFrameCount(3);
+    movie.addTag(testsupport::kTagDoAction, build.bytes());
+    movie.addShowFrame();
+    movie.addTag(testsupport::kTagDoAction, drop.bytes());
+    movie.addShowFrame();
+    movie.addShowFrame();
+    movie.addEnd();
+    return movie.fws();
+}
+
+}  // namespace
+
+// Every third frame makes more objects than a slice sweeps: once the heap outgrows twice
+// what the last sweep left (and the floor), the frame runs a whole collection, so the
+// heap levels off instead of growing frame after frame.
+TEST_F(RootAdvance, AMovieAllocatingFasterThanTheSlicesSweepLevelsOff) {
+    constexpr int kChain = 5000;
+    // Six actions an object: the budget cuts each chain at about kChain objects, in the
+    // middle of an iteration (the cut run's values on the stack reach the chain).
+    swftest::ScopedBudget budget(6 * kChain + 3);
+    Root* root = loadRoot(chainDropMovie());
+    ASSERT_NE(nullptr, root);
+    root->setCollectorFloor(kChain / 4);
+    // Each slice examines one batch of 1,024 entries.
+    timer::setTimeSource(&steppingClock);
+    g_clockMs = 1000000;
+
+    const int base = player()->getHeapSize();
+    std::vector<int> heap;
+    root->advance(0.0001f, false);
+    heap.push_back(player()->getHeapSize());
+    for (int frame = 1; frame < 96; ++frame) {
+        root->advance(root->getFramePeriod(), false);
+        heap.push_back(player()->getHeapSize());
+    }
+    const int firstHalf = *std::max_element(heap.begin(), heap.begin() + 48);
+    const int secondHalf = *std::max_element(heap.begin() + 48, heap.end());
+    EXPECT_GE(firstHalf, base + kChain);
+    EXPECT_LE(secondHalf, firstHalf);
+    // At most the chain being built, the one dropped and one more wait for a collection.
+    EXPECT_LT(secondHalf, base + 4 * kChain);
+    EXPECT_LT(heap.back(), base + 4 * kChain);
 }

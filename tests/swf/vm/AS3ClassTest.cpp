@@ -368,7 +368,7 @@ TEST_F(AS3Classes, PropertyLookupsOwnersAndBindings) {
     const int shapeName = m_first->getInstanceInfo(2)->m_name;
     EXPECT_EQ(holder, area->findPropStrict(scopes, 0, String("count")));
     EXPECT_EQ(gameClass("Shape"), area->findPropStrict(scopes, shapeName, String("Shape")));
-    EXPECT_EQ(nullptr, area->findPropStrict(scopes, shapeName, String("Nothing")));
+    EXPECT_EQ(nullptr, area->findPropStrict(scopes, 0, String("Nothing")));
 }
 
 TEST_F(AS3Classes, CallingAClassRunsItsConstructorOnTheGivenObject) {

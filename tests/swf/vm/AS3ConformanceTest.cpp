@@ -74,7 +74,8 @@ TEST_F(AS3Conformance, EveryEntryScriptRunsAndTheMoviesWithinReachPrintTheirOutp
 
     // Movies whose output needs only the instructions, the class model and trace (most
     // print from a document class that needs the display classes, or from natives).
-    const std::set<std::string> withinReach = {"array_access_oob_interpreter", "slot_disp_id_shared_numbering"};
+    const std::set<std::string> withinReach = {"array_access_oob_interpreter", "slot_disp_id_shared_numbering",
+                                               "space_justifier_clone"};
 
     int ran = 0;
     std::vector<std::string> passing;
@@ -96,7 +97,8 @@ TEST_F(AS3Conformance, EveryEntryScriptRunsAndTheMoviesWithinReachPrintTheirOutp
             AS3Function* entry = movie->getABC(b)->getEntryScript();
             if (!entry) continue;
             ASEnvironment env(moviePlayer.get_ptr(), 0);
-            const ASValue self(new ASObject(moviePlayer.get_ptr()));
+            // As the movie runs it: on the entry record's global.
+            const ASValue self(movie->getABC(b)->getEntryGlobal());
             call_method(ASValue(entry), &env, self, 0, 0, "<Entry Script>");
         }
         ++ran;

@@ -209,7 +209,8 @@ TEST_F(AS3ControlFlow, ThrowFindsTheHandlerOfItsRange) {
     A::Label to = code.here();
     traceText(program, code, "not reached");
     A::Label handler = code.here();
-    // The handler starts with the exception alone on the stack and no scope.
+    // The handler starts with the exception alone on the stack and no scope; the
+    // script's global is still the method's.
     program.trace(code);
     code.op(A::kGetGlobalScope);
     program.trace(code);
@@ -217,7 +218,7 @@ TEST_F(AS3ControlFlow, ThrowFindsTheHandlerOfItsRange) {
     code.exception(from, to, handler);
     program.entry(code);
     run(program);
-    EXPECT_EQ((std::vector<std::string>{"boom", "undefined"}), tracedTexts());
+    EXPECT_EQ((std::vector<std::string>{"boom", "[object global]"}), tracedTexts());
     EXPECT_TRUE(m_pending.isUndefined());
 }
 

@@ -205,12 +205,15 @@ TEST_F(AS3ObjectInstructions, RuntimeNamesReadWriteAndDelete) {
 TEST_F(AS3ObjectInstructions, ActivationsScopesAndCatchScopes) {
     AS3Program program;
     A code;
-    // No scope yet: getglobalscope and newcatch give undefined and null.
+    // No scope yet: getglobalscope gives the script's global all the same (this, here),
+    // which newcatch never takes: it finds no activation.
     code.op(A::kGetGlobalScope);
     program.trace(code);
     code.op(A::kNewCatch, {0});
     program.trace(code);
     code.getLocal(0).op(A::kPushScope);
+    code.op(A::kNewCatch, {0});
+    program.trace(code);
     // An activation has 32 slots; its slot 31 takes a value, newcatch finds it.
     code.op(A::kNewActivation).op(A::kDup).setLocal(1).op(A::kPushScope);
     code.getLocal(1);
@@ -242,8 +245,8 @@ TEST_F(AS3ObjectInstructions, ActivationsScopesAndCatchScopes) {
     code.op(A::kReturnVoid);
     program.entry(code);
     run(program);
-    EXPECT_EQ((std::vector<std::string>{"undefined", "null", "slot value", "true", "undefined", "null", "true",
-                                        "true", "null"}),
+    EXPECT_EQ((std::vector<std::string>{"[object global]", "null", "null", "slot value", "true", "undefined", "null",
+                                        "true", "true", "null"}),
               tracedTexts());
 }
 

@@ -205,7 +205,8 @@ ASValue AS3ProgramFixture::runEntry(abc_def* block) {
     EXPECT_NE(nullptr, entry);
     if (!entry) return ASValue();
     ASEnvironment env(player(), 0);
-    const ASValue self(new ASObject(player()));
+    // As the movie runs it: on the entry record's global.
+    const ASValue self(block->getEntryGlobal());
     const ASValue result = call_method(ASValue(entry), &env, self, 0, 0, "<Entry Script>");
     m_pending = env.getPendingValue();
     return result;

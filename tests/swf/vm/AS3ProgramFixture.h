@@ -76,8 +76,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Reads the program's block (which must be accepted) and runs its entry script with a
-    // plain object as this; the result of the script. The exception the script left
+    // Reads the program's block (which must be accepted) and runs its entry script on the
+    // entry record's global, as a movie does; the result of the script. The exception the script left
     // uncaught is kept in m_pending.
     swf::ASValue run(AS3Program& program);
     // The same for a block already read.

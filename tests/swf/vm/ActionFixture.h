@@ -54,10 +54,12 @@ protected:
     swf::ASEnvironment* env() { return m_clip->getEnvironment(); }
 
     // Reads a one-frame movie with the block and runs the frame on the clip; m_buffer is
-    // the block as the movie holds it.
-    void run(const testsupport::As2Assembler& block) { run(block.bytes()); }
-    void run(const std::vector<uint8_t>& actions) {
+    // the block as the movie holds it. Given a SWF version, the movie has it and the root
+    // is made over the movie (whose version natives then see).
+    void run(const testsupport::As2Assembler& block, int version = 0) { run(block.bytes(), version); }
+    void run(const std::vector<uint8_t>& actions, int version = 0) {
         testsupport::SwfWriter movie;
+        if (version > 0) movie.setVersion(version);
         movie.addTag(testsupport::kTagDoAction, actions);
         movie.addShowFrame();
         movie.addEnd();
@@ -65,6 +67,10 @@ protected:
         testsupport::writeFile(path, movie.fws());
         m_movie = player()->createMovie(path.c_str());
         ASSERT_NE(nullptr, m_movie.get_ptr());
+        if (version > 0) {
+            m_root = new swf::Root(player(), m_movie.get_ptr());
+            m_root->setRootMovie(m_clip.get_ptr());
+        }
         for (swf::ExecuteTag* tag : m_movie->getPlaylist(0)) {
             if (!tag->isActionTag()) continue;
             tag->execute(m_clip.get_ptr());

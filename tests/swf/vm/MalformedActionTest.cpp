@@ -11,6 +11,7 @@
 #include "swf/lib/ASArray.h"
 #include "swf/vm/ActionCodes.h"
 #include "swf/vm/ExecutionLimits.h"
+#include "tests/support/swf/ScopedBudget.h"
 #include "tests/swf/vm/ActionFixture.h"
 
 using namespace swf;
@@ -197,6 +198,26 @@ TEST_F(MalformedAction, TheBudgetStopsAnEndlessLoop) {
     next.traceText("runs again").end();
     run(next);
     EXPECT_EQ(std::vector<std::string>{"runs again"}, traces());
+}
+
+// while (true) o = {n: o};  stopped by the budget after each action of its loop in turn:
+// what the cut iteration had pushed goes, what lay below the run stays.
+TEST_F(MalformedAction, AStoppedExecutionLeavesTheStackAsItFoundIt) {
+    swftest::ScopedBudget budget(0);
+    As2Assembler program;
+    program.label("loop").push({"o", "n", "o"}).op(ACTION_GET_VARIABLE).push({1}).op(ACTION_INIT_OBJECT);
+    program.op(ACTION_SET_VARIABLE).jump("loop").end();
+    for (int extra = 0; extra < 6; ++extra) {
+        SCOPED_TRACE(extra);
+        budget.set(600 + extra);
+        m_host.clearLines();
+        env()->setStackSize(0);
+        env()->push(ASValue(1.5));
+        run(program);
+        EXPECT_TRUE(logged("error: script stopped: more than"));
+        ASSERT_EQ(1, env()->getStackSize());
+        EXPECT_EQ("1.5", text(env()->bottom(0)));
+    }
 }
 
 // s = "ab"; while (true) s = s + s;  with Add2 and with StringAdd: the text stops growing

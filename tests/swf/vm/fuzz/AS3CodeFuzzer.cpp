@@ -1,7 +1,7 @@
 // Fuzzes the ActionScript 3 interpreter with method bodies: the first three bytes give a
 // body's max_stack, local_count and max_scope_depth, the rest is its code. The code is
-// the body of the entry script, of a method "f" the script object holds (so the code can
-// call itself), and of the instance initialiser of a class "Thing", in a block whose
+// the body of the entry script, of a method "f" the script's global holds (so the code
+// can call itself), and of the instance initialiser of a class "Thing", in a block whose
 // pools hold names of every kind, numbers, strings and a class, so that operands point
 // somewhere; one exception record covers the whole code. A small instruction budget ends
 // loops quickly.
@@ -69,6 +69,11 @@ std::vector<uint8_t> blockOf(const uint8_t* data, size_t size) {
     w.addMultinameL(set);
     w.addRTQName("r");
     w.addTypeName(object, {x});
+    // Names of the language built-ins and their members, after the names above so that
+    // the seeds' indices keep their meaning.
+    for (const char* name : {"Math", "int", "Error", "push", "split", "fromCharCode", "length", "sort", "join", "PI",
+                             "max", "message"})
+        w.addQName(top, name);
     (void)trace;
 
     AbcWriter::Method plain;
@@ -131,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     AS3Function* entry = block->getEntryScript();
     if (!entry) return 0;
-    const ASValue self(new ASObject(player.get_ptr()));
+    // As a movie runs it: on the entry record's global.
+    const ASValue self(block->getEntryGlobal());
     self.toObject()->setMember(StringI("f"),
                                ASValue(new AS3FunctionBinding(player.get_ptr(), block->getMethod(1), self.toObject())));
     ASEnvironment env(player.get_ptr(), 0);

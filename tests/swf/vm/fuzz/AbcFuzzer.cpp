@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (swf::AS3Function* entry = block->getEntryScript()) {
         swf::ASEnvironment env(player.get_ptr(), 0);
-        swf::call_method(swf::ASValue(entry), &env, swf::ASValue(player->getGlobal()), 0, 0, "<Entry Script>");
+        // As a movie runs it: on the entry record's global.
+        swf::call_method(swf::ASValue(entry), &env, swf::ASValue(block->getEntryGlobal()), 0, 0, "<Entry Script>");
     }
     return 0;
 }

@@ -92,6 +92,36 @@ SEEDS = {
     "strings": push("h\u00e9llo") + bytes([0x14, TRACE]) + push("hello", 2, 3) + bytes([0x15, TRACE])
     + push("A") + bytes([0x32, 0x33, TRACE]) + push("a", "b") + bytes([0x13, 0x29, 0x68]) + push(1)
     + bytes([0x21, 0x4B, 0x44, TRACE, END]),
+    # a = [3, 1, 2]; a.push(a); trace(a.join("-")); a.sort(18); a.splice(1, 1, "x");
+    # a.sort(function (p, q) { return 1; }); a.sortOn("length"); a[1e9] = 1; new Array(1e9);
+    # s = "x,y,,z"; trace(s.split(",").length); trace(s.substr(-2, 1)); trace(s.lastIndexOf(","));
+    # trace(String.fromCharCode(72, 105)); trace(Math.max(1, NaN)); trace(Math.round(-2.5));
+    # trace(parseInt("4.2")); trace(isNaN("x")); trace((255).toString(16)); trace(new Date().getYear());
+    # o = {k: 1}; ASSetPropFlags(o, null, 7); trace(getVersion())
+    "natives": push("a", 2, 1, 3, 3) + bytes([0x42, SETVAR])
+    + push("a") + bytes([GETVAR]) + push(1, "a") + bytes([GETVAR]) + push("push") + bytes([0x52, 0x17])
+    + push("-", 1, "a") + bytes([GETVAR]) + push("join") + bytes([0x52, TRACE])
+    + push(18, 1, "a") + bytes([GETVAR]) + push("sort") + bytes([0x52, 0x17])
+    + push("x", 1, 1, 3, "a") + bytes([GETVAR]) + push("splice") + bytes([0x52, 0x17])
+    + function("", ["p", "q"], push(1) + bytes([0x3E]))
+    + push(1, "a") + bytes([GETVAR]) + push("sort") + bytes([0x52, 0x17])
+    + push("length", 1, "a") + bytes([GETVAR]) + push("sortOn") + bytes([0x52, 0x17])
+    + push("a") + bytes([GETVAR]) + push(1e9, 1) + bytes([SETMEM])
+    + push(1e9, 1, "Array") + bytes([0x40, 0x17])
+    + push("s", "x,y,,z") + bytes([SETVAR])
+    + push(",", 1, "s") + bytes([GETVAR]) + push("split") + bytes([0x52]) + push("length") + bytes([GETMEM, TRACE])
+    + push(1, -2, 2, "s") + bytes([GETVAR]) + push("substr") + bytes([0x52, TRACE])
+    + push(",", 1, "s") + bytes([GETVAR]) + push("lastIndexOf") + bytes([0x52, TRACE])
+    + push(105, 72, 2, "String") + bytes([GETVAR]) + push("fromCharCode") + bytes([0x52, TRACE])
+    + push((1, struct.pack("<f", float("nan"))), 1, 2, "Math") + bytes([GETVAR]) + push("max") + bytes([0x52, TRACE])
+    + push(-2.5, 1, "math") + bytes([GETVAR]) + push("round") + bytes([0x52, TRACE])
+    + push("4.2", 1, "parseInt") + bytes([0x3D, TRACE])
+    + push("x", 1, "isNaN") + bytes([0x3D, TRACE])
+    + push(16, 1, 255, "toString") + bytes([0x52, TRACE])
+    + push(0, "Date") + bytes([0x40]) + push(0) + bytes([0x4D]) + push("getYear") + bytes([0x52, TRACE])
+    + push("o", "k", 1, 1) + bytes([0x43, SETVAR])
+    + push(7, None, "o") + bytes([GETVAR]) + push(3, "ASSetPropFlags") + bytes([0x3D, 0x17])
+    + push(0, "getVersion") + bytes([0x3D, TRACE, END]),
 }
 
 

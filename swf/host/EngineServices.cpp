@@ -1,0 +1,14 @@
+#include "swf/host/EngineServices.h"
+
+#include "swf/core/LibraryServices.h"
+#include "swf/render/RenderHandlerIrrlicht.h"
+
+namespace swf {
+
+void installEngineServices() {
+    LibraryServices services = getLibraryServices();
+    services.createRenderHandler = &createRenderHandler;
+    setLibraryServices(services);
+}
+
+}  // namespace swf

@@ -1,0 +1,9 @@
+#pragma once
+// What the application shell installs in the player library before its first start: the
+// GLES2 render back end as the library's renderer factory.
+
+namespace swf {
+
+void installEngineServices();
+
+}  // namespace swf

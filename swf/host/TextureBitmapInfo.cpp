@@ -1,0 +1,118 @@
+#include "swf/host/TextureBitmapInfo.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/engine/GLStateCache.h"
+#include "platform/engine/Texture2D.h"
+#include "swf/core/HostInterface.h"
+#include "swf/core/Image.h"
+#include "swf/core/Library.h"
+#include "swf/core/MemBuf.h"
+#include "swf/host/ImageForSwf.h"
+
+namespace swf {
+
+namespace {
+
+unsigned s_textureUnit = 0;
+
+// An engine image of the format holding the pixels (size bytes of them at most; the rest
+// stays zero).
+ImageForSwf* makeImage(int width, int height, engine::Image::Format format, const uint8_t* pixels, size_t size) {
+    ImageForSwf* image = new ImageForSwf();
+    if (!image->initWithRawData(nullptr, width, height, format)) {
+        image->release();
+        return nullptr;
+    }
+    const size_t room = size_t(width) * size_t(height) * size_t(image->getBytesPerPixel());
+    if (pixels) std::memcpy(image->getMutableData(), pixels, std::min(room, size));
+    return image;
+}
+
+HostInterface* host() { return getHostInterface(); }
+
+}  // namespace
+
+void selectTextureUnit(unsigned unit) { s_textureUnit = unit; }
+
+TextureBitmapInfo::TextureBitmapInfo(const BitmapInfo::Params& params)
+    : BitmapInfo(params.m_kind, params.m_width, params.m_height, params.m_name.c_str()) {
+    switch (params.m_kind) {
+    case KIND_ALPHA:
+        m_image = makeImage(params.m_imageWidth, params.m_imageHeight, engine::Image::Format::Alpha, params.m_alpha,
+                            size_t(std::max(0, params.m_imageWidth)) * size_t(std::max(0, params.m_imageHeight)));
+        break;
+    case KIND_RGB:
+    case KIND_RGBA:
+        if (const ImageBase* source = params.m_image) {
+            m_image = makeImage(source->m_width, source->m_height,
+                                params.m_kind == KIND_RGB ? engine::Image::Format::RGB : engine::Image::Format::RGBA,
+                                source->m_data, size_t(source->m_height) * size_t(source->m_pitch));
+        }
+        break;
+    case KIND_NATIVE:
+        m_data = params.m_buffer;
+        break;
+    default:
+        break;
+    }
+}
+
+TextureBitmapInfo::~TextureBitmapInfo() { unlayout(); }
+
+void TextureBitmapInfo::releaseTexture() {
+    if (!m_texture) return;
+    engine::Texture2D* texture = m_texture;
+    m_texture = nullptr;
+    if (HostInterface* h = host()) h->removeTexture(static_cast<TextureHandle>(texture));
+}
+
+void TextureBitmapInfo::layout() {
+    if (m_texture) {
+        engine::gl::bindTexture2DN(s_textureUnit, m_texture->getName());
+        return;
+    }
+    if (!m_image) return;
+    HostInterface* h = host();
+    m_texture = h ? static_cast<engine::Texture2D*>(h->getTexture(static_cast<void*>(m_image))) : nullptr;
+    // Without a texture the pixels stay, for the next try.
+    if (!m_texture) return;
+    if (!m_writable) engine::safeRelease(m_image);
+    engine::gl::bindTexture2DN(s_textureUnit, m_texture->getName());
+}
+
+void TextureBitmapInfo::unlayout() {
+    releaseTexture();
+    engine::safeRelease(m_image);
+    if (m_data) {
+        destruct(m_data);
+        m_data = nullptr;
+    }
+}
+
+void TextureBitmapInfo::activate() {
+    if (m_texture) engine::gl::bindTexture2DN(s_textureUnit, m_texture->getName());
+}
+
+void TextureBitmapInfo::setWritable(int) { m_writable = 1; }
+
+unsigned char* TextureBitmapInfo::lock() { return m_image ? m_image->getMutableData() : nullptr; }
+
+void TextureBitmapInfo::unlock() {
+    releaseTexture();
+    layout();
+    activate();
+}
+
+void TextureBitmapInfo::setTexture(void* texture) {
+    releaseTexture();
+    if (texture) m_texture = static_cast<engine::Texture2D*>(texture);
+}
+
+void TextureBitmapInfo::setPremultipliedAlpha(bool premultiplied) {
+    m_premultiplied = premultiplied;
+    if (m_image) m_image->setPremultiplied(premultiplied);
+}
+
+}  // namespace swf

@@ -1,0 +1,57 @@
+#pragma once
+// The bitmap the GLES2 back end makes: its pixels are copied into an engine image at
+// construction, and the first layout uploads them as an engine texture through the host
+// (CTextureManager), after which the CPU copy is dropped unless the bitmap is writable.
+// A writable bitmap keeps its image: lock exposes the pixels, unlock uploads them again as
+// a new texture. Native pixel buffers (kind 5) are kept as they are.
+
+#include "swf/runtime/BitmapInfo.h"
+
+namespace engine {
+class Texture2D;
+}
+
+namespace swf {
+
+class ImageForSwf;
+class MemBuf;
+
+// The texture unit that layout and activate of every bitmap bind to (0 unless the back end
+// is setting up a further sampler).
+void selectTextureUnit(unsigned unit);
+
+class TextureBitmapInfo : public BitmapInfo {
+public:
+    explicit TextureBitmapInfo(const BitmapInfo::Params& params);
+    ~TextureBitmapInfo() override;
+
+    // Binds the texture; without one, makes it from the image (dropping the image unless
+    // writable) and binds it.
+    void layout() override;
+    // Gives back the texture and drops the image and the native buffer.
+    void unlayout() override;
+    void activate() override;
+    void setWritable(int writable) override;
+    unsigned char* lock() override;
+    // Replaces the texture by one made from the current pixels, and binds it.
+    void unlock() override;
+    // Takes over the caller's reference to an engine texture (null only drops the own).
+    void setTexture(void* texture) override;
+    bool hasPremultipliedAlpha() const override { return m_premultiplied; }
+    void setPremultipliedAlpha(bool premultiplied) override;
+
+    engine::Texture2D* getTexture() const { return m_texture; }
+    ImageForSwf* getImage() const { return m_image; }
+    MemBuf* getData() const { return m_data; }
+
+private:
+    void releaseTexture();
+
+    engine::Texture2D* m_texture = nullptr;
+    ImageForSwf* m_image = nullptr;
+    MemBuf* m_data = nullptr;
+    int m_writable = 0;
+    bool m_premultiplied = false;
+};
+
+}  // namespace swf

@@ -1,0 +1,215 @@
+// The GLES2 back end's state: construction, the frame set-up (projection, orientation,
+// depth clear), the state-setting operations, masks in the depth buffer, the visibility
+// test, and opening and rebuilding its GL objects.
+
+#include "swf/render/RenderHandlerIrrlicht.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "swf/host/RenderRebuilder.h"
+#include "swf/host/TextureBitmapInfo.h"
+#include "swf/render/GLES2Shaders.h"
+
+namespace swf {
+
+namespace {
+
+constexpr float kMaskStep = 0.001f;
+constexpr int kWhiteSize = 8;
+
+}  // namespace
+
+RenderHandler* createRenderHandler(const InitializationParameters&) { return new render_handler_irrlicht(); }
+
+void render_handler_irrlicht::FillStyle::reset() {
+    m_kind = DISABLED;
+    m_color = Color(255, 255, 255, 255);
+    m_bitmap = nullptr;
+    m_matrix = Matrix::identity;
+    m_cxform = CxForm::identity;
+    m_hasAdditiveColor = false;
+}
+
+render_handler_irrlicht::render_handler_irrlicht() : m_whiteImage(kWhiteSize, kWhiteSize) {
+    if (m_whiteImage.m_data) std::memset(m_whiteImage.m_data, 255, size_t(m_whiteImage.m_pitch) * kWhiteSize);
+    BitmapInfo::Params params;
+    params.m_kind = BitmapInfo::KIND_RGBA;
+    params.m_width = kWhiteSize;
+    params.m_height = kWhiteSize;
+    params.m_imageWidth = kWhiteSize;
+    params.m_imageHeight = kWhiteSize;
+    params.m_image = &m_whiteImage;
+    m_whiteBitmap = new TextureBitmapInfo(params);
+    m_fillStyles[0].reset();
+    m_fillStyles[1].reset();
+    m_lineStyle.reset();
+    m_batcher.m_defaultBitmap = m_whiteBitmap.get_ptr();
+    setupRebuildRender(this);
+}
+
+render_handler_irrlicht::~render_handler_irrlicht() {
+    unInstallRebuildRender();
+    freeVertexArrays(m_scratchPositions, m_scratchTexCoords, m_scratchColours);
+    m_batcher.m_defaultBitmap = nullptr;
+    m_batcher.m_bitmap0 = m_batcher.m_bitmap1 = m_batcher.m_bitmap2 = nullptr;
+    m_whiteBitmap = nullptr;
+}
+
+BitmapInfo* render_handler_irrlicht::getWhiteBitmap() const { return m_whiteBitmap.get_ptr(); }
+
+BitmapInfo* render_handler_irrlicht::createBitmapInfo(const BitmapInfo::Params& params) {
+    return new TextureBitmapInfo(params);
+}
+
+BitmapInfo::Params render_handler_irrlicht::createBitmapInfoParams(TextureHandle) { return BitmapInfo::Params(); }
+
+void render_handler_irrlicht::buildOrtho(float* out, float left, float right, float bottom, float top, float nearZ,
+                                         float farZ) {
+    std::memset(out, 0, 16 * sizeof(float));
+    out[0] = 2.0f / (right - left);
+    out[5] = 2.0f / (top - bottom);
+    out[10] = -2.0f / (farZ - nearZ);
+    out[12] = -(right + left) / (right - left);
+    out[13] = -(top + bottom) / (top - bottom);
+    out[14] = -(farZ + nearZ) / (farZ - nearZ);
+    out[15] = 1.0f;
+}
+
+void render_handler_irrlicht::mult(float* out, const float* a, const float* b) {
+    float result[16];
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
+            result[column * 4 + row] = sum;
+        }
+    }
+    std::memcpy(out, result, sizeof result);
+}
+
+void render_handler_irrlicht::beginDisplay(Color, float, float, float, float, float x0, float x1, float y0,
+                                           float y1) {
+    m_viewportWidth = std::fabs(x1 - x0);
+    m_viewportHeight = std::fabs(y1 - y0);
+    float projection[16];
+    buildOrtho(projection, -1, 1, 1, -1, -1, 1);
+    const OrientationMode orientation = getOrientation();
+    if (orientation != ORIENTATION_0) {
+        const float angle = static_cast<float>(double(orientation) * 3.14159265358979323846 * 0.5);
+        const float co = std::cos(angle);
+        const float si = std::sin(angle);
+        const float rotation[16] = {co, si, 0, 0, -si, co, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        mult(projection, projection, rotation);
+    }
+    float movie[16];
+    buildOrtho(movie, x0, x1, y0, y1, -1, 1);
+    mult(m_batcher.m_worldViewProjection, projection, movie);
+
+    m_batcher.clearAdditiveColor();
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    m_maskDepth = 1.0f;
+    m_maskLevel = 0;
+}
+
+void render_handler_irrlicht::endDisplay() { m_batcher.flush(); }
+
+void render_handler_irrlicht::flush() { m_batcher.flush(); }
+
+void render_handler_irrlicht::setBlendMode(BlendMode::id mode) {
+    if (mode != m_batcher.m_requestedBlendMode) m_batcher.flush();
+    m_batcher.m_requestedBlendMode = mode;
+}
+
+void render_handler_irrlicht::setTarget(BitmapInfo*) {}
+
+void render_handler_irrlicht::clearFrameBuffer() {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void render_handler_irrlicht::readFrameBuffer(int x, int y, int width, int height, uint8_t* out) {
+    if (!out || width <= 0 || height <= 0) return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+}
+
+void render_handler_irrlicht::setRenderMode(RenderMode mode) { m_batcher.m_renderMode = mode; }
+
+void render_handler_irrlicht::setBufferCapacity(BufferMode, int) {}
+
+void render_handler_irrlicht::setContext(PlayerContext* context) {
+    m_context = context;
+    m_batcher.m_context = context;
+}
+
+void render_handler_irrlicht::setMatrix(const Matrix& matrix) { m_matrix = matrix; }
+
+void render_handler_irrlicht::setCxForm(const CxForm& cxform) { m_cxform = cxform; }
+
+void render_handler_irrlicht::beginSubmitMask() {
+    m_batcher.flush();
+    m_batcher.m_requestedBlendMode = BlendMode::MASK;
+    ++m_maskLevel;
+    m_maskDepth -= kMaskStep;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+}
+
+void render_handler_irrlicht::endSubmitMask() {
+    m_batcher.flush();
+    m_batcher.m_requestedBlendMode = BlendMode::NORMAL;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_EQUAL);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void render_handler_irrlicht::disableMask() {
+    m_batcher.flush();
+    --m_maskLevel;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+bool render_handler_irrlicht::isVisible(const Rect& bound) {
+    return !(bound.m_x_min > m_viewportWidth || bound.m_x_max < 0 || bound.m_y_max < 0 ||
+             bound.m_y_min > m_viewportHeight);
+}
+
+void render_handler_irrlicht::open() {
+    initGL();
+    rebuild();
+}
+
+void render_handler_irrlicht::rebuild() {
+    m_batcher.buildPrograms();
+    // Whatever blend state GL had died with the context or was the engine's.
+    m_batcher.forgetAppliedBlendMode();
+    m_whiteBitmap->layout();
+}
+
+void render_handler_irrlicht::reset() {}
+
+void render_handler_irrlicht::setOrientation(OrientationMode orientation) { m_orientation = orientation; }
+
+OrientationMode render_handler_irrlicht::getOrientation() { return m_orientation; }
+
+void render_handler_irrlicht::beginDisplayCallback() {}
+
+void render_handler_irrlicht::endDisplayCallback() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+}  // namespace swf

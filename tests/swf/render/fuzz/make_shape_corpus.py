@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Writes the seeds of the shape fuzzer into shapes/. A seed is one selector byte (the
+tag in the low three bits: 0 DefineShape, 1 DefineShape2, 2 DefineShape3, 3 DefineShape4,
+4 DefineMorphShape, 5 DefineMorphShape2; 0x08 turns edge anti-aliasing on) followed by
+the tag's body after its character id: solid, gradient, focal and bitmap fills, lines
+with and without fills, straight and curved edges, moves and new-styles records."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Bits:
+    def __init__(self):
+        self.out = bytearray()
+        self.acc = 0
+        self.n = 0
+
+    def u(self, value, bits):
+        for i in range(bits - 1, -1, -1):
+            self.acc = (self.acc << 1) | ((value >> i) & 1)
+            self.n += 1
+            if self.n == 8:
+                self.out.append(self.acc)
+                self.acc = 0
+                self.n = 0
+
+    def s(self, value, bits):
+        self.u(value & ((1 << bits) - 1), bits)
+
+    def align(self):
+        if self.n:
+            self.u(0, 8 - self.n)
+
+    def raw(self, data):
+        self.align()
+        self.out += data
+
+    def bytes(self):
+        self.align()
+        return bytes(self.out)
+
+
+def sbits(*values):
+    return max([2] + [max(v, -v - 1).bit_length() + 1 for v in values])
+
+
+def rect(b, x0, x1, y0, y1):
+    b.align()
+    n = sbits(x0, x1, y0, y1)
+    b.u(n, 5)
+    for v in (x0, x1, y0, y1):
+        b.s(v, n)
+
+
+def matrix(b, scale=None, translate=(0, 0)):
+    b.align()
+    b.u(1 if scale else 0, 1)
+    if scale:
+        n = sbits(scale, scale)
+        b.u(n, 5)
+        b.s(scale, n)
+        b.s(scale, n)
+    b.u(0, 1)
+    n = sbits(*translate) if translate != (0, 0) else 0
+    b.u(n, 5)
+    if n:
+        b.s(translate[0], n)
+        b.s(translate[1], n)
+
+
+def color(b, rgba, alpha):
+    b.raw(bytes(rgba[:4] if alpha else rgba[:3]))
+
+
+def fills(b, alpha, bitmaps=True):
+    b.raw(bytes([4 if bitmaps else 3]))
+    b.raw(b"\x00")
+    color(b, (200, 10, 10, 128), alpha)
+    b.raw(b"\x10")
+    matrix(b, 4000, (1000, 1000))
+    b.raw(b"\x22")  # two records and spread bits
+    for ratio, c in ((0, (0, 0, 0, 255)), (255, (255, 255, 255, 255))):
+        b.raw(bytes([ratio]))
+        color(b, c, alpha)
+    b.raw(b"\x12")
+    matrix(b, 2000)
+    b.raw(b"\x01\x80")
+    color(b, (1, 2, 3, 4), alpha)
+    if bitmaps:
+        b.raw(b"\x42" + struct.pack("<H", 7))
+        matrix(b, 20 << 16, (40, 40))
+
+
+def lines(b, tag_type):
+    b.raw(b"\x02")
+    for width in (20, 60):
+        b.raw(struct.pack("<H", width))
+        if tag_type == 83:
+            b.u(0, 2)
+            b.u(2, 2)  # miter join
+            b.u(1 if width == 60 else 0, 1)
+            b.u(0, 11)
+            b.raw(struct.pack("<H", 0x0300))
+            if width == 60:
+                b.raw(b"\x00\xff\x00\x00\xff")
+                continue
+        color(b, (0, 0, 255, 255), tag_type > 22)
+
+
+def edges(b, fill_bits, line_bits, new_styles=None):
+    b.u(fill_bits, 4)
+    b.u(line_bits, 4)
+    # move to (100, 100), fill style 0 = 1, line style 1
+    b.u(0, 1)
+    b.u(0x0B, 5)
+    b.u(9, 5)
+    b.s(100, 9)
+    b.s(100, 9)
+    b.u(1, fill_bits)
+    b.u(1, line_bits)
+    for dx, dy in ((2000, 0), (0, 1500)):
+        n = sbits(dx, dy)
+        b.u(0b11, 2)
+        b.u(n - 2, 4)
+        b.u(1 if dx and dy else 0, 1)
+        if dx and dy:
+            b.s(dx, n)
+            b.s(dy, n)
+        else:
+            b.u(1 if dx == 0 else 0, 1)
+            b.s(dy if dx == 0 else dx, n)
+    for values in ((-1000, 500, -1000, -500), (0, -500, 0, -500)):
+        n = sbits(*values)
+        b.u(0b10, 2)
+        b.u(n - 2, 4)
+        for v in values:
+            b.s(v, n)
+    if new_styles:
+        b.u(0, 1)
+        b.u(0x10, 5)
+        new_styles(b)
+        b.u(2, 4)
+        b.u(0, 4)
+        # fill style 0 = 2 of the new styles
+        b.u(0, 1)
+        b.u(0x02, 5)
+        b.u(2, 2)
+        n = sbits(300, 300)
+        b.u(0b11, 2)
+        b.u(n - 2, 4)
+        b.u(1, 1)
+        b.s(300, n)
+        b.s(300, n)
+    b.u(0, 6)
+
+
+def shape(tag_type):
+    b = Bits()
+    rect(b, 0, 2200, 0, 1700)
+    if tag_type == 83:
+        rect(b, 10, 2190, 10, 1690)
+        b.raw(b"\x01")
+    alpha = tag_type > 22
+    fills(b, alpha)
+    lines(b, tag_type)
+    edges(b, 3, 2, new_styles=lambda w: (fills(w, alpha, bitmaps=False), w.raw(b"\x00")))
+    return b.bytes()
+
+
+def morph(tag_type):
+    b = Bits()
+    rect(b, 0, 2200, 0, 1700)
+    rect(b, 0, 4400, 0, 3400)
+    if tag_type == 84:
+        rect(b, 0, 2200, 0, 1700)
+        rect(b, 0, 4400, 0, 3400)
+        b.raw(b"\x01")
+    styles = Bits()
+    styles.raw(b"\x02\x00\xff\x00\x00\xff\x00\x00\xff\x80\x10")
+    matrix(styles, 4000)
+    matrix(styles, 8000, (200, 0))
+    styles.raw(b"\x02\x00\x00\x00\x00\xff\x20\x00\x00\x00\x00\xff\xff\xff\xff\xff\xe0\xff\xff\xff\xff")
+    styles.raw(b"\x01" + struct.pack("<HH", 20, 41))
+    if tag_type == 84:
+        styles.raw(b"\x00\x00")
+    styles.raw(b"\x00\x00\x00\xff\x10\x20\x30\xff")
+    start = Bits()
+    edges(start, 2, 1)
+    body = styles.bytes() + start.bytes()
+    b.raw(struct.pack("<I", len(body)))
+    b.raw(body)
+    end = Bits()
+    edges(end, 0, 0)
+    b.raw(end.bytes())
+    return b.bytes()
+
+
+os.makedirs(os.path.join(HERE, "shapes"), exist_ok=True)
+seeds = {
+    "shape.bin": bytes([0x00]) + shape(2),
+    "shape2-aa.bin": bytes([0x09]) + shape(22),
+    "shape3.bin": bytes([0x02]) + shape(32),
+    "shape4-aa.bin": bytes([0x0B]) + shape(83),
+    "morph-aa.bin": bytes([0x0C]) + morph(46),
+    "morph2.bin": bytes([0x05]) + morph(84),
+}
+for name, data in seeds.items():
+    with open(os.path.join(HERE, "shapes", name), "wb") as f:
+        f.write(data)
