@@ -2,6 +2,7 @@
 
 #include "Classes/AppRestarter.h"
 #include "Classes/FileUtilsPackage.h"
+#include "Classes/GameScriptHost.h"
 #include "net/NetSystem.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
@@ -23,6 +24,7 @@ GameApplication* GameApplication::instance() { return s_instance; }
 GameApplication::GameApplication() {
     s_instance = this;
     new FileUtilsPackage;  // installs itself as the engine's shared file utility
+    GameScriptHost::install();
     // The Flash player draws through the GLES2 back end from its first start on.
     swf::installEngineServices();
 }
@@ -48,13 +50,13 @@ void GameApplication::applicationDidEnterBackground() {
     engine::LuaEngine* lua = engine::LuaEngine::defaultEngine();
     lua->executeGlobalFunction(kScriptEnterBackground);
     // The network reactors stop after the scripts were told.
-    if (NetSystem* net = lua->getNetSystem()) net->onEnterBackground();
+    if (NetSystem* net = GameScriptHost::instance()->getNetSystem()) net->onEnterBackground();
 }
 
 void GameApplication::applicationWillEnterForeground() {
     engine::LuaEngine* lua = engine::LuaEngine::defaultEngine();
     // The network reactors restart before the scripts are told.
-    if (NetSystem* net = lua->getNetSystem()) net->onEnterForeground();
+    if (NetSystem* net = GameScriptHost::instance()->getNetSystem()) net->onEnterForeground();
     lua->executeGlobalFunction(kScriptEnterForeground);
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 
+#include "Classes/GameScriptHost.h"
 #include "Classes/tolua_fix.h"
 #include "net/LiveStreams.h"
 #include "net/NetClient.h"
@@ -64,8 +65,8 @@ lua_State* mainThread(lua_State* L) {
 
 // NetClient.new(onMessage, onState)
 int client_new(lua_State* L) {
-    engine::LuaEngine* engine = engine::LuaEngine::currentEngine();
-    NetSystem* system = engine ? engine->getNetSystem() : nullptr;
+    GameScriptHost* host = engine::LuaEngine::currentEngine() ? GameScriptHost::instance() : nullptr;
+    NetSystem* system = host ? host->getNetSystem() : nullptr;
     if (!system) return luaL_error(L, "NetClient.new: no NetSystem");
     int top = lua_gettop(L);
     auto** slot = static_cast<NetClient**>(lua_newuserdata(L, sizeof(NetClient*)));

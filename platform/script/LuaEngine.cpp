@@ -1,10 +1,8 @@
 #include "platform/script/LuaEngine.h"
 
 #include "Classes/tolua_fix.h"
-#include "net/Downloader.h"
-#include "net/NetSystem.h"
 #include "platform/engine/Touch.h"
-#include "ui/html/HtmlSystem.h"
+#include "platform/script/LuaEngineDelegate.h"
 
 namespace engine {
 
@@ -47,37 +45,16 @@ LuaEngine* LuaEngine::currentEngine() { return s_engine; }
 void LuaEngine::init() {
     m_stack = LuaStack::create();
     m_stack->retain();
-    // The owned subsystems follow the stack, in this order: HtmlSystem (then its
-    // initialise), Downloader, NetSystem (then its start).
-    m_htmlSystem = new HtmlSystem;
-    m_htmlSystem->initialise();
-    m_downloader = new Downloader;
-    m_netSystem = new NetSystem;
-    m_netSystem->start();
+    if (LuaEngineDelegate* delegate = getLuaEngineDelegate()) delegate->engineCreated(this);
 }
 
 LuaEngine::~LuaEngine() {
-    // The state closes first: the network clients it holds leave their reactors and its
-    // handlers go with it. Then the owned subsystems, in the reverse order: NetSystem (its
-    // reactor threads stopped), Downloader, then HtmlSystem (after its deInitialise).
+    // The state closes first: what scripts hold goes with it, while the services of the
+    // delegate are still there.
     ScriptEngineManager* manager = ScriptEngineManager::getInstance();
     if (manager->getScriptEngine() == this) manager->removeScriptEngine();
     if (m_stack) m_stack->close();
-    if (m_netSystem) {
-        m_netSystem->shutdown();
-        delete m_netSystem;
-        m_netSystem = nullptr;
-    }
-    if (m_downloader) {
-        m_downloader->shutdown();
-        m_downloader->release();
-        m_downloader = nullptr;
-    }
-    if (m_htmlSystem) {
-        m_htmlSystem->deInitialise();
-        delete m_htmlSystem;
-        m_htmlSystem = nullptr;
-    }
+    if (LuaEngineDelegate* delegate = getLuaEngineDelegate()) delegate->engineDestroyed(this);
     safeRelease(m_stack);
     if (s_engine == this) s_engine = nullptr;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The engine's Lua script engine: one per process, created on first request and made the
-// active script engine by the application. It holds the Lua stack (retained) and, after it,
-// the subsystems it owns. The static pointer is set before anything is created, so code
-// that asks for the engine while the members are being built gets this one.
+// active script engine by the application. It holds the Lua stack (retained); the
+// program's services that live as long as the engine are its delegate's
+// (LuaEngineDelegate.h). The static pointer is set before anything is created, so code
+// that asks for the engine while its stack and those services are being built gets this
+// one.
 
 #include <lua.hpp>
 
@@ -10,10 +12,6 @@
 
 #include "platform/engine/ScriptEngine.h"
 #include "platform/script/LuaStack.h"
-
-class Downloader;
-class HtmlSystem;
-class NetSystem;
 
 namespace engine {
 
@@ -23,15 +21,11 @@ public:
     static LuaEngine* defaultEngine();
     // The instance, or null before the first request.
     static LuaEngine* currentEngine();
-    // Releases the owned members and the stack, clears the static pointer and stops being
-    // the active script engine.
+    // Stops being the active script engine, closes the state, tells the delegate, releases
+    // the stack and clears the static pointer.
     ~LuaEngine() override;
 
     LuaStack* getLuaStack() const { return m_stack; }
-    // The owned subsystems.
-    ::HtmlSystem* getHtmlSystem() const { return m_htmlSystem; }
-    ::Downloader* getDownloader() const { return m_downloader; }
-    ::NetSystem* getNetSystem() const { return m_netSystem; }
     // Null while the state is closed.
     lua_State* getLuaState() const;
 
@@ -62,9 +56,6 @@ private:
     void init();
 
     LuaStack* m_stack = nullptr;
-    ::HtmlSystem* m_htmlSystem = nullptr;
-    ::Downloader* m_downloader = nullptr;
-    ::NetSystem* m_netSystem = nullptr;
 };
 
 }  // namespace engine

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "Classes/FileUtilsPackage.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/script/LuaEngineDelegate.h"
 #include "platform/tolua/ToluaProtect.h"
 
 namespace engine {
@@ -24,20 +24,14 @@ int searchModule(lua_State* L, const char* name) {
         printLog("can not get file data of %s", file.c_str());
         return 0;
     }
-    // Code downloaded into the writable directory runs only as the manifest describes it,
-    // and never falls through to Lua's own searchers (which would look in "./").
-    FileUtilsPackage* store = FileUtilsPackage::getSingletonPtr();
-    if (store && !store->matchesManifestMd5(file, data.get(), size)) {
-        printLog("refused %s: its content does not match the manifest md5", file.c_str());
-        data.reset();
-        lua_pushfstring(L, "module %s refused: its content does not match the manifest", name);
-        return kRaise;
-    }
-    // Lua does not verify binary chunks: only those shipped in the APK may be binary.
     const char* mode = "bt";
-    if (store) {
-        const FileInfo* entry = file[0] == '/' ? nullptr : store->findEntry(file);
-        if (!entry || !entry->isRom) mode = "t";
+    if (LuaEngineDelegate* delegate = getLuaEngineDelegate()) {
+        std::string refusal;
+        if (!delegate->acceptModuleFile(name, file, data.get(), size, &mode, &refusal)) {
+            data.reset();
+            lua_pushstring(L, refusal.c_str());
+            return kRaise;
+        }
     }
     std::string chunkName = "@" + files->fullPathForFilename(file.c_str());
     int status = luaL_loadbufferx(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str(), mode);

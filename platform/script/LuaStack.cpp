@@ -6,7 +6,7 @@
 
 #include "Classes/tolua_fix.h"
 #include "platform/engine/Log.h"
-#include "platform/script/LuaModules.h"
+#include "platform/script/LuaEngineDelegate.h"
 
 namespace engine {
 
@@ -75,7 +75,10 @@ bool LuaStack::open() {
         return false;
     }
     m_state = L;
-    openLuaModules(L);
+    if (LuaEngineDelegate* delegate = getLuaEngineDelegate())
+        delegate->openLuaState(L);
+    else
+        openEngineModules(L);
     return true;
 }
 

@@ -24,8 +24,8 @@ public:
     static LuaStack* create();
     ~LuaStack() override;
 
-    // Opens a new state with every module, in their order (LuaModules.cpp). False when a
-    // state is open already.
+    // Opens a new state with every module, in their order (the script engine's delegate,
+    // LuaEngineDelegate.h). False when a state is open already.
     bool open();
     // Closes the state; getLuaState() is null from then on (also while finalizers run).
     void close();

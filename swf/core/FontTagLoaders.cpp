@@ -1,7 +1,7 @@
-// The shape and font tags. Shapes and morph shapes are read into their definitions; the
-// font, text and edit-text definitions are read by the text support, and until then their
-// tags are skipped with a line of the log. The tags that change a font or a text
-// definition look it up and report a missing one.
+// The shape and font tags. Shapes, morph shapes and fonts are read into their
+// definitions; the text and edit-text definitions are read by the text support, and until
+// then their tags are skipped with a line of the log. The tags that change a font or a
+// text definition look it up and report a missing one.
 
 #include "swf/core/CharacterDef.h"
 #include "swf/core/Log.h"
@@ -45,7 +45,13 @@ void define_shape_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {
     readShapeDefinition<ShapeCharacterDef>(in, tagType, movie);
 }
 
-void define_font_loader(Stream* in, int tagType, MovieDefinitionSub*) { skipDefinition(in, tagType, "font"); }
+void define_font_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {
+    const int id = in->readU16();
+    smart_ptr<Font> font = new Font(movie->getPlayer());
+    font->setId(id);
+    font->read(in, tagType, movie);
+    movie->addFont(id, font.get_ptr());
+}
 
 void define_text_loader(Stream* in, int tagType, MovieDefinitionSub*) { skipDefinition(in, tagType, "text"); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Services that the player library's start-up and shutdown call but that live above this
-// core: the render back end, the two glyph providers and the bytecode disassembler. Their
+// core: the render back end, the two glyph providers with their atlases and the bytecode
+// disassembler. Their
 // subsystems install them before the first initialize; a service left empty is skipped
 // (no renderer, no glyph provider, nothing to clear).
 
@@ -9,6 +10,7 @@ namespace swf {
 class BitmapGlyphProvider;
 class GlyphProvider;
 class RenderHandler;
+class TextureCache;
 struct InitializationParameters;
 
 struct LibraryServices {
@@ -18,6 +20,10 @@ struct LibraryServices {
     // No cache when either size is 0.
     BitmapGlyphProvider* (*createBitmapGlyphProvider)(int cacheWidth, int cacheHeight) = nullptr;
     void (*destroyBitmapGlyphProvider)(BitmapGlyphProvider* provider) = nullptr;
+    // The glyph atlas of a provider, null when it has none; the context keeps them for the
+    // renderer, which uploads what was written to them before it draws.
+    TextureCache* (*glyphAtlasOf)(GlyphProvider* provider) = nullptr;
+    TextureCache* (*bitmapGlyphAtlasOf)(BitmapGlyphProvider* provider) = nullptr;
     void (*clearDisasm)() = nullptr;
 };
 

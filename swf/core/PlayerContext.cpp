@@ -13,10 +13,15 @@ PlayerContext::PlayerContext(const InitializationParameters& params) : m_context
     if (services.createBitmapGlyphProvider)
         m_bitmapGlyphProvider =
             services.createBitmapGlyphProvider(params.m_bitmapGlyphCacheWidth, params.m_bitmapGlyphCacheHeight);
+    setGlyphAtlases(m_glyphProvider && services.glyphAtlasOf ? services.glyphAtlasOf(m_glyphProvider) : nullptr,
+                    m_bitmapGlyphProvider && services.bitmapGlyphAtlasOf
+                        ? services.bitmapGlyphAtlasOf(m_bitmapGlyphProvider)
+                        : nullptr);
 }
 
 PlayerContext::~PlayerContext() {
     const LibraryServices& services = getLibraryServices();
+    setGlyphAtlases(nullptr, nullptr);
     if (m_glyphProvider && services.destroyGlyphProvider) services.destroyGlyphProvider(m_glyphProvider);
     m_glyphProvider = nullptr;
     if (m_bitmapGlyphProvider && services.destroyBitmapGlyphProvider)

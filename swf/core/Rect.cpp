@@ -28,6 +28,19 @@ void Rect::expand_to_rect(const Rect& other) {
     if (other.m_y_max > m_y_max) m_y_max = other.m_y_max;
 }
 
+void Rect::expandToPoint(float x, float y) {
+    if (x < m_x_min) m_x_min = x;
+    if (y < m_y_min) m_y_min = y;
+    if (x > m_x_max) m_x_max = x;
+    if (y > m_y_max) m_y_max = y;
+}
+
+Point Rect::getCorner(int index) const {
+    const float x = (index == 0 || index == 3) ? m_x_min : m_x_max;
+    const float y = index < 2 ? m_y_min : m_y_max;
+    return Point(x, y);
+}
+
 void Rect::print() const {
     logMsg("xmin = %g, ymin = %g, xmax = %g, ymax = %g\n", double(m_x_min), double(m_y_min), double(m_x_max),
            double(m_y_max));

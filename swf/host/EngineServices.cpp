@@ -1,6 +1,7 @@
 #include "swf/host/EngineServices.h"
 
 #include "swf/core/LibraryServices.h"
+#include "swf/render/GlyphProviders.h"
 #include "swf/render/RenderHandlerIrrlicht.h"
 
 namespace swf {
@@ -9,6 +10,7 @@ void installEngineServices() {
     LibraryServices services = getLibraryServices();
     services.createRenderHandler = &createRenderHandler;
     setLibraryServices(services);
+    installGlyphProviders();
 }
 
 }  // namespace swf

@@ -88,7 +88,8 @@ void getBounds(const FunctionCall& call) {
     call.result->setObject(rectangle);
 }
 
-// A new Point: the argument's (which stays as it is) through the matrix.
+// A new Point: the argument's (which stays as it is) into the stage's coordinates, or
+// from them into the object's.
 void convertPoint(const FunctionCall& call, bool toGlobal) {
     Character* self = thisDisplayObject(call);
     if (!self || call.nargs != 1) return;
@@ -98,10 +99,23 @@ void convertPoint(const FunctionCall& call, bool toGlobal) {
     if (!point) return;
     point->m_x = static_cast<ASPoint*>(given)->m_x;
     point->m_y = static_cast<ASPoint*>(given)->m_y;
-    Matrix m = self->getWorldMatrix();
-    if (!toGlobal) m.setInverse(self->getWorldMatrix());
-    transformPoint(point, m);
     call.result->setObject(point);
+    if (toGlobal) {
+        transformPoint(point, self->getWorldMatrix());
+        return;
+    }
+    // A clip maps the point back the way a touch reaches it, through the planes of the
+    // 3D containers above it; without any that is the inverse of the world matrix.
+    if (self->is(AS_SPRITE)) {
+        Point local(point->m_x, point->m_y);
+        self->transformByInverse(local);
+        point->m_x = local.m_x;
+        point->m_y = local.m_y;
+        return;
+    }
+    Matrix inverse;
+    inverse.setInverse(self->getWorldMatrix());
+    transformPoint(point, inverse);
 }
 
 void localToGlobal(const FunctionCall& call) { convertPoint(call, true); }

@@ -67,6 +67,7 @@ void gaussian_kernel(float* kernel, int radius) {
 void swap(FilterEngine::Raster* a, FilterEngine::Raster* b) { std::swap(*a, *b); }
 
 void FilterEngine::copy(const Raster& from, Raster& to) {
+    if (!from.data || !to.data) return;
     const size_t bytes = size_t(from.width) * size_t(from.bytesPerPixel);
     for (int row = 0; row < from.height; ++row) {
         const uint8_t* source = from.data + from.x + size_t(from.pitch) * size_t(from.y + row);
@@ -84,6 +85,7 @@ namespace {
 
 // One pass of the blur along rows or columns.
 void blurPass(FilterEngine::params& p, bool alongRows) {
+    if (!p.source.data || !p.destination.data) return;
     const float amount = p.filter ? (alongRows ? p.filter->m_blurX : p.filter->m_blurY) : 0;
     const int r = radiusOf(amount);
     // A pass that blurs nothing still leaves its result where the next step reads it.

@@ -12,6 +12,7 @@ RenderCache::~RenderCache() = default;
 void RenderCache::record(BitmapInfo* bitmap, const vector3df* positions, const vector2df* texCoords, Color colour,
                          int n, const uint16_t* indices, int m) {
     if (n < 0 || m < 0) return;
+    if (!indices) m = 0;
     const int firstVertex = m_positions.size();
     const int firstIndex = m_indices.size();
     for (int i = 0; i < n; ++i) {

@@ -1,32 +1,245 @@
 #pragma once
-// The player façade that owns a player and tells its host what scripts ask of it. This
-// part is the host notification: fscommands from ActionScript 2 reach the façade's event
-// listener.
+// The player façade: through it the host layer and the scripts run one Flash movie. It
+// creates the player and loads the root movie, advances and draws it once per engine
+// frame, takes the pointer state of up to four controllers, finds display objects by name
+// or path, preloads glyphs and passes what the movie tells its host (fscommands, class
+// initialisations, input events) to an event listener.
+//
+// A listener may load another movie while the façade is inside update, render or
+// updateCursor: those calls hold the player and the root they started with, so nothing
+// is freed under them.
+
+#include "swf/core/Array.h"
+#include "swf/core/SmartPtr.h"
+#include "swf/core/String.h"
+#include "swf/core/WeakPtr.h"
+#include "swf/runtime/CharacterHandle.h"
+#include "swf/runtime/RenderHandler.h"
+#include "swf/runtime/Root.h"
 
 namespace swf {
 
+class ASClass;
+class Character;
+class Player;
+class PlayerContext;
+struct Point;
+struct Size;
+
 class RenderFX {
 public:
-    // What the host hears from the movie; the defaults do nothing.
+    // The pointer state the host passes for a controller: the position in the root's
+    // screen space and whether it is pressed.
+    struct Cursor {
+        float x = 0;
+        float y = 0;
+        bool pressed = false;
+
+        Cursor() = default;
+        Cursor(float ax, float ay, bool apressed) : x(ax), y(ay), pressed(apressed) {}
+    };
+
+    // One pointer's input state.
+    struct Controller {
+        Cursor cursor;
+        smart_ptr<Character> focus;
+        smart_ptr<Character> hovered;
+        // An object whose "clicked" event waits for its animation to stop.
+        smart_ptr<Character> pendingClicked;
+        smart_ptr<Character> pressed;
+        smart_ptr<Character> pressTarget;
+        bool enabled = true;
+
+        // Lets go of the five objects.
+        void release();
+    };
+
+    enum EventType {
+        EVENT_FOCUS_IN = 0,
+        EVENT_FOCUS_OUT = 1,
+        EVENT_PRESS = 3,
+        EVENT_MOVE_PRESSED = 4,
+        EVENT_RELEASE = 5,
+        EVENT_RELEASE_OUTSIDE = 6,
+        EVENT_CLICK = 7,
+        EVENT_ROLL_OVER = 8,
+        EVENT_ROLL_OUT = 9,
+        EVENT_DRAG_OVER = 10,
+        EVENT_DRAG_OUT = 11,
+        EVENT_MOUSE_MOVE = 12,
+        EVENT_CLICKED = 13,
+    };
+
+    // An input event as the listener and the delivery see it.
+    struct Event {
+        int type = 0;
+        Character* target = nullptr;
+        int controller = 0;
+        // Set by a listener to stop further delivery.
+        bool handled = false;
+        float localX = 0;
+        float localY = 0;
+        bool pressed = false;
+        // In movie coordinates.
+        float x = 0;
+        float y = 0;
+        bool buttonDown = false;
+    };
+
+    // Input behaviour bits (see setInputBehavior).
+    enum InputBehavior {
+        INPUT_PRESS_ON_FOCUS = 0x1,
+        INPUT_HIT_FROM_ROOT = 0x2,
+        INPUT_FOCUS_ON_PRESS = 0x8,
+        INPUT_FLASH = 0x10,
+        INPUT_FOCUS_FOLLOWS_DRAG = 0x20,
+        INPUT_WAIT_FOR_CLICKED = 0x40,
+    };
+
+    // findCharacters filters.
+    enum FindFlags {
+        FIND_VISIBLE = 0x1,
+        FIND_ENABLED_CLIPS = 0x2,
+        FIND_NAMED = 0x4,
+        FIND_CLIPS = 0x8,
+        FIND_EXACT_NAME = 0x40,
+    };
+
+    // traceHierarchy filters.
+    enum TraceFlags { TRACE_VISIBLE = 0x1, TRACE_NEEDS_ADVANCE = 0x20 };
+
+    static constexpr int kControllerCount = 4;
+
+    // What the host hears from the movie; the defaults do nothing and accept every event.
     class EventListener {
     public:
         virtual ~EventListener();
+        virtual void onEvent(Event& event);
         virtual void onFSCommand(const char* command, const char* args);
+        virtual bool canHandleEvent(Event& event);
+        virtual void onClassInitialized(ASClass* cls);
     };
 
     RenderFX();
+    // Unloads.
     virtual ~RenderFX();
     RenderFX(const RenderFX&) = delete;
     RenderFX& operator=(const RenderFX&) = delete;
 
+    // Life. load creates a player on the context (null: the library's default one), owned
+    // by this façade, sets its work directory to the path up to and including its last
+    // '/' or '\' (a bare name leaves it), loads the file and keeps its root; a movie
+    // loaded already is unloaded first. Without a root (the file failed) the façade has
+    // no movie: update and render do nothing and input is only stored.
+    virtual void load(const char* path, PlayerContext* context = nullptr);
+    // Resets the render handler, lets the controllers go, then the root and the player
+    // (whose façade pointer is cleared).
+    virtual void unload();
+    // One advance of the root, then the deferred "clicked" events.
+    virtual void update(float dt, bool fixedStep = false);
+    // Stores the controller's cursor; with a movie and an enabled controller the root
+    // records and maps it and hears the mouse state.
+    virtual void updateCursor(Cursor& cursor, int controller);
+    // The listener's onClassInitialized (run by ASClass::initialize).
+    virtual void notifyClassInitialized(ASClass* cls);
+
+    // Draws the player's current root with the screen type set in the render handler.
+    void render(ScreenType screen = SCREEN_TYPE_DEFAULT);
+    // Around extra drawing inside the movie's frame.
+    void beginDisplay();
+    void endDisplay();
+
+    // Access.
+    Root* getRoot() const { return m_root.get_ptr(); }
+    Player* getPlayer() const { return m_player.get_ptr(); }
+    const String& getPath() const { return m_path; }
+    CharacterHandle getRootHandle() const;
+    CharacterHandle getStage() const;
+    CharacterHandle getContext() const { return m_context; }
+    void setContext(const CharacterHandle& context) { m_context = context; }
+    weak_ptr<ASClass> findClass(const char* package, const char* name) const;
     // Null drops the notifications.
     void setEventListener(EventListener* listener) { m_listener = listener; }
     EventListener* getEventListener() const { return m_listener; }
-
     // An fscommand of the movie, for the listener.
     void notifyFSCommand(const char* command, const char* args);
 
+    // Input.
+    // Index 0 to 3 (others are refused: null, nothing).
+    Controller* getController(int index);
+    void setControllerEnabled(int index, bool enabled);
+    void setInputBehavior(int bits) { m_inputBehavior = bits; }
+    int getInputBehavior() const { return m_inputBehavior; }
+    void setInputEnabled(bool enabled) { m_inputEnabled = enabled; }
+    bool isInputEnabled() const { return m_inputEnabled; }
+
+    // Display settings of the player's current root and the render handler.
+    void setViewport(int x, int y, int width, int height, ScaleMode mode = SCALE_EXACTFIT);
+    void setBounds(int x, int y, int width, int height, ScaleMode mode = SCALE_EXACTFIT);
+    void setStageSize(int width, int height);
+    void setOrientation(OrientationMode orientation);
+    float getViewportWidth() const;
+    float getViewportHeight() const;
+    float getBoundWidth() const;
+    float getBoundHeight() const;
+    int getMovieWidth() const;
+    int getMovieHeight() const;
+    void logicalToScreen(Point& point) const;
+    void setGarbageCollectorTime(int milliseconds);
+    void setGarbageCollectorIntervalTime(int milliseconds);
+    void setTextBufferingEnabled(bool enabled);
+    void setAutoLoadGlyphsEnabled(bool enabled);
+    void setRenderCachingEnabled(bool enabled);
+    void setCullingEnabled(bool enabled);
+    void flushBufferedText();
+
+    // Search. findTarget tries, in order, the target path from start, the target path from
+    // the root movie, a breadth-first name search from start and one from the root movie;
+    // null or empty paths give null. A dotted name matches its segments at any depth below
+    // the previous match; the shallowest match wins, then the first in display order.
+    Character* findTarget(const char* path, Character* start = nullptr);
+    CharacterHandle find(const char* path, const CharacterHandle& start = CharacterHandle());
+    // Empties out, then lists the objects under start (itself included) in depth-first
+    // pre-order: with a pattern those whose name contains it (equals it under
+    // FIND_EXACT_NAME), filtered by the FindFlags. Returns the count.
+    int findCharacters(array<CharacterHandle>& out, const CharacterHandle& start, const char* pattern, int flags);
+
+    // Diagnostics: the display tree below start (null: the root movie) to the player log.
+    void traceHierarchy(Character* start, int flags, int depth = 0);
+    void traceHierarchy(const CharacterHandle& start, int flags);
+
+    // Textures of the root movie's bitmaps: released, or made (and with draw, drawn once
+    // inside a display pass of their own).
+    void unloadTextures();
+    void forceTexturesToVRAM(bool draw);
+    // Every top-level movie of the player's library that exports a bitmap under the name
+    // takes the host texture for it (and its size when given).
+    void replaceTexture(const char* exportName, TextureHandle texture, const Size* size);
+
 private:
+    struct DepthSearchEntry {
+        Character* object;
+        const char* path;
+    };
+    struct DepthSearchData {
+        array<int> levels;
+        array<DepthSearchEntry> entries;
+    };
+
+    Character* searchByName(Character* start, const char* path);
+    void collectCharacters(array<CharacterHandle>& out, Character* object, const char* pattern, int flags);
+    Character* rootMovie() const;
+    // The player's current root (a script may have replaced the root movie).
+    Root* currentRoot() const;
+
+    DepthSearchData m_search;
+    smart_ptr<Player> m_player;
+    smart_ptr<Root> m_root;
+    CharacterHandle m_context;
+    String m_path;
+    Controller m_controllers[kControllerCount];
+    bool m_inputEnabled = true;
+    int m_inputBehavior = 0;
     EventListener m_defaultListener;
     EventListener* m_listener;
 };

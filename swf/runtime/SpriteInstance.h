@@ -80,6 +80,8 @@ public:
     // Its own flag and that of every live ancestor.
     bool isEnabled() const override;
     void setEnabled(bool enabled) { m_enabled = enabled; }
+    // The clip's own flag, whatever its ancestors say.
+    bool getEnabledFlag() const { return m_enabled; }
     // Enabled, and a handler made it take mouse input (every clip does in ActionScript 3)
     // or its instance name starts with "btn".
     bool canHandleMouseEvent() override;

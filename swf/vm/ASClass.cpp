@@ -8,6 +8,8 @@
 #include "swf/core/FunctionCall.h"
 #include "swf/core/Log.h"
 #include "swf/core/TypeIds.h"
+#include "swf/runtime/Player.h"
+#include "swf/runtime/RenderFX.h"
 #include "swf/vm/AS3Function.h"
 #include "swf/vm/ASPackage.h"
 #include "swf/vm/AbcDef.h"
@@ -115,8 +117,26 @@ bool ASClass::findBuiltinMethod(const String& name, ASValue* result) const {
     return true;
 }
 
+namespace {
+
+// Tells the player's façade, last thing, that the class is initialised, on every way out.
+class InitializedNotice {
+public:
+    explicit InitializedNotice(ASClass* cls) : m_class(cls) {}
+    ~InitializedNotice() {
+        Player* player = m_class->getPlayer();
+        if (RenderFX* facade = player ? player->getRenderFX() : nullptr) facade->notifyClassInitialized(m_class.get_ptr());
+    }
+
+private:
+    smart_ptr<ASClass> m_class;
+};
+
+}  // namespace
+
 void ASClass::initialize() {
     m_initialized = true;
+    InitializedNotice notice(this);
     if (!m_instanceInfo) return;
     smart_ptr<abc_def> block = m_instanceInfo->getBlock();
     if (!block) return;

@@ -8,10 +8,12 @@
 
 #include "Classes/LuaExpat.h"
 #include "platform/engine/ScriptEngine.h"
+#include "Classes/GameScriptHost.h"
 #include "platform/script/LuaEngine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static lua_State* L = [] {
+        GameScriptHost::install();
         engine::LuaEngine* lua = engine::LuaEngine::defaultEngine();
         engine::ScriptEngineManager::getInstance()->setScriptEngine(lua);
         lua_State* state = lua->getLuaState();

@@ -15,12 +15,16 @@
 #include "Classes/FileUtilsPackage.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/NotificationCenter.h"
+#include "platform/engine/Platform.h"
 #include "platform/jni/JniHelper.h"
 #include "platform/jni/JvmLauncher.h"
 #include "platform/script/LuaEngine.h"
 #include "swf/core/Library.h"
 #include "swf/core/LibraryServices.h"
+#include "swf/core/PlayerContext.h"
 #include "swf/host/CTextureManager.h"
+#include "swf/render/BitmapGlyphProvider.h"
+#include "swf/render/GlyphProvider.h"
 #include "swf/render/RenderHandlerIrrlicht.h"
 #include "tests/Classes/LoadedLibraryFixture.h"
 #include "tests/Classes/LogRecorder.h"
@@ -155,8 +159,22 @@ TEST_F(StartupTest, TheApplicationInstallsTheFlashPlayersGles2BackEnd) {
     // The player's first start then draws through it.
     swf::InitializationParameters params;
     params.m_hostInterface = CTextureManager::sharedManager();
+    params.m_glyphTextureWidth = 1024;
+    params.m_glyphTextureHeight = 1024;
     swf::initialize(params);
     EXPECT_NE(dynamic_cast<swf::render_handler_irrlicht*>(swf::getRenderHandler()), nullptr);
+    // With both glyph providers: the device glyph atlas and no bitmap-glyph atlas; every
+    // font name gets the system font.
+    swf::PlayerContext* context = swf::getDefaultContext();
+    ASSERT_NE(context->getGlyphProvider(), nullptr);
+    ASSERT_NE(context->getBitmapGlyphProvider(), nullptr);
+    EXPECT_EQ(context->getGlyphAtlas(), context->getGlyphProvider()->getAtlas());
+    EXPECT_EQ(context->getGlyphAtlas()->getWidth(), 1024);
+    EXPECT_EQ(context->getBitmapGlyphAtlas(), nullptr);
+    swf::face_entity* face = context->getGlyphProvider()->get_face_entity("Arial", false, false);
+    ASSERT_NE(face, nullptr);
+    EXPECT_STREQ(face->getPath().c_str(), engine::Platform::systemFontPath().c_str());
+    EXPECT_EQ(context->getBitmapGlyphProvider()->get_font_entity("Arial", false, false), nullptr);
     swf::finalize();
 }
 

@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(pumpUntil("client:state() == 2")) << eval("statesText()");
     }
 
-    NetSystem* netSystem() { return luaEngine->getNetSystem(); }
+    NetSystem* netSystem() { return GameScriptHost::instance()->getNetSystem(); }
 
     FramePeer peer;
 };

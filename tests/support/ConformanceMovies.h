@@ -11,5 +11,7 @@ namespace testsupport {
 std::string conformanceDir();
 // Every ".swf" file below a folder, sorted by path.
 std::vector<std::string> conformanceMovies(const std::string& dir);
+// Those of them the player's format covers (LZMA-compressed "ZWS" movies are outside it).
+std::vector<std::string> readableConformanceMovies(const std::string& dir);
 
 }  // namespace testsupport

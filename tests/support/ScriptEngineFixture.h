@@ -14,6 +14,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ScriptEngine.h"
+#include "Classes/GameScriptHost.h"
 #include "platform/script/LuaEngine.h"
 #include "platform/tolua/tolua++.h"
 #include "tests/support/LuaChunk.h"
@@ -24,6 +25,7 @@ class ScriptEngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_logListener = engine::addLogListener([this](const std::string& line) { logLines.push_back(line); });
+        GameScriptHost::install();
         luaEngine = engine::LuaEngine::defaultEngine();
         engine::ScriptEngineManager::getInstance()->setScriptEngine(luaEngine);
         L = luaEngine->getLuaState();

@@ -99,6 +99,20 @@ private:
     bool m_sized = false;
 };
 
+// The engine's back end without its glyph providers: traces and pictures show the movies'
+// own fonts, never the machine's.
+void installRendererOnly(const swf::LibraryServices& saved) {
+    swf::installEngineServices();
+    swf::LibraryServices services = swf::getLibraryServices();
+    services.createGlyphProvider = saved.createGlyphProvider;
+    services.destroyGlyphProvider = saved.destroyGlyphProvider;
+    services.createBitmapGlyphProvider = saved.createBitmapGlyphProvider;
+    services.destroyBitmapGlyphProvider = saved.destroyBitmapGlyphProvider;
+    services.glyphAtlasOf = saved.glyphAtlasOf;
+    services.bitmapGlyphAtlasOf = saved.bitmapGlyphAtlasOf;
+    swf::setLibraryServices(services);
+}
+
 }  // namespace
 
 RunStatus runMovie(const std::string& path, int frames, TraceSink sink, void* user, const std::string& picturePath) {
@@ -111,7 +125,7 @@ RunStatus runMovie(const std::string& path, int frames, TraceSink sink, void* us
     HeadlessHost headless;
     PictureHost engineHost;
     const swf::LibraryServices saved = swf::getLibraryServices();
-    if (drawing) swf::installEngineServices();
+    if (drawing) installRendererOnly(saved);
     swf::InitializationParameters params;
     params.m_hostInterface = drawing ? static_cast<swf::HostInterface*>(&engineHost) : &headless;
     swf::initialize(params);

@@ -7,9 +7,9 @@
 //
 // Exit status: 0 after N frames; 1 when the movie cannot be read (a missing file, a bad
 // header, an LZMA-compressed "ZWS" movie); 2 when the guard (60 s of processor time by
-// default) ends the run, with a line on standard error; 3 when the picture could not be made (no
-// GL context, a stage too small or too large, the file not written), with a line on
-// standard error; 64 on wrong usage.
+// default) ends the run, with a line on standard error; 3 when the picture could not be
+// made (no GL context, a stage too small or too large, the file not written), with a line
+// on standard error; 64 on wrong usage.
 
 #include <csignal>
 #include <cstdio>

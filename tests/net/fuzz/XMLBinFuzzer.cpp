@@ -8,6 +8,7 @@
 
 #include "net/lua/XMLBinLoader.h"
 #include "platform/engine/ScriptEngine.h"
+#include "Classes/GameScriptHost.h"
 #include "platform/script/LuaEngine.h"
 
 namespace {
@@ -26,6 +27,7 @@ int load(lua_State* L) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static engine::LuaEngine* lua = [] {
+        GameScriptHost::install();
         engine::LuaEngine* e = engine::LuaEngine::defaultEngine();
         engine::ScriptEngineManager::getInstance()->setScriptEngine(e);
         return e;

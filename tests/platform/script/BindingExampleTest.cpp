@@ -19,7 +19,7 @@
 // 7. Overloads: register every form under one name; the last registered is tried first
 //    and calls the earlier C function when its tests fail.
 // 8. The opener declares the types, then the classes with their functions, and is called
-//    from its step in platform/script/LuaModules.cpp.
+//    from its step in Classes/LuaModules.cpp.
 
 #include <gtest/gtest.h>
 

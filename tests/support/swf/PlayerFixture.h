@@ -52,20 +52,30 @@ inline std::string text(const swf::ASValue& value) {
     return value.toString(buffer).c_str();
 }
 
-// Calls the object's method of that name (looked up as a member, so class methods count)
-// with the arguments and the object as this; undefined when it has no such method.
-inline swf::ASValue callMethod(swf::ASObject* object, const char* name, const std::vector<swf::ASValue>& args = {}) {
-    swf::ASValue method;
-    object->getMember(swf::StringI(name), &method);
+// Calls the function with the arguments and `self` as this; undefined for no function.
+inline swf::ASValue callFunction(const swf::ASValue& function, swf::ASObject* self,
+                                 const std::vector<swf::ASValue>& args = {}, const char* name = "") {
     swf::ASValue result;
-    swf::ASFunction* function = method.toFunction();
-    if (!function) return result;
+    swf::ASFunction* callee = function.toFunction();
+    if (!callee) return result;
     const int count = static_cast<int>(args.size());
-    swf::ASEnvironment env(object->getPlayer(), count + 8);
+    swf::ASEnvironment env(self ? self->getPlayer() : nullptr, count + 8);
     for (int i = count - 1; i >= 0; --i) env.push(args[i]);
-    const swf::ASValue self(object);
-    (*function)(swf::FunctionCall(&result, object, &self, &env, count, env.getTopIndex(), name));
+    const swf::ASValue thisValue(self);
+    (*callee)(swf::FunctionCall(&result, self, &thisValue, &env, count, env.getTopIndex(), name));
     return result;
+}
+
+// The object's member of that name (class methods count).
+inline swf::ASValue memberOf(swf::ASObject* object, const char* name) {
+    swf::ASValue member;
+    object->getMember(swf::StringI(name), &member);
+    return member;
+}
+
+// Calls the object's method of that name with the object as this.
+inline swf::ASValue callMethod(swf::ASObject* object, const char* name, const std::vector<swf::ASValue>& args = {}) {
+    return callFunction(memberOf(object, name), object, args, name);
 }
 
 // A native as a function value (in no heap without a player).

@@ -44,6 +44,8 @@ RecordedBitmap::RecordedBitmap(const swf::BitmapInfo::Params& params)
         }
     } else if (params.m_alpha) {
         m_pixels.assign(params.m_alpha, params.m_alpha + params.m_imageWidth * params.m_imageHeight);
+    } else if (params.m_kind == swf::BitmapInfo::KIND_ALPHA && params.m_imageWidth > 0 && params.m_imageHeight > 0) {
+        m_pixels.assign(size_t(params.m_imageWidth) * size_t(params.m_imageHeight), 0);
     } else if (swf::MemBuf* data = params.m_buffer) {
         m_pixels.assign(data->data(), data->data() + data->size());
         swf::destruct(data);
@@ -208,5 +210,7 @@ void RecordingRenderHandler::open() { record("open"); }
 void RecordingRenderHandler::beginDisplayCallback() { record("beginCallback"); }
 
 void RecordingRenderHandler::endDisplayCallback() { record("endCallback"); }
+
+void RecordingRenderHandler::flush() { record("flush"); }
 
 }  // namespace testsupport

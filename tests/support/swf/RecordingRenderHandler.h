@@ -14,7 +14,9 @@
 namespace testsupport {
 
 // A bitmap the handler made, with a copy of what it was made from: the rows of an RGB or
-// RGBA image (3 or 4 bytes a pixel), the alpha block, or the native data.
+// RGBA image (3 or 4 bytes a pixel), the alpha block (zeroes when the alpha bitmap was
+// made without pixels), or the native data. lock hands out that copy for writing; each
+// unlock counts as one upload.
 class RecordedBitmap : public swf::BitmapInfo {
 public:
     explicit RecordedBitmap(const swf::BitmapInfo::Params& params);
@@ -22,14 +24,23 @@ public:
     void setTexture(void* texture) override { m_texture = texture; }
     bool hasPremultipliedAlpha() const override { return m_premultiplied; }
     void setPremultipliedAlpha(bool premultiplied) override { m_premultiplied = premultiplied; }
+    unsigned char* lock() override {
+        ++m_locks;
+        return m_pixels.empty() ? nullptr : m_pixels.data();
+    }
+    void unlock() override { ++m_uploads; }
 
     const std::vector<uint8_t>& pixels() const { return m_pixels; }
     void* texture() const { return m_texture; }
+    int locks() const { return m_locks; }
+    int uploads() const { return m_uploads; }
 
 private:
     std::vector<uint8_t> m_pixels;
     void* m_texture = nullptr;
     bool m_premultiplied = false;
+    int m_locks = 0;
+    int m_uploads = 0;
 };
 
 class RecordingRenderHandler : public swf::RenderHandler {
@@ -84,6 +95,7 @@ public:
     void setOrientation(swf::OrientationMode mode) override { orientation = mode; }
     void beginDisplayCallback() override;
     void endDisplayCallback() override;
+    void flush() override;
 
     // "createBitmap 2 5x4 RGB", "bitmapParams", "beginDisplay 0,0,0,255 (0,0,1280,720) (-44.44,524.44,0,320)",
     // "endDisplay", "context" / "context null", "camera 55 480x320", "matrix 4,0", "cxform 1",
@@ -92,8 +104,8 @@ public:
     // "lineWidth 2", "drawBitmap 8x8 (0,8,0,8)", "target" / "target null", "clearFrameBuffer",
     // "readFrameBuffer 0,0 2x2", "bufferCapacity 0 64", "beginMask", "endMask", "disableMask",
     // "blend 3", "visible? (0,10,0,10)", "open", "rebuild", "beginCallback", "endCallback",
-    // "beginEffect", "endEffect 1,6 (0,10,0,10)" (the filter kinds, then the rectangle),
-    // "pushTransform", "popTransform".
+    // "flush", "beginEffect", "endEffect 1,6 (0,10,0,10)" (the filter kinds, then the
+    // rectangle), "pushTransform", "popTransform".
     std::vector<std::string> calls;
     // What getOrientation answers.
     swf::OrientationMode orientation = swf::ORIENTATION_0;

@@ -78,6 +78,23 @@ void SwfTestHost::removeTexture(swf::TextureHandle handle) {
     }
 }
 
+void SwfTestHost::setFont(const std::string& path, bool loadIntoMemory) { m_font = FontAnswer{path, loadIntoMemory}; }
+
+void SwfTestHost::setFont(const std::string& name, const std::string& path, bool loadIntoMemory) {
+    m_namedFonts[name] = FontAnswer{path, loadIntoMemory};
+}
+
+bool SwfTestHost::getFont(const swf::FontDescriptor& font, swf::FontInfos& out) {
+    const std::string name = font.m_name.c_str();
+    m_fontRequests.push_back(name + (font.m_bold ? "B" : "") + (font.m_italic ? "I" : ""));
+    auto named = m_namedFonts.find(name);
+    const FontAnswer& answer = named != m_namedFonts.end() ? named->second : m_font;
+    if (answer.path.empty()) return false;
+    out.m_path = answer.path.c_str();
+    out.m_loadIntoMemory = answer.loadIntoMemory;
+    return true;
+}
+
 void SwfTestHost::logMessage(bool error, const char* text) { m_lines.push_back(LogLine{error, text ? text : ""}); }
 
 std::vector<std::string> SwfTestHost::texts() const {

@@ -1,7 +1,8 @@
 #pragma once
-// A player host for tests: it records every log line the player hands over and serves
+// A player host for tests: it records every log line the player hands over, serves
 // textures from image files (binary PPM) in its own temporary directory, counting the
-// references it hands out the way the engine's texture cache does.
+// references it hands out the way the engine's texture cache does, and answers font
+// requests with the font files a test names, counting the requests.
 
 #include <map>
 #include <string>
@@ -34,6 +35,15 @@ public:
     void removeTexture(swf::TextureHandle texture) override;
     void logMessage(bool error, const char* text) override;
 
+    // The font file every request gets (no answer while the path is empty), and the one a
+    // font name gets instead (its requests in any style).
+    void setFont(const std::string& path, bool loadIntoMemory = true);
+    void setFont(const std::string& name, const std::string& path, bool loadIntoMemory);
+    bool getFont(const swf::FontDescriptor& font, swf::FontInfos& out) override;
+    int fontRequests() const { return static_cast<int>(m_fontRequests.size()); }
+    // The name, then "B" and "I" for the style, of each request in order.
+    const std::vector<std::string>& fontRequestNames() const { return m_fontRequests; }
+
     const std::vector<LogLine>& lines() const { return m_lines; }
     std::vector<std::string> texts() const;
     void clearLines() { m_lines.clear(); }
@@ -51,7 +61,15 @@ private:
 
     Texture* load(const char* name);
 
+    struct FontAnswer {
+        std::string path;
+        bool loadIntoMemory = true;
+    };
+
     TempDir m_dir;
+    FontAnswer m_font;
+    std::map<std::string, FontAnswer> m_namedFonts;
+    std::vector<std::string> m_fontRequests;
     std::vector<LogLine> m_lines;
     std::map<std::string, Texture*> m_textures;
 };

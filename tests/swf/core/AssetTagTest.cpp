@@ -327,7 +327,6 @@ TEST_F(Assets, FontAndTextTagsReportWhatTheyCannotFind) {
     movie.addEnd();
     ASSERT_TRUE(load(movie.fws()));
     EXPECT_EQ((std::vector<std::string>{
-                  "tag 10: font 6 skipped: font definitions are not read\n",
                   "define_font_info_loader: can't find font w/ id 9\n",
                   "define_font_alignzones: can't find font w/ id 9\n",
                   "define_csm_textsetting_loader: can't find text w/ id 11\n",

@@ -206,14 +206,7 @@ TEST_F(Containers, ChildListNatives) {
 
     // On an object that is no container they do nothing.
     smart_ptr<GenericCharacter> shape = box(Rect(0, 1, 0, 1));
-    ASValue method;
-    container->getMember(StringI("addChild"), &method);
-    ASEnvironment env(player(), 4);
-    env.push(value(b));
-    ASValue result;
-    const ASValue self(static_cast<ASObject*>(shape.get_ptr()));
-    (*method.toFunction())(FunctionCall(&result, shape.get_ptr(), &self, &env, 1, env.getTopIndex()));
-    EXPECT_TRUE(result.isUndefined());
+    EXPECT_TRUE(swftest::callFunction(swftest::memberOf(container, "addChild"), shape.get_ptr(), {value(b)}).isUndefined());
     EXPECT_EQ(nullptr, b->getParent());
 }
 

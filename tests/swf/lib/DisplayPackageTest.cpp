@@ -233,6 +233,13 @@ TEST_F(DisplayPackage, BoundsAndPointsInPixels) {
     EXPECT_EQ((std::vector<double>{5, 5}), numbers(ASValue(local.get_ptr())));
     smart_ptr<ASPoint> global = point(105, 45);
     EXPECT_EQ((std::vector<double>{5, 5}), numbers(callMethod(clip, "globalToLocal", {value(global.get_ptr())})));
+    // A display object that is no clip (its drawing) maps through its world matrix too.
+    smart_ptr<SpriteInstance> painter = drawn(0, 0, 1, 1);
+    smart_ptr<Character> drawing = painter->getDisplayList().getCharacter(0);
+    clip->addChild(drawing.get_ptr());
+    const ASValue mapped =
+        swftest::callFunction(swftest::memberOf(clip, "globalToLocal"), drawing.get_ptr(), {value(global.get_ptr())});
+    EXPECT_EQ((std::vector<double>{5, 5}), numbers(mapped));
     EXPECT_TRUE(callMethod(clip, "localToGlobal", {value(local.get_ptr()), ASValue(1)}).isUndefined());
     EXPECT_TRUE(callMethod(clip, "localToGlobal", {value(clip)}).isUndefined());
 }

@@ -184,15 +184,15 @@ TEST_F(GlesReplayTest, AGlyphCacheIsStaleOnceAfterEitherAtlasHandedOutARegion) {
     cache.setDirty(false);
     EXPECT_TRUE(cache.isValid(owner()));
 
-    TextureCache glyphs(nullptr);
-    TextureCache bitmapGlyphs(nullptr);
+    TextureCache glyphs(16, 16, 1, false, "glyphs");
+    TextureCache bitmapGlyphs(16, 16, 4, false, "bitmap glyphs");
     context->setGlyphAtlases(&glyphs, &bitmapGlyphs);
-    glyphs.countUse();
+    glyphs.takeStamp();
     EXPECT_FALSE(cache.isValid(owner()));
     EXPECT_TRUE(cache.isDirty());
     cache.setDirty(false);  // recorded again
     EXPECT_TRUE(cache.isValid(owner()));
-    bitmapGlyphs.countUse();
+    bitmapGlyphs.takeStamp();
     EXPECT_FALSE(cache.isValid(owner()));
     EXPECT_TRUE(cache.isValid(owner()));
     context->setGlyphAtlases(nullptr, nullptr);
@@ -200,19 +200,21 @@ TEST_F(GlesReplayTest, AGlyphCacheIsStaleOnceAfterEitherAtlasHandedOutARegion) {
 
 TEST_F(GlesReplayTest, AFlushUploadsTheAtlasesWrittenSinceTheLastDraw) {
     PlayerContext* context = player->getContext();
-    smart_ptr<BitmapInfo> atlasBitmap = glestest::plainBitmap(2, 2, Color(0, 0, 0, 255));
-    atlasBitmap->setWritable(1);
-    TextureCache atlas(atlasBitmap.get_ptr());
+    TextureCache atlas(16, 16, 4, false, "atlas");
+    BitmapInfo* atlasBitmap = atlas.getBitmap();
+    ASSERT_NE(atlasBitmap, nullptr);
     context->setGlyphAtlases(&atlas, nullptr);
     stage.handler()->setContext(context);
 
     stage.beginFrame();
     atlasBitmap->layout();
-    uint8_t* pixels = atlasBitmap->lock();
+    uint8_t* pixels = atlas.lock();
     ASSERT_NE(pixels, nullptr);
-    for (int i = 0; i < 4; ++i) pixels[i * 4 + 1] = 255;  // green
-    atlas.setLockedPixels(pixels);
-    stage.handler()->drawBitmap(Matrix::identity, atlasBitmap.get_ptr(), glestest::rect(0, 20, 0, 20),
+    for (int i = 0; i < 16 * 16; ++i) {
+        pixels[i * 4 + 1] = 255;  // opaque green
+        pixels[i * 4 + 3] = 255;
+    }
+    stage.handler()->drawBitmap(Matrix::identity, atlasBitmap, glestest::rect(0, 20, 0, 20),
                                 glestest::rect(0, 1, 0, 1), Color(255, 255, 255, 255));
     stage.endFrame();
     EXPECT_EQ(atlas.getLockedPixels(), nullptr);

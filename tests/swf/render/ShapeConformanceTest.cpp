@@ -74,9 +74,7 @@ TEST_F(ShapeConformance, EveryShapeAndMorphTagReads) {
 
     g_counts = TagCounts();
     int tessellated = 0;
-    for (const std::string& path : testsupport::conformanceMovies(dir)) {
-        const std::vector<uint8_t> head = testsupport::readFile(path);
-        if (head.size() < 8 || std::memcmp(head.data(), "ZWS", 3) == 0) continue;  // LZMA: outside the format
+    for (const std::string& path : testsupport::readableConformanceMovies(dir)) {
         g_counts.movie = fs::relative(path, dir).string();
         m_host.clearLines();
         // Each movie has a player of its own, as it would in the runtime.

@@ -17,6 +17,7 @@
 #include "tests/support/AbcWriter.h"
 #include "tests/support/SwfTagWriter.h"
 #include "tests/support/SwfTimelineWriter.h"
+#include "tests/support/swf/DocumentClass.h"
 #include "tests/support/swf/RuntimeFixture.h"
 
 using namespace swf;
@@ -25,84 +26,16 @@ using namespace testsupport;
 namespace {
 
 typedef AbcAssembler A;
+using swftest::traceText;
 
 class AS3Movie : public swftest::RuntimeFixture {};
-
-// trace(text), the text pushed by the caller's pool index.
-void traceText(A& code, int traceName, int text) {
-    code.op(A::kFindPropStrict, {traceName}).op(A::kPushString, {text}).op(A::kCallPropVoid, {traceName, 1});
-}
-
-// trace(this)
-void traceThis(A& code, int traceName) {
-    code.op(A::kFindPropStrict, {traceName}).getLocal(0).op(A::kCallPropVoid, {traceName, 1});
-}
-
-// Code the constructor of Main runs after tracing "constructor" and its this (local 0).
-typedef std::function<void(AbcWriter& writer, A& constructor, int traceName)> ConstructorCode;
-
-// A block whose entry script traces "entry" and its this (the script's global) and makes
-// the class Main, a MovieClip whose constructor calls the MovieClip initialiser and then
-// traces "constructor" and its this (the main timeline).
-std::vector<uint8_t> documentClassBlock(const ConstructorCode& more = nullptr) {
-    AbcWriter writer;
-    const int top = writer.addNamespace(AbcWriter::kPackageNamespace, "");
-    const int traceName = writer.addQName(top, "trace");
-    const int mainName = writer.addQName(top, "Main");
-    const std::vector<std::pair<std::string, std::string>> chain = {
-        {"", "Object"},
-        {"flash.events", "EventDispatcher"},
-        {"flash.display", "DisplayObject"},
-        {"flash.display", "DisplayObjectContainer"},
-        {"flash.display", "Sprite"},
-        {"flash.display", "MovieClip"},
-    };
-    std::vector<int> chainNames;
-    for (const auto& link : chain) chainNames.push_back(writer.packageName(link.first, link.second));
-
-    A constructor;
-    constructor.getLocal(0).op(A::kPushScope).getLocal(0).op(A::kConstructSuper, {0});
-    traceText(constructor, traceName, writer.addString("constructor"));
-    traceThis(constructor, traceName);
-    if (more) more(writer, constructor, traceName);
-    constructor.op(A::kReturnVoid);
-    const int init = writer.addMethod(AbcWriter::Method());
-    writer.addBody(constructor.body(init, 4, 1, 2));
-
-    A nothing;
-    nothing.op(A::kReturnVoid);
-    AbcWriter::Instance instance;
-    instance.name = mainName;
-    instance.superName = chainNames.back();
-    instance.init = init;
-    AbcWriter::Class statics;
-    statics.staticInit = writer.addMethod(AbcWriter::Method());
-    writer.addBody(nothing.body(statics.staticInit));
-    const int mainClass = writer.addClass(instance, statics);
-
-    A entry;
-    entry.getLocal(0).op(A::kPushScope);
-    traceText(entry, traceName, writer.addString("entry"));
-    traceThis(entry, traceName);
-    entry.byteOp(A::kGetScopeObject, 0);
-    for (int name : chainNames) entry.op(A::kGetLex, {name}).op(A::kPushScope);
-    entry.op(A::kGetLex, {chainNames.back()}).op(A::kNewClass, {mainClass});
-    for (size_t i = 0; i < chainNames.size(); ++i) entry.op(A::kPopScope);
-    entry.op(A::kInitProperty, {mainName}).op(A::kReturnVoid);
-    AbcWriter::Script script;
-    script.init = writer.addMethod(AbcWriter::Method());
-    script.traits = {AbcWriter::classTrait(mainName, 1, mainClass)};
-    writer.addBody(entry.body(script.init, 4, 1, 10));
-    writer.addScript(script);
-    return writer.bytes();
-}
 
 }  // namespace
 
 TEST_F(AS3Movie, TheEntryScriptRunsThenTheDocumentClassIsConstructed) {
     SwfWriter movie;
     movie.addTag(kTagFileAttributes, fileAttributesBody(0x08));
-    movie.addTag(kTagDoAbc, doAbcBody(1, "main", documentClassBlock()));
+    movie.addTag(kTagDoAbc, doAbcBody(1, "main", swftest::documentClassBlock()));
     movie.addTag(kTagSymbolClass, symbolClassBody({{0, "Main"}}));
     movie.addTag(kTagDefineSprite, defineSpriteBody(5, 1, spriteTags({{kTagShowFrame, {}}, {kTagEnd, {}}})));
     movie.addTag(kTagPlaceObject2, placeNamedBody(1, 5, "child"));
@@ -137,7 +70,7 @@ namespace {
 
 // Main's constructor calls addFrameScript(0, f, 2, g); f and g trace their names.
 std::vector<uint8_t> frameScriptBlock() {
-    return documentClassBlock([](AbcWriter& writer, A& constructor, int traceName) {
+    return swftest::documentClassBlock([](AbcWriter& writer, A& constructor, int traceName) {
         auto script = [&](const char* text) {
             A body;
             traceText(body, traceName, writer.addString(text));

@@ -38,7 +38,7 @@ TEST(RenderHandlerBase, StartsWithTheDefaultCameraAndScalesAndAnswersTheHooksWit
     base.RenderHandler::beginEffect();
     base.RenderHandler::endEffect(Effect(), Rect());
     base.setRenderMode(RENDER_MODE_NORMAL);
-    base.flush();
+    base.RenderHandler::flush();
     base.renderScreen(SCREEN_TYPE_DEFAULT);
     base.setCursor(CURSOR_TYPE_DEFAULT);
     base.reset();

@@ -4,11 +4,9 @@
 
 #include <string>
 
-#include "platform/script/LuaModules.h"
+#include "Classes/LuaModules.h"
 #include "tests/support/ScriptEngineFixture.h"
 #include "zun/soundmng/ZunSoundMng.h"
-
-using namespace engine;
 
 namespace {
 

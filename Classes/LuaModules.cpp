@@ -2,7 +2,7 @@
 // a step whose module does not exist yet keeps its line without an opener until the
 // subsystem that provides it fills it in.
 
-#include "platform/script/LuaModules.h"
+#include "Classes/LuaModules.h"
 
 #include <lfs.h>
 
@@ -35,8 +35,6 @@ int luaopen_md5_core(lua_State* L);
 int luaopen_socket_core(lua_State* L);
 int luaopen_mime_core(lua_State* L);
 }
-
-namespace engine {
 
 namespace {
 
@@ -166,8 +164,8 @@ const LuaModuleStep kSteps[] = {
     {"luaopen_bsdiff", openBinaryPatch},                        // 18 globals bsdiff, bspatch
     {"engine binding additions", openEngineBindingAdditions},   // 19 the scroll and move callback setters
     {"video player binding", nullptr},                          // 20
-    {"print", installLuaPrint},                                 // 21 global print
-    {"module searcher", installModuleSearcher},                 // 22 package.searchers[2]
+    {"print", engine::installLuaPrint},                                 // 21 global print
+    {"module searcher", engine::installModuleSearcher},                 // 22 package.searchers[2]
 };
 
 }  // namespace
@@ -183,10 +181,9 @@ void openLuaModules(lua_State* L) {
         lua_pushcfunction(L, step.open);
         if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
             const char* message = lua_tostring(L, -1);
-            printLog("[LUA ERROR] opening %s: %s", step.name, message ? message : "?");
+            engine::printLog("[LUA ERROR] opening %s: %s", step.name, message ? message : "?");
         }
         lua_settop(L, 0);
     }
 }
 
-}  // namespace engine

@@ -1,12 +1,11 @@
 #pragma once
-// The modules every new Lua state is opened with. The list and its order live in
-// LuaModules.cpp, one line per step.
+// The modules every new Lua state of the program is opened with (the script engine's
+// delegate, GameScriptHost, opens them). The list and its order live in LuaModules.cpp,
+// one line per step.
 
 #include <lua.hpp>
 
 #include <cstddef>
-
-namespace engine {
 
 struct LuaModuleStep {
     const char* name;
@@ -21,4 +20,3 @@ void openLuaModules(lua_State* L);
 // The steps, in their order.
 const LuaModuleStep* luaModuleSteps(size_t* count);
 
-}  // namespace engine
