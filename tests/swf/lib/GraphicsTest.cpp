@@ -209,3 +209,40 @@ TEST_F(Graphics, BoundsFollowEveryDrawingAndAClear) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Graphics, HitTestsFollowTheDrawing) {
+    const auto hit = [this](double x, double y, bool shape) {
+        return callMethod(m_clip, "hitTestPoint", {ASValue(x), ASValue(y), ASValue(shape)}).toBool();
+    };
+    EXPECT_FALSE(hit(75, 75, true));
+    draw("beginFill", {ASValue(0)});
+    draw("moveTo", {ASValue(50), ASValue(50)});
+    draw("lineTo", {ASValue(100), ASValue(50)});
+    draw("lineTo", {ASValue(100), ASValue(100)});
+    draw("lineTo", {ASValue(50), ASValue(100)});
+    draw("lineTo", {ASValue(50), ASValue(50)});
+    draw("endFill");
+    struct Probe {
+        double x;
+        double y;
+        bool shape;
+        bool hit;
+    };
+    const Probe probes[] = {{25, 25, true, false}, {75, 25, true, false}, {75, 75, true, true},
+                            {25, 25, false, false}, {75, 75, false, true}};
+    for (const Probe& probe : probes) EXPECT_EQ(probe.hit, hit(probe.x, probe.y, probe.shape)) << probe.x << "," << probe.y;
+
+    // The clip moved: the drawing goes with it.
+    swftest::set(m_clip, "x", ASValue(-50));
+    swftest::set(m_clip, "y", ASValue(-50));
+    EXPECT_TRUE(hit(25, 25, true));
+    EXPECT_FALSE(hit(75, 75, true));
+
+    draw("clear");
+    EXPECT_FALSE(hit(25, 25, true));
+    EXPECT_FALSE(hit(25, 25, false));
+}
+
+}  // namespace
