@@ -192,6 +192,12 @@ TEST_F(LuaSwfPlayerTest, TheDisplayClassesReadTheTree) {
         {"(function() local clip = root:add_empty_movieclip('made', 7) return clip:getDepth() .. "
          "clip:getName() .. clip:getPlayState() end)()",
          "7made0"},
+        // A clip's drawing: the canvas takes twips.
+        {"(function() local clip = root:add_empty_movieclip('drawn', 8) local c = clip:getCanvas() "
+         "c:beginFill(swf.Color(0xff0000)) c:moveTo(0, 0) c:lineTo(200, 0) c:lineTo(200, 100) c:lineTo(0, 100) "
+         "c:endFill() local r = swf.Rect() clip:getBound(r) "
+         "return r.m_x_min .. ' ' .. r.m_x_max .. ' ' .. r.m_y_min .. ' ' .. r.m_y_max end)()",
+         "0 10 0 5"},
         // The façade and the cursor: one RenderFX, a new cursor copy each time.
         {"rawequal(layer:GetRoot(), layer:GetRoot())", "true"},
         {"rawequal(layer:GetCurrCursor(), layer:GetCurrCursor())", "false"},
