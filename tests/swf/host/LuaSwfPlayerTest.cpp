@@ -295,3 +295,24 @@ TEST_F(LuaSwfPlayerTest, HeldObjectsReadNullOnceTheLayerIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listener of the running movie loads another one in its place: the frame that called
+// it finishes on the old movie, which goes afterwards, and the new one plays on.
+TEST_F(LuaSwfPlayerTest, AListenerLoadsAnotherMovieFromInsideTheFrame) {
+    ASSERT_EQ(run("loads = 0 root:addEventListener('enterFrame', function() loads = loads + 1 "
+                  "layer:LoadRootSWF('" + dir.file("library.swf") + "') end)"),
+              "");
+    swf::weak_ptr<swf::Player> first = player();
+    layer->GetRoot()->update(0.5f);
+    EXPECT_EQ(eval("loads"), "1");
+    EXPECT_EQ(nullptr, first.get_ptr());
+    ASSERT_NE(nullptr, layer->GetRootSprite());
+    EXPECT_EQ(error("root:getName()"), "invalid 'self' in function 'getName'");
+    EXPECT_EQ(eval("layer:GetRootSprite():getChildCount()"), "1");  // "_temp"
+    layer->GetRoot()->update(0.5f);
+    EXPECT_EQ(eval("loads"), "1");
+}
+
+}  // namespace
