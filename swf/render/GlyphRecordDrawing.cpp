@@ -182,8 +182,9 @@ void displayGlyphRecords(Character* instance, array<TextGlyphRecord>& records, M
         if (twipsUnits) k /= 20.0f;
         if (style.m_hasXOffset) x = style.m_xOffset;
         if (style.m_hasYOffset) y = style.m_yOffset;
-        fills[0].m_color = style.m_color;
         const Color unshaded = colorOverride ? *colorOverride : style.m_color;
+        // A filter pass's colour fills outlines too: a shadow is not drawn in the text's.
+        fills[0].m_color = unshaded;
         const Color colour = cxform.transform(unshaded);
 
         for (const Glyph& glyph : record.m_glyphs) {

@@ -49,7 +49,11 @@ EditTextCharacter::EditTextCharacter(Player* player, Character* parent, EditText
         m_indent = def->getIndent();
         m_leading = def->getLeading();
     }
-    setNeedsAdvance(getVarName().length() > 0);
+    // A bound field follows its variable in every advance.
+    if (getVarName().length() > 0)
+        notifyNeedAdvance();
+    else
+        setNeedsAdvance(false);
     if (def) setText(def->getInitialText(), false);
     // The variable wins when it has a value already; otherwise it takes the initial text.
     setTextValue(String(toString()), false);

@@ -3,7 +3,8 @@
 // code (and 160) whose glyphs are all one box of the same advance, with its own layout
 // block, so layout is plain arithmetic; no glyph provider is installed, so every glyph
 // comes from the font's code table and draws as its outline. The field is DefineEditText
-// 2, placed on the root as "field"; scripts of the first frame run after it is placed.
+// 2, placed on the root as "field"; the scripts of the first frame have run when a
+// field is loaded.
 
 #include <string>
 #include <utility>
@@ -68,29 +69,36 @@ inline testsupport::EditTextRecord fieldRecord() {
     return record;
 }
 
+// The movie: the font, the field placed at depth 1, the frame's script (if any).
+inline std::vector<uint8_t> fieldMovie(const testsupport::EditTextRecord& field, const FixedFont& font,
+                                       const std::vector<uint8_t>& script = {},
+                                       const std::vector<std::pair<int, testsupport::Bytes>>& extra = {}) {
+    testsupport::SwfWriter movie;
+    movie.setVersion(8);
+    movie.addTag(testsupport::kTagDefineFont2, fixedFontBody(font));
+    for (const auto& tag : extra) movie.addTag(tag.first, tag.second);
+    movie.addTag(testsupport::kTagDefineEditText, testsupport::defineEditTextBody(field));
+    movie.addTag(testsupport::kTagPlaceObject2, testsupport::placeNamedBody(1, field.id, "field"));
+    if (!script.empty()) movie.addTag(testsupport::kTagDoAction, script);
+    movie.addShowFrame();
+    movie.addEnd();
+    return movie.fws();
+}
+
 class TextFieldFixture : public RuntimeFixture {
 protected:
-    // The movie: the font, the field placed at depth 1, the frame's script (if any).
-    static std::vector<uint8_t> fieldMovie(const testsupport::EditTextRecord& field, const FixedFont& font,
-                                           const std::vector<uint8_t>& script = {},
-                                           const std::vector<std::pair<int, testsupport::Bytes>>& extra = {}) {
-        testsupport::SwfWriter movie;
-        movie.setVersion(8);
-        movie.addTag(testsupport::kTagDefineFont2, fixedFontBody(font));
-        for (const auto& tag : extra) movie.addTag(tag.first, tag.second);
-        movie.addTag(testsupport::kTagDefineEditText, testsupport::defineEditTextBody(field));
-        movie.addTag(testsupport::kTagPlaceObject2, testsupport::placeNamedBody(1, field.id, "field"));
-        if (!script.empty()) movie.addTag(testsupport::kTagDoAction, script);
-        movie.addShowFrame();
-        movie.addEnd();
-        return movie.fws();
-    }
-
     swf::EditTextCharacter* loadField(const testsupport::EditTextRecord& field = fieldRecord(),
                                       const FixedFont& font = FixedFont(), const std::vector<uint8_t>& script = {},
                                       const std::vector<std::pair<int, testsupport::Bytes>>& extra = {}) {
-        if (!loadRoot(fieldMovie(field, font, script, extra))) return nullptr;
+        if (!startMovie(fieldMovie(field, font, script, extra))) return nullptr;
         return fieldNamed("field");
+    }
+
+    // Loads the movie and runs its first frame's scripts.
+    swf::Root* startMovie(const std::vector<uint8_t>& bytes) {
+        swf::Root* root = loadRoot(bytes);
+        if (root) root->advance(0.0f, false);
+        return root;
     }
 
     swf::SpriteInstance* root() const {
