@@ -29,8 +29,9 @@ void TextCharacterDef::read(Stream* in, int tagType) {
     const int advanceBits = in->readU8();
 
     TextStyle style;
+    // Inside a tag the records end with it at the latest; a read past the data ends them.
     const int end = in->getTagEndPosition();
-    while (in->getPosition() < end) {
+    while ((end < 0 || in->getPosition() < end) && !in->readPastEnd()) {
         const int flags = in->readU8();
         if (flags == 0) break;
         if (flags & kHasFont) style.m_fontId = in->readU16();
