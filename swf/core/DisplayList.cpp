@@ -254,9 +254,9 @@ void DisplayList::remove(int index) {
     const int current = getIndexOf(character.get_ptr());
     if (current < 0) return;
     m_entries.remove(current);
-    if (m_reordered) updateOrder();
+    // Rechecked: the scripts ran while the child stood at depth 0 in the list.
+    updateOrder();
     character->setParent(nullptr);
-    clearNameIndex();
 
     if (isAS3(character.get_ptr())) dispatchSharedEvent(character.get_ptr(), "removed");
     if (character->getRefCount() <= 2) Player::unregisterObject(character.get_ptr());

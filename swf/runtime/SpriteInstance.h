@@ -201,6 +201,9 @@ public:
     // A new text field of that size, named, at the depth (replacing what is there), moved
     // to (x, y) without scaling.
     Character* createTextField(const String& name, int depth, float x, float y, float width, float height);
+    // Takes the drawing canvas child off the display list and forgets it; the next
+    // getCanvas makes a new one. Nothing without a canvas.
+    void clearCanvas();
     // A new clip of one empty frame, named, at the depth (replacing what is there) with
     // identity placement.
     Character* add_empty_movieclip(const String& name, int depth);
