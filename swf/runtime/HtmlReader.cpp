@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "swf/core/TypeIds.h"
-//PENDING #include "swf/lib/ASStyleSheet.h"
+#include "swf/lib/ASStyleSheet.h"
 #include "swf/render/Font.h"
 #include "swf/runtime/EditTextCharacter.h"
 
@@ -83,7 +83,6 @@ void applyStyle(EditTextCharacter* field, const array<html_reader::attribute>& a
     ASObject* sheet = field->getStyleSheet();
     const String* className = findAttribute(attributes, "class");
     if (!sheet || !sheet->is(AS_STYLESHEET) || !className) return;
-    /*PENDING
     const ASStyleSheet::Style* style = static_cast<ASStyleSheet*>(sheet)->findStyle(StringI(*className));
     if (!style) return;
     for (auto it = style->m_properties.begin(); it != style->m_properties.end(); ++it) {
@@ -106,7 +105,6 @@ void applyStyle(EditTextCharacter* field, const array<html_reader::attribute>& a
             top->m_underline = value == "underline";
         }
     }
-    PENDING*/
 }
 
 }  // namespace

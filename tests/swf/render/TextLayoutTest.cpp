@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "swf/core/ASObject.h"
+#include "swf/lib/ASStyleSheet.h"
+#include "swf/lib/CSSReader.h"
 #include "swf/render/Font.h"
 #include "tests/support/swf/TextFieldFixture.h"
 
@@ -307,4 +309,39 @@ TEST_F(TextLayout, HtmlBreaksParagraphsAndImages) {
     ASSERT_NE(nullptr, field);
     ASSERT_EQ(1, field->getRecords().size());
     EXPECT_FLOAT_EQ(8, field->getRecords()[0].m_glyphs[0].m_advance);
+}
+
+TEST_F(TextLayout, StyleSheetClassesStyleSpansAndParagraphs) {
+    EditTextCharacter* field = loadField();
+    ASSERT_NE(nullptr, field);
+    ASStyleSheet* sheet = new ASStyleSheet(player());
+    swftest::set(field, "styleSheet", ASValue(sheet));
+    CSSReader::parse(*sheet, ".warn { color: #FF0000; text-decoration: underline; font-weight: bold; }\n"
+                             ".big { font-size: 30; font-style: italic; font-family: Other; }");
+    ASSERT_EQ(sheet, field->getStyleSheet());
+    field->setTextValue(String("<span class=\"warn\">a</span><p class=\"BIG\">b</p><span class=\"none\">c</span>"
+                               "<span>d</span>"),
+                        true);
+    ASSERT_EQ((Runs{"a", "b", "c", "d"}), runs(field));
+    const TextStyle& warn = field->getRecords()[0].m_style;
+    EXPECT_EQ(255, warn.m_color.m_r);
+    EXPECT_TRUE(warn.m_underline);
+    EXPECT_TRUE(warn.m_font->isBold());
+    EXPECT_FALSE(warn.m_font->isItalic());
+    const TextStyle& big = field->getRecords()[1].m_style;
+    EXPECT_FLOAT_EQ(30, big.m_textHeight);
+    EXPECT_TRUE(big.m_font->isItalic());
+    EXPECT_STREQ("Other", big.m_font->getName().c_str());
+    EXPECT_EQ(0, big.m_color.m_r);
+    // An unknown class or none leaves the run as it was.
+    for (int i : {2, 3}) {
+        const TextStyle& plain = field->getRecords()[i].m_style;
+        EXPECT_FLOAT_EQ(20, plain.m_textHeight) << i;
+        EXPECT_EQ(field->getFont(), plain.m_font.get_ptr()) << i;
+        EXPECT_FALSE(plain.m_underline) << i;
+    }
+    // Without the sheet the classes mean nothing.
+    swftest::set(field, "styleSheet", ASValue(nullptr));
+    EXPECT_EQ(nullptr, field->getStyleSheet());
+    EXPECT_FALSE(field->getRecords()[0].m_style.m_underline);
 }
