@@ -9,7 +9,9 @@
 
 #include "swf/core/Matrix.h"
 #include "swf/render/EditTextCharacterDef.h"
+#include "swf/vm/ASClass.h"
 #include "tests/support/As2Expressions.h"
+#include "tests/support/SwfTagWriter.h"
 #include "tests/support/swf/TextFieldFixture.h"
 
 using namespace swf;
@@ -241,4 +243,25 @@ TEST_F(EditTextMembers, TheFieldBoundsAreItsBoundAndItsHitArea) {
     EXPECT_TRUE(field->canHandleMouseEvent());
     swftest::set(field, "type", ASValue("dynamic"));
     EXPECT_FALSE(field->canHandleMouseEvent());
+}
+
+TEST_F(EditTextMembers, FieldsOfActionScript3MoviesAreTextFieldsAndTakeTheMouse) {
+    SwfWriter movie;
+    movie.setVersion(10);
+    movie.addTag(kTagFileAttributes, fileAttributesBody(0x08));
+    movie.addTag(kTagDefineFont2, fixedFontBody());
+    EditTextRecord record = fieldRecord();
+    record.readOnly = true;
+    movie.addTag(kTagDefineEditText, defineEditTextBody(record));
+    movie.addTag(kTagPlaceObject2, placeNamedBody(1, 2, "field"));
+    movie.addShowFrame();
+    movie.addEnd();
+    ASSERT_NE(nullptr, startMovie(movie.fws()));
+    ASSERT_TRUE(player()->isAS3());
+    EditTextCharacter* field = fieldNamed("field");
+    ASSERT_NE(nullptr, field);
+    ASClass* textField = player()->getAS3Engine().findClass(String("flash.text"), String("TextField"), true);
+    ASSERT_NE(nullptr, textField);
+    EXPECT_EQ(textField, field->getClass());
+    EXPECT_TRUE(field->canHandleMouseEvent());
 }
