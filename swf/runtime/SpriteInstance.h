@@ -200,8 +200,8 @@ public:
     // name, with this clip's placement and script members; null for the root ("can't
     // clone _root" logged).
     Character* cloneDisplayObject(const String& name, int depth) override;
-    // Text fields come with the text support; until then the call logs a line and makes
-    // nothing.
+    // A new text field of that size, named, at the depth (replacing what is there), moved
+    // to (x, y) without scaling.
     Character* createTextField(const String& name, int depth, float x, float y, float width, float height);
     // Takes the drawing canvas child off the display list and forgets it; the next
     // getCanvas makes a new one. Nothing without a canvas.

@@ -137,9 +137,18 @@ void RecordingRenderHandler::setCamera(float fieldOfView, const swf::Size& size)
     swf::RenderHandler::setCamera(fieldOfView, size);
 }
 
-void RecordingRenderHandler::drawMeshStrip(const void*, int count) { record(format("meshStrip %g", count)); }
+void RecordingRenderHandler::drawMeshStrip(const void* points, int count) {
+    const float* xy = static_cast<const float*>(points);
+    meshStrips.emplace_back(xy, xy + 2 * (count > 0 ? count : 0));
+    record(format("meshStrip %g", count));
+}
 
-void RecordingRenderHandler::drawLineStrip(const void*, int count) { record(format("lineStrip %g", count)); }
+void RecordingRenderHandler::drawLineStrip(const void* points, int count) {
+    const float* xy = static_cast<const float*>(points);
+    lineStrips.emplace_back(xy, xy + 2 * (count > 0 ? count : 0));
+    lineStripMatrices.push_back(matrix);
+    record(format("lineStrip %g", count));
+}
 
 void RecordingRenderHandler::draw(swf::RenderCache*, swf::Character*) { record("drawCache"); }
 
@@ -155,8 +164,9 @@ void RecordingRenderHandler::lineStyleColor(swf::Color color) { record("lineColo
 
 void RecordingRenderHandler::lineStyleWidth(float width) { record(format("lineWidth %g", width)); }
 
-void RecordingRenderHandler::drawBitmap(const swf::Matrix&, swf::BitmapInfo* bitmap, const swf::Rect& coords,
-                                        const swf::Rect&, swf::Color) {
+void RecordingRenderHandler::drawBitmap(const swf::Matrix& matrix, swf::BitmapInfo* bitmap, const swf::Rect& coords,
+                                        const swf::Rect& uv, swf::Color color) {
+    bitmapDraws.push_back(BitmapDraw{matrix, bitmap, coords, uv, color});
     const int width = bitmap ? bitmap->getWidth() : 0;
     const int height = bitmap ? bitmap->getHeight() : 0;
     record(format("drawBitmap %gx%g ", width, height) + rectText(coords));
@@ -164,7 +174,8 @@ void RecordingRenderHandler::drawBitmap(const swf::Matrix&, swf::BitmapInfo* bit
 
 void RecordingRenderHandler::rebuild() { record("rebuild"); }
 
-void RecordingRenderHandler::setMatrix(const swf::Matrix& matrix) {
+void RecordingRenderHandler::setMatrix(const swf::Matrix& m) {
+    matrix = m;
     record(format("matrix %g,%g", matrix.m02, matrix.m12));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/core/Matrix.h"
 #include "swf/core/Rect.h"
 #include "swf/runtime/RenderHandler.h"
 
@@ -118,6 +119,21 @@ public:
     std::vector<uint16_t> lastIndices;
     std::vector<uint8_t> lastEdgeAA;
     bool lastAxisAligned = false;
+    // The points of every line strip and mesh strip, in order: (x, y) pairs.
+    std::vector<std::vector<float>> lineStrips;
+    std::vector<std::vector<float>> meshStrips;
+    // Every drawBitmap call and the matrix set before each line strip.
+    struct BitmapDraw {
+        swf::Matrix matrix;
+        swf::BitmapInfo* bitmap;
+        swf::Rect coords;
+        swf::Rect uv;
+        swf::Color color;
+    };
+    std::vector<BitmapDraw> bitmapDraws;
+    std::vector<swf::Matrix> lineStripMatrices;
+    // The matrix of the last setMatrix.
+    swf::Matrix matrix;
 
 private:
     void record(const std::string& line) { calls.push_back(line); }
