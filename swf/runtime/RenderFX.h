@@ -23,6 +23,7 @@ namespace swf {
 
 class ASClass;
 class ASEvent;
+class ASObject;
 class Character;
 class Player;
 class PlayerContext;
@@ -259,6 +260,10 @@ public:
     // Every top-level movie of the player's library that exports a bitmap under the name
     // takes the host texture for it (and its size when given).
     void replaceTexture(const char* exportName, TextureHandle texture, const Size* size);
+
+protected:
+    // Whether the object has a script method of that name (a handler a movie defines).
+    static bool hasScriptMethod(ASObject* object, const char* name);
 
 private:
     struct DepthSearchEntry {

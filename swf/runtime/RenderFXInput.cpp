@@ -282,11 +282,15 @@ void RenderFX::sendEvent(Event& event) {
         return;
     }
     const char* method = handlerMethod(event.type);
-    if (!method) return;
     // Only a handler the object has: a missing one is no error.
-    ASValue handler;
-    if (!target->getMember(StringI(method), &handler) || !handler.isFunction()) return;
-    target->invokeMethod(method, nullptr, 0);
+    if (method && hasScriptMethod(target.get_ptr(), method)) target->invokeMethod(method, nullptr, 0);
+}
+
+bool RenderFX::hasScriptMethod(ASObject* object, const char* name) {
+    if (!object || !name) return false;
+    const String text(name);
+    ASValue method;
+    return object->getMemberAt(object->getMemberIndex(text), text, &method) && method.isFunction();
 }
 
 void RenderFX::dispatchCaptureEvent(ASEvent* event, Character* target) {
