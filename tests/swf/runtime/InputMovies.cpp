@@ -48,11 +48,18 @@ Bytes stopBlock() {
     return block.bytes();
 }
 
-// A clip over the square whose frames are the given ones.
-Bytes buttonSprite(int id, const std::vector<Frame>& frames) {
+// A clip over the square whose frames are the given ones; its first frame also places
+// the children (sprite id and placement).
+Bytes buttonSprite(int id, const std::vector<Frame>& frames, const std::vector<std::pair<int, const Placed*>>& children) {
     std::vector<std::pair<int, Bytes>> tags;
     for (size_t i = 0; i < frames.size(); ++i) {
-        if (i == 0) tags.push_back({kTagPlaceObject2, place(1, kSquareId, "", 0, 0)});
+        if (i == 0) {
+            tags.push_back({kTagPlaceObject2, place(1, kSquareId, "", 0, 0)});
+            for (size_t c = 0; c < children.size(); ++c) {
+                const Placed& child = *children[c].second;
+                tags.push_back({kTagPlaceObject2, place(int(c) + 2, children[c].first, child.name, child.x, child.y)});
+            }
+        }
         if (!frames[i].label.empty()) tags.push_back({kTagFrameLabel, frameLabelBody(frames[i].label)});
         if (frames[i].stop) tags.push_back({kTagDoAction, stopBlock()});
         tags.push_back({kTagShowFrame, {}});
@@ -61,11 +68,17 @@ Bytes buttonSprite(int id, const std::vector<Frame>& frames) {
     return defineSpriteBody(id, static_cast<int>(frames.size()), spriteTags(tags));
 }
 
-// clip.method = function () { trace("clip.method@" + clip._currentframe); }
-void defineHandler(As2Assembler& code, const std::string& clip, const std::string& method) {
+// The clip by its path from the root: parent.child.
+As2Expr clipExpr(const std::vector<Placed>& clips, int index) {
+    const Placed& clip = clips[index];
+    return clip.inside < 0 ? as2Var(clip.name) : as2Member(clipExpr(clips, clip.inside), clip.name);
+}
+
+// clip.method = function () { trace("name.method@" + clip._currentframe); }
+void defineHandler(As2Assembler& code, const std::string& name, const As2Expr& clip, const std::string& method) {
     As2Assembler body;
-    as2Trace(body, as2Add(as2Text(clip + "." + method + "@"), as2Member(as2Var(clip), "_currentframe")));
-    as2SetMember(code, as2Var(clip), method, [&body](As2Assembler& out) { out.defineFunction("", {}, body); });
+    as2Trace(body, as2Add(as2Text(name + "." + method + "@"), as2Member(clip, "_currentframe")));
+    as2SetMember(code, clip, method, [&body](As2Assembler& out) { out.defineFunction("", {}, body); });
 }
 
 }  // namespace
@@ -75,6 +88,10 @@ std::vector<Frame> labelledButton() {
 }
 
 std::vector<Frame> plainButton() { return {{"", true}}; }
+
+std::vector<Frame> menuClip() {
+    return {{"", true}, {"show", true}, {"focus_out", true}, {"focus_in", true}, {"hide", true}};
+}
 
 const std::vector<std::string>& handlerNames() {
     static const std::vector<std::string> names = {
@@ -90,12 +107,21 @@ Bytes as2ButtonMovie(const std::vector<Placed>& clips, const Bytes& more) {
     movie.setFrameRect(0, 4000, 0, 2000);
     movie.setFrameRate(30);
     movie.addTag(kTagDefineShape2, squareShape());
+    // Children come later in the list and are defined before the clips that place them.
+    const int count = static_cast<int>(clips.size());
+    for (int i = count - 1; i >= 0; --i) {
+        std::vector<std::pair<int, const Placed*>> children;
+        for (int c = i + 1; c < count; ++c)
+            if (clips[c].inside == i) children.push_back({10 + c, &clips[c]});
+        movie.addTag(kTagDefineSprite, buttonSprite(10 + i, clips[i].frames, children));
+    }
     As2Assembler actions;
-    for (size_t i = 0; i < clips.size(); ++i) {
-        const int id = 10 + static_cast<int>(i);
-        movie.addTag(kTagDefineSprite, buttonSprite(id, clips[i].frames));
-        movie.addTag(kTagPlaceObject2, place(static_cast<int>(i) + 1, id, clips[i].name, clips[i].x, clips[i].y));
-        for (const std::string& method : handlerNames()) defineHandler(actions, clips[i].name, method);
+    for (int i = 0; i < count; ++i) {
+        if (clips[i].inside < 0)
+            movie.addTag(kTagPlaceObject2, place(i + 1, 10 + i, clips[i].name, clips[i].x, clips[i].y));
+        if (!clips[i].handlers) continue;
+        for (const std::string& method : handlerNames())
+            defineHandler(actions, clips[i].name, clipExpr(clips, i), method);
     }
     actions.raw(more);
     actions.op(swf::ACTION_STOP).end();

@@ -26,20 +26,29 @@ std::vector<Frame> labelledButton();
 // A clip of one stopped frame without labels.
 std::vector<Frame> plainButton();
 
-// A button clip placed on the root.
+// A clip over the square, placed on the root or, with `inside`, in the first frame of an
+// earlier clip of the list (by its index).
 struct Placed {
     std::string name;
     std::vector<Frame> frames;
-    // Pixels; the square's side is 40.
+    // Pixels, in the parent's coordinates; the square's side is 40.
     int x = 0;
     int y = 0;
+    int inside = -1;
+    // Whether the clip gets the tracing handlers (a clip with mouse handlers takes the
+    // touches of its children, so menus that hold buttons have none).
+    bool handlers = true;
 };
+
+// Frames of a menu clip: stopped at 1, "show" (2), "focus_out" (3), "focus_in" (4) and
+// "hide" (5), each stopping there.
+std::vector<Frame> menuClip();
 
 // The handler methods the ActionScript 2 buttons get (every one traces).
 const std::vector<std::string>& handlerNames();
 
-// An ActionScript 2 movie with the clips; its first frame gives each the handlers, then
-// runs `more` (extra actions, ending without End).
+// An ActionScript 2 movie with the clips; its first frame gives each the handlers (the
+// traces name the clip alone), then runs `more` (extra actions, ending without End).
 Bytes as2ButtonMovie(const std::vector<Placed>& clips, const Bytes& more = {});
 
 // A named clip of an ActionScript 3 movie, nested in the clip before it when `inside`
