@@ -34,24 +34,25 @@ void Layer::load(const char* path, int, PlayerContext* context) {
 void Layer::destroy(int index) {
     RenderFX* facade = m_facades[index];
     m_facades.remove(index);
-    // The menus of its movie keep no pointer to it.
-    m_menus.forgetFacade(facade);
     facade->unload();
     delete facade;
 }
 
+// The menus of a façade that goes keep no pointer to it.
 void Layer::unload(int index) {
-    if (index >= 0 && index < m_facades.size()) destroy(index);
+    if (index < 0 || index >= m_facades.size()) return;
+    m_menus.forgetFacade(m_facades[index]);
+    destroy(index);
 }
 
 void Layer::unload(const String& path) {
     for (int i = m_facades.size() - 1; i >= 0; --i)
-        if (i < m_facades.size() && m_facades[i]->getPath() == path) destroy(i);
+        if (i < m_facades.size() && m_facades[i]->getPath() == path) unload(i);
 }
 
 void Layer::unloadAll() {
-    while (m_facades.size() > 0) destroy(m_facades.size() - 1);
     m_menus.clear();
+    while (m_facades.size() > 0) destroy(m_facades.size() - 1);
 }
 
 void Layer::pushMenu(const char* name) { m_menus.setMenu(name, true, m_menuBehavior); }

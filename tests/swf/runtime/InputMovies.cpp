@@ -89,6 +89,13 @@ std::vector<Frame> labelledButton() {
 
 std::vector<Frame> plainButton() { return {{"", true}}; }
 
+std::vector<Frame> slowButton() {
+    std::vector<Frame> frames = labelledButton();
+    frames.back().stop = false;
+    frames.push_back({"", true});
+    return frames;
+}
+
 std::vector<Frame> menuClip() {
     return {{"", true}, {"show", true}, {"focus_out", true}, {"focus_in", true}, {"hide", true}};
 }

@@ -25,6 +25,8 @@ struct Frame {
 std::vector<Frame> labelledButton();
 // A clip of one stopped frame without labels.
 std::vector<Frame> plainButton();
+// The usual button whose "released" plays one frame longer (three frames).
+std::vector<Frame> slowButton();
 
 // A clip over the square, placed on the root or, with `inside`, in the first frame of an
 // earlier clip of the list (by its index).

@@ -44,13 +44,10 @@ private:
 // "main" with btnPlay, "options" with btnBack (whose "released" plays a frame longer than
 // a menu's "hide"), "credits" with "show" and "hide" only.
 Bytes menusMovie() {
-    std::vector<Frame> slowButton = labelledButton();
-    slowButton.back().stop = false;
-    slowButton.push_back({"", true});
     return as2ButtonMovie({{"main", menuClip(), 0, 0, -1, false},
                            {"btnPlay", labelledButton(), 50, 0, 0},
                            {"options", menuClip(), 100, 0, -1, false},
-                           {"btnBack", slowButton, 50, 50, 2},
+                           {"btnBack", slowButton(), 50, 50, 2},
                            {"credits", {{"", true}, {"show", true}, {"hide", true}}, 0, 50, -1, false}});
 }
 
