@@ -20,6 +20,7 @@
 #include "swf/render/GlyphProvider.h"
 #include "swf/render/TextureCache.h"
 #include "swf/runtime/BitmapInfo.h"
+#include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/SpriteInstance.h"
 #include "swf/vm/ASClass.h"
@@ -50,14 +51,6 @@ bool nameIs(const Character* object, const char* segment, int length) {
 
 }  // namespace
 
-void RenderFX::Controller::release() {
-    focus = nullptr;
-    hovered = nullptr;
-    pendingClicked = nullptr;
-    pressed = nullptr;
-    pressTarget = nullptr;
-}
-
 RenderFX::EventListener::~EventListener() = default;
 
 void RenderFX::EventListener::onEvent(Event&) {}
@@ -68,7 +61,9 @@ bool RenderFX::EventListener::canHandleEvent(Event&) { return true; }
 
 void RenderFX::EventListener::onClassInitialized(ASClass*) {}
 
-RenderFX::RenderFX() : m_listener(&m_defaultListener) {}
+RenderFX::RenderFX() : m_listener(&m_defaultListener) {
+    registerNativeFunction("forceFlashInputBehavior", &RenderFX::NativeForceFlashInputBehavior);
+}
 
 RenderFX::~RenderFX() {
     engine::scriptObjectEnded(this);
@@ -113,21 +108,7 @@ void RenderFX::update(float dt, bool fixedStep) {
     smart_ptr<Root> root = m_root;
     if (!root) return;
     root->advance(dt, fixedStep);
-}
-
-void RenderFX::updateCursor(Cursor& cursor, int controller) {
-    if (!m_inputEnabled || controller < 0 || controller >= kControllerCount) return;
-    Controller& state = m_controllers[controller];
-    state.cursor = cursor;
-    smart_ptr<Player> player = m_player;
-    smart_ptr<Root> root = m_root;
-    if (!root) return;
-    root->setLastCursor(cursor.x, cursor.y, controller);
-    Point p(cursor.x, cursor.y);
-    root->screenToLogical(p);
-    if (!state.enabled || !m_context.isValid()) return;
-    if ((m_inputBehavior & INPUT_WAIT_FOR_CLICKED) && state.pendingClicked) return;
-    root->notifyMouseState(truncate_to_int(p.m_x), truncate_to_int(p.m_y), 0);
+    if (m_player == player) deliverPendingClicked();
 }
 
 void RenderFX::notifyClassInitialized(ASClass* cls) {
