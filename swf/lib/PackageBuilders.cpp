@@ -19,7 +19,6 @@ ASPackage* emptyPackage(Player* player, const char* name) { return new ASPackage
 
 }  // namespace
 
-ASPackage* textInitPackage(Player* player) { return emptyPackage(player, "flash.text"); }
 
 ASPackage* xmlInitPackage(Player* player) { return emptyPackage(player, "flash.xml"); }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/engine/ScriptEngine.h"
 #include "swf/core/BitmapCharacterDef.h"
 #include "swf/core/Finite.h"
 #include "swf/core/Character.h"
@@ -65,7 +66,10 @@ void RenderFX::EventListener::onClassInitialized(ASClass*) {}
 
 RenderFX::RenderFX() : m_listener(&m_defaultListener) {}
 
-RenderFX::~RenderFX() { unload(); }
+RenderFX::~RenderFX() {
+    engine::scriptObjectEnded(this);
+    unload();
+}
 
 void RenderFX::load(const char* path, PlayerContext* context) {
     if (m_player || m_root) unload();

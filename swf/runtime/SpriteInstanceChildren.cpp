@@ -106,6 +106,15 @@ Canvas* SpriteInstance::getCanvas() {
     return def && def->is(AS_CANVAS) ? static_cast<Canvas*>(def) : nullptr;
 }
 
+void SpriteInstance::clearCanvas() {
+    if (!m_canvas) return;
+    smart_ptr<Character> hold(this);
+    smart_ptr<Character> canvas = m_canvas;
+    m_canvas = nullptr;
+    getDisplayList().removeDisplayObject(canvas.get_ptr());
+    invalidateRenderCache();
+}
+
 ASGraphics* SpriteInstance::getGraphics() {
     if (m_graphics) return m_graphics.get_ptr();
     Player* player = getPlayer();
