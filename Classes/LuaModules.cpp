@@ -24,6 +24,7 @@
 #include "platform/script/EngineBinding.h"
 #include "platform/script/LuaModuleSearcher.h"
 #include "platform/script/LuaPrint.h"
+#include "swf/host/LuaSwf.h"
 #include "ui/lua/LuaHtmlCtrl.h"
 #include "ui/lua/LuaWidgets.h"
 #include "zun/soundmng/LuaZunSoundMng.h"
@@ -65,6 +66,11 @@ int openDBones(lua_State* L) {
 
 int openSoundManager(lua_State* L) {
     tolua_Zun_open(L);
+    return 0;
+}
+
+int openSwf(lua_State* L) {
+    tolua_Swf_open(L);
     return 0;
 }
 
@@ -148,7 +154,7 @@ const LuaModuleStep kSteps[] = {
     {"engine classes", openEngineClasses},                      //  2
     {"tolua_DBones_open", openDBones},                          //  3 module "DBones"
     {"tolua_Zun_open", openSoundManager},                       //  4 class ZunSoundMng
-    {"tolua_Swf_open", nullptr},                                //  5 module "swf"
+    {"tolua_Swf_open", openSwf},                                  //  5 module "swf"
     {"tolua_TrackerManager_open", openTrackerManager},          //  6 class TrackerManager
     {"toluafix_open", openHandlerReferences},                   //  7 handler references, Lua support
     {"socket.core and mime.core preloads", openSocketPreloads}, //  8
@@ -164,8 +170,8 @@ const LuaModuleStep kSteps[] = {
     {"luaopen_bsdiff", openBinaryPatch},                        // 18 globals bsdiff, bspatch
     {"engine binding additions", openEngineBindingAdditions},   // 19 the scroll and move callback setters
     {"video player binding", nullptr},                          // 20
-    {"print", engine::installLuaPrint},                                 // 21 global print
-    {"module searcher", engine::installModuleSearcher},                 // 22 package.searchers[2]
+    {"print", engine::installLuaPrint},                         // 21 global print
+    {"module searcher", engine::installModuleSearcher},         // 22 package.searchers[2]
 };
 
 }  // namespace

@@ -64,6 +64,9 @@ void clear_all_script_objects(lua_State* L);
 // toluafix_remove_held_object leaves that userdata holding null, so a script that kept it
 // gets "invalid 'self'" errors instead of reaching freed memory.
 void toluafix_hold_type(lua_State* L, const char* type);
+// Records the userdata at lo as the one a script holds of the object, for a pusher of its
+// own that does more than hold.
+void toluafix_hold_object(lua_State* L, int lo, const void* object);
 // Drops an ending object: 0 when a script's userdata held it (now null), -1 when none did.
 int toluafix_remove_held_object(lua_State* L, const void* object);
 // A scene-file node as its own class when Lua knows that class, else as "Node"; nil for a

@@ -29,15 +29,19 @@ void pushHeldTable(lua_State* L) {
 int pushHeldObject(lua_State* L) {
     void* object = lua_touserdata(L, 1);
     tolua_pushusertype_plain(L, object, lua_tostring(L, 2));
-    if (lua_type(L, -1) != LUA_TUSERDATA) return 1;
-    pushHeldTable(L);
-    lua_pushvalue(L, -2);
-    lua_rawsetp(L, -2, object);
-    lua_pop(L, 1);
+    if (lua_type(L, -1) == LUA_TUSERDATA) toluafix_hold_object(L, -1, object);
     return 1;
 }
 
 }  // namespace
+
+void toluafix_hold_object(lua_State* L, int lo, const void* object) {
+    lo = lua_absindex(L, lo);
+    pushHeldTable(L);
+    lua_pushvalue(L, lo);
+    lua_rawsetp(L, -2, object);
+    lua_pop(L, 1);
+}
 
 void toluafix_hold_type(lua_State* L, const char* type) {
     tolua_usertype(L, type);

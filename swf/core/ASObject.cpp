@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/engine/ScriptEngine.h"
 #include "swf/vm/ASClass.h"
 #include "swf/vm/ASCppFunction.h"
 #include "swf/core/ASEnvironment.h"
@@ -47,6 +48,8 @@ ASObject::ASObject(Player* player) : m_player(player) {
 ASObject::~ASObject() {
     if (m_pinCount > 0) {
         if (Player* player = getPlayer()) player->removePinned(this);
+        // Scripts pin what they hold: a userdata of this object now holds null.
+        engine::scriptObjectEnded(this);
     }
     if (!m_members) return;
     m_members->~MemberTable();

@@ -1,5 +1,6 @@
 #include "swf/core/CharacterDef.h"
 
+#include "platform/engine/ScriptEngine.h"
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/ASValue.h"
 #include "swf/core/CallMethod.h"
@@ -13,7 +14,8 @@ namespace swf {
 
 CharacterDef::CharacterDef(Player* player) : m_player(player) {}
 
-CharacterDef::~CharacterDef() = default;
+// A userdata a script kept of the definition now holds null.
+CharacterDef::~CharacterDef() { engine::scriptObjectEnded(this); }
 
 bool CharacterDef::is(int typeId) const { return typeId == AS_CHARACTER_DEF; }
 

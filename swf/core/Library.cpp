@@ -7,8 +7,9 @@
 #include "swf/core/Log.h"
 #include "swf/core/PlayerContext.h"
 #include "swf/core/TagLoaderRegistry.h"
-#include "swf/lib/SharedMethods.h"
+#include "swf/lib/ASSprite.h"
 #include "swf/lib/LanguageMethods.h"
+#include "swf/lib/SharedMethods.h"
 #include "swf/runtime/RenderHandler.h"
 #include "swf/runtime/StandardMember.h"
 #include "swf/vm/AS3Function.h"
@@ -42,6 +43,7 @@ void initialize(const InitializationParameters& params) {
     setLogSink(&logToHost, nullptr);
     if (g_services.createRenderHandler) g_renderHandler = g_services.createRenderHandler(params);
     if (g_renderHandler) g_renderHandler->open();
+    registerSpriteMethods();
     registerAS3FunctionMethods();
     registerScriptFunctionMethods();
     registerLanguageMethods();

@@ -20,7 +20,10 @@ void LocalConnectionManager::addConnection(ASLocalConnection* connection) {
 void LocalConnectionManager::send(const Message& message) { m_messages.push_back(message); }
 
 void LocalConnectionManager::update(Player* player) {
-    for (int i = 0; i < m_messages.size(); ++i) {
+    // Only what was queued before the pass: a receiver that sends (to itself, say) is
+    // heard at the next update, not again and again in this one.
+    const int count = m_messages.size();
+    for (int i = 0; i < count; ++i) {
         // A copy: a receiver that sends grows the queue and may move it.
         const Message message = m_messages[i];
         const StringI& method = asStringI(message.m_method);
@@ -32,12 +35,14 @@ void LocalConnectionManager::update(Player* player) {
             ASValue function;
             if (!connection->getMember(method, &function) || !function.isFunction()) continue;
             ASEnvironment env(player, 1000);
-            const int count = message.m_args.size();
-            for (int a = count - 1; a >= 0; --a) env.push(message.m_args[a]);
-            call_method(function, &env, ASValue(connection.get_ptr()), count, env.getTopIndex(), "localConnection");
+            const int argCount = message.m_args.size();
+            for (int a = argCount - 1; a >= 0; --a) env.push(message.m_args[a]);
+            call_method(function, &env, ASValue(connection.get_ptr()), argCount, env.getTopIndex(), "localConnection");
         }
     }
-    m_messages.resize(0);
+    array<Message> later;
+    for (int i = count; i < m_messages.size(); ++i) later.push_back(m_messages[i]);
+    m_messages = later;
 }
 
 void LocalConnectionManager::alive() {

@@ -1,7 +1,8 @@
 #pragma once
 // The root's in-process LocalConnection channel: send queues a message, and each root
-// update delivers every queued message, in sending order, to every connection registered
-// under its name (names compare exactly). Messages that reach nobody are dropped.
+// update delivers every message queued before it, in sending order, to every connection
+// registered under its name (names compare exactly). Messages that reach nobody are
+// dropped; messages sent while an update delivers wait for the next one.
 
 #include "swf/core/ASValue.h"
 #include "swf/core/Array.h"
@@ -31,7 +32,7 @@ public:
     const array<smart_ptr<ASLocalConnection>>& getConnections() const { return m_connections; }
 
     void send(const Message& message);
-    // Messages sent by a receiving method during the pass are delivered in the same pass.
+    // Messages sent by a receiving method during the pass stay queued for the next one.
     void update(Player* player);
     int getQueuedCount() const { return m_messages.size(); }
     // The collector's mark of every registered connection.

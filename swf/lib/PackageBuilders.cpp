@@ -12,7 +12,6 @@ ASPackage* emptyPackage(Player* player, const char* name) { return new ASPackage
 
 }  // namespace
 
-ASPackage* textInitPackage(Player* player) { return emptyPackage(player, "flash.text"); }
 
 ASPackage* filtersInitPackage(Player* player) { return emptyPackage(player, "flash.filters"); }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/engine/ScriptEngine.h"
 #include "swf/core/ASObject.h"
 #include "swf/core/ASString.h"
 #include "swf/core/BitmapCharacter.h"
@@ -18,13 +19,23 @@
 #include "swf/core/Timer.h"
 #include "swf/lib/ASArray.h"
 #include "swf/lib/ASBoolean.h"
+#include "swf/lib/ASBroadcaster.h"
 #include "swf/lib/ASColor.h"
 #include "swf/lib/ASDate.h"
 #include "swf/lib/ASGlobal.h"
+#include "swf/lib/ASKey.h"
+#include "swf/lib/ASLocalConnection.h"
 #include "swf/lib/ASMath.h"
+#include "swf/lib/ASMovieClipLoader.h"
+#include "swf/lib/ASNetConnection.h"
+#include "swf/lib/ASNetStream.h"
 #include "swf/lib/ASNumber.h"
+#include "swf/lib/ASSelection.h"
+#include "swf/lib/ASSound.h"
 #include "swf/lib/ASSprite.h"
 #include "swf/lib/ASStage.h"
+#include "swf/lib/ASTextField.h"
+#include "swf/lib/ASTextFormat.h"
 #include "swf/lib/FlashObject.h"
 #include "swf/runtime/AS2StageObject.h"
 #include "swf/runtime/BitmapInfo.h"
@@ -66,6 +77,7 @@ Player::Player(PlayerContext* context) {
 }
 
 Player::~Player() {
+    engine::scriptObjectEnded(this);
     m_advanceStack.resize(0);
     m_root = nullptr;
     m_stage = nullptr;
@@ -89,12 +101,15 @@ void Player::actionInit() {
         const char* name;
         NativeFunction native;
     };
-    // The rows of the built-ins whose natives exist, in _global's order; the class
-    // library adds the others.
+    // The rows of _global, in its order.
     const Native kBefore[] = {{"trace", &ASGlobal::trace}, {"Object", &ASObject::ctor}};
     for (const Native& row : kBefore) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
+    global->builtinMember(StringI("Sound"), nativeFunctionValue(this, &ASSound::ctor));
     global->builtinMember(StringI("Array"), ASValue(arrayInit(this)));
     global->builtinMember(StringI("MovieClip"), m_movieClipConstructor);
+    global->builtinMember(StringI("TextField"), ASValue(textFieldInit(this)));
+    const Native kText[] = {{"TextFormat", &ASTextFormat::ctor}, {"MovieClipLoader", &ASMovieClipLoader::ctor}};
+    for (const Native& row : kText) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
     const Native kAfter[] = {{"String", &ASString::ctor},
                              {"Number", &ASNumber::ctor},
                              {"Boolean", &ASBoolean::ctor},
@@ -102,8 +117,15 @@ void Player::actionInit() {
     for (const Native& row : kAfter) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
     addStringFunctionMembers(this, global);
     global->builtinMember(StringI("Date"), nativeFunctionValue(this, &ASDate::ctor));
+    global->builtinMember(StringI("Selection"), ASValue(selection_init(this)));
     global->builtinMember(StringI("ASSetPropFlags"), nativeFunctionValue(this, &ASGlobal::ASSetPropFlags));
+    const Native kNet[] = {{"NetStream", &ASNetStream::ctor},
+                           {"NetConnection", &ASNetConnection::ctor},
+                           {"LocalConnection", &ASLocalConnection::ctor}};
+    for (const Native& row : kNet) global->builtinMember(StringI(row.name), nativeFunctionValue(this, row.native));
     global->builtinMember(StringI("math"), ASValue(mathInit(this)));
+    global->builtinMember(StringI("Key"), ASValue(keyInit(this)));
+    global->builtinMember(StringI("AsBroadcaster"), ASValue(broadcasterInit(this)));
     global->builtinMember(StringI("flash"), ASValue(flash_init(this)));
     const Native kLater[] = {{"setInterval", &ASGlobal::setInterval},
                              {"clearInterval", &ASGlobal::clearInterval},

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/engine/ScriptEngine.h"
 #include "swf/core/BitmapCharacterDef.h"
 #include "swf/core/Finite.h"
 #include "swf/core/Character.h"
@@ -60,7 +61,10 @@ RenderFX::RenderFX() : m_listener(&m_defaultListener) {
     registerNativeFunction("forceFlashInputBehavior", &RenderFX::NativeForceFlashInputBehavior);
 }
 
-RenderFX::~RenderFX() { unload(); }
+RenderFX::~RenderFX() {
+    engine::scriptObjectEnded(this);
+    unload();
+}
 
 void RenderFX::load(const char* path, PlayerContext* context) {
     if (m_player || m_root) unload();

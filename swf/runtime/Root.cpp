@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/ScriptEngine.h"
 #include "swf/core/Character.h"
 #include "swf/core/MovieDefImpl.h"
 #include "swf/core/Rect.h"
@@ -23,7 +24,8 @@ Root::Root(Player* player, MovieDefImpl* movie) : Root(player) {
     m_framePeriod = 1.0f / getFrameRate();
 }
 
-Root::~Root() = default;
+// A userdata a script kept of the root now holds null.
+Root::~Root() { engine::scriptObjectEnded(this); }
 
 void Root::setRootMovie(Character* movie) { m_rootMovie = movie; }
 

@@ -201,6 +201,9 @@ public:
     // Text fields come with the text support; until then the call logs a line and makes
     // nothing.
     Character* createTextField(const String& name, int depth, float x, float y, float width, float height);
+    // Takes the drawing canvas child off the display list and forgets it; the next
+    // getCanvas makes a new one. Nothing without a canvas.
+    void clearCanvas();
     // A new clip of one empty frame, named, at the depth (replacing what is there) with
     // identity placement.
     Character* add_empty_movieclip(const String& name, int depth);

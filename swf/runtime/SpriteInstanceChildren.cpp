@@ -104,6 +104,15 @@ Canvas* SpriteInstance::getCanvas() {
     return def && def->is(AS_CANVAS) ? static_cast<Canvas*>(def) : nullptr;
 }
 
+void SpriteInstance::clearCanvas() {
+    if (!m_canvas) return;
+    smart_ptr<Character> hold(this);
+    smart_ptr<Character> canvas = m_canvas;
+    m_canvas = nullptr;
+    getDisplayList().removeDisplayObject(canvas.get_ptr());
+    invalidateRenderCache();
+}
+
 // Library movies.
 
 int SpriteInstance::findLibraryMovie(const char* name) const {

@@ -29,6 +29,9 @@ TEST_F(LuaModulesTest, EveryBuiltStepIsOpen) {
         {"type(ProtocolAds.setAdsListener) .. type(ProtocolShare.setResultListener) .. type(ProtocolSocial.setListener)"
          " .. type(ProtocolUser.setActionListener)",
          "functionfunctionfunctionfunction"},
+        // Step 5: the module "swf", its constants and classes.
+        {"swf.AS_SPRITE .. swf.M_X .. swf.SCALE_SHOWALL .. type(swf.SwfRootLayer.create) .. type(swf.ASValue.new)",
+         "202functionfunction"},
         // Step 4: the sound manager's class, without making the manager.
         {"type(ZunSoundMng.sharedMng) .. type(ZunSoundMng.playSnd) .. type(ZunSoundMng.setUserData)",
          "functionfunctionfunction"},
@@ -53,6 +56,8 @@ TEST_F(LuaModulesTest, TheListKeepsItsTwentyTwoStepsInOrder) {
     EXPECT_NE(steps[2].open, nullptr);
     EXPECT_STREQ(steps[3].name, "tolua_Zun_open");
     EXPECT_NE(steps[3].open, nullptr);
+    EXPECT_STREQ(steps[4].name, "tolua_Swf_open");
+    EXPECT_NE(steps[4].open, nullptr);
     EXPECT_STREQ(steps[6].name, "toluafix_open");
     EXPECT_STREQ(steps[21].name, "module searcher");
     // Steps that are built run in list order: print (21) replaces the standard one that

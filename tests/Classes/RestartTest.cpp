@@ -19,6 +19,7 @@
 #include "tests/Classes/LoadedLibraryFixture.h"
 #include "tests/Classes/LogRecorder.h"
 #include "tests/support/DBonesFixture.h"
+#include "tests/support/FlashDemoMovie.h"
 #include "tests/support/LocationHelperCalls.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
@@ -266,4 +267,51 @@ TEST_F(RestartTest, AnArmatureKeptAcrossTheRestartCallsNoListenerIntoTheNewState
     director->mainLoop();
     EXPECT_EQ(countPrefix(log.lines, "[LUA-print] listener\t1"), 2);
     EXPECT_EQ(countPrefix(log.lines, "[LUA-print] listener\t2"), 2);
+}
+
+// The entry script of the Flash test, run in both states: a root layer with the demo's
+// movie, Lua listeners, the player's objects and values holding clips kept in globals;
+// the first run asks for the restart at the movie's third frame.
+const char* kFlashMain =
+    "local dir = FilePackage.getWritablePath()\n"
+    "local marker = io.open(dir .. 'ran')\n"
+    "local run = marker and 2 or 1\n"
+    "if marker then marker:close() else assert(io.open(dir .. 'ran', 'w')):close() end\n"
+    "local scene = Scene:create()\n"
+    "layer = swf.SwfRootLayer:create()\n"
+    "scene:addChild(layer)\n"
+    "layer:LoadRootSWF('flash.swf')\n"
+    "root = layer:GetRootSprite()\n"
+    "clip = root:getChildByName('marker')\n"
+    "fx, thePlayer, theRoot = layer:GetRoot(), layer:GetRoot():getPlayer(), layer:GetRoot():getRoot()\n"
+    "owned = swf.ASValue:new()\n"
+    "clip:getStandardMember(swf.M_PARENT, owned)\n"
+    "collected = swf.ASValue()\n"
+    "clip:getStandardMember(swf.M_PARENT, collected)\n"
+    "def = layer:LoadSWFMD('flash.swf', nil)\n"
+    "clip:addEventListener('custom', function() print('custom', run) end, true, 1)\n"
+    "local frames = 0\n"
+    "root:addEventListener('enterFrame', function()\n"
+    "  frames = frames + 1\n"
+    "  print('frame', run, frames)\n"
+    "  if run == 1 and frames == 3 then Application:getInstance():restart() end\n"
+    "end)\n"
+    "Director:getInstance():runWithScene(scene)\n";
+
+// A restart closes a state that holds a Flash layer, its listeners, objects and values:
+// the layer ends with the old scene and the library with it, nothing of the old state is
+// called, and the new state plays its own movie.
+TEST_F(RestartTest, AFlashLayerAndWhatScriptsHeldOfItEndWithTheOldState) {
+    const std::vector<uint8_t> movie = testsupport::flashDemoMovie();
+    pkg.add("preload/main.lua", kFlashMain);
+    pkg.add("ui/flash.swf", std::string(movie.begin(), movie.end()));
+    start();
+    for (int frame = 0; frame < 12 && !log.contains("[LUA-print] frame\t2\t3"); ++frame) {
+        now += 1.0 / 30;
+        director->mainLoop();
+    }
+    EXPECT_EQ(countPrefix(log.lines, "[LUA-print] frame\t1\t"), 3);
+    ASSERT_TRUE(log.contains("[LUA-print] frame\t2\t3"));
+    EXPECT_EQ(countPrefix(log.lines, "[LUA ERROR]"), 0);
+    EXPECT_EQ(countPrefix(log.lines, "[LUA-print] custom"), 0);
 }

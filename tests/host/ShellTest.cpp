@@ -1,5 +1,5 @@
 // The headless Java shell loads libgamecore.so into a real JVM, drives the demo package
-// for 72 frames with its scripted input, and leaves the log, a picture of each
+// for 84 frames with its scripted input, and leaves the log, a picture of each
 // screen and the last frame.
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ std::string shellCommand(const testsupport::TempDir& dir, const std::string& apk
 
 std::string demoCommand(const testsupport::TempDir& dir) {
     return shellCommand(dir, dir.file("demo.apk"),
-                        "--size 960x640 --frames 72 --events " + testsupport::sourceDir() + "/examples/demo.events > " +
+                        "--size 960x640 --frames 84 --events " + testsupport::sourceDir() + "/examples/demo.events > " +
                             dir.file("shell.txt") + " 2>&1");
 }
 
@@ -68,7 +68,9 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
                              "[LUA-print] demo: armature event\t103\r\n",
                              "[LUA-print] demo: back in the foreground\r\n",
                              "[LUA-print] demo: music\ttrue\r\n",
-                             "[LUA-print] demo: click\ttrue\r\n"})
+                             "[LUA-print] demo: click\ttrue\r\n",
+                             "[LUA-print] demo: flash\t480\t320\t4\tmarker\r\n",
+                             "[LUA-print] demo: flash marker\t300 200\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 
     // The touch in the corner restarted the game: the entry script ran a second time.
@@ -149,6 +151,20 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
         }
     EXPECT_GT(orange, 36 * 44 * 9 / 2);  // the torso, three times its atlas size
     EXPECT_GT(teal, 2 * 12 * 30 * 9 / 2);  // both arms
+
+    // The Flash screen: the movie fills the window (movie pixel (x, y) at (2x, 2y)), its
+    // marker moved from the middle to the tapped place.
+    ASSERT_TRUE(engine::readPng(dir.file("out/flash.png"), rgba, w, h));
+    ASSERT_EQ(w, 960);
+    EXPECT_TRUE(near(pixel(rgba, w, 10, 10), {30, 40, 70}));     // the backdrop
+    EXPECT_TRUE(near(pixel(rgba, w, 200, 200), {200, 200, 210}));  // the panel
+    EXPECT_TRUE(near(pixel(rgba, w, 600, 400), {230, 40, 40}));  // the marker at the tap
+    EXPECT_TRUE(near(pixel(rgba, w, 480, 320), {200, 200, 210}));  // not where it started
+    int red = 0;
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 960; ++x)
+            if (near(pixel(rgba, w, x, y), {230, 40, 40})) ++red;
+    EXPECT_NEAR(red, 48 * 48, 48 * 4);  // one 24-pixel square, twice its size
 
     // The music was heard: the audio track got more than silence.
     std::vector<uint8_t> wav = testsupport::readFile(dir.file("audio.wav"));

@@ -66,6 +66,10 @@ As2Expr as2CallFunction(const std::string& name, const std::vector<As2Expr>& arg
     };
 }
 
+As2Expr as2Function(const std::vector<std::string>& params, const As2Assembler& body) {
+    return [params, body](As2Assembler& code) { code.defineFunction("", params, body); };
+}
+
 As2Expr as2Object(const std::vector<std::pair<std::string, As2Expr>>& members) {
     return [members](As2Assembler& code) {
         for (const auto& member : members) {

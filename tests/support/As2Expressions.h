@@ -27,6 +27,8 @@ As2Expr as2NewMember(As2Expr object, const std::string& name, const std::vector<
 As2Expr as2Call(As2Expr object, const std::string& method, const std::vector<As2Expr>& args);
 // A function found by name in the running scope (setInterval, trace's kin).
 As2Expr as2CallFunction(const std::string& name, const std::vector<As2Expr>& args);
+// function (params) { body }: an anonymous function value.
+As2Expr as2Function(const std::vector<std::string>& params, const As2Assembler& body);
 // { name: value, ... }
 As2Expr as2Object(const std::vector<std::pair<std::string, As2Expr>>& members);
 // a == b, a + b (numbers or texts), and the value truncated toward zero (ToInteger).

@@ -209,12 +209,15 @@ TEST_F(ListenerLists, LocalConnectionDeliversToEveryConnectionOfTheName) {
     EXPECT_EQ((std::vector<std::string>{"first(a,b)", "second(a,b)"}), g_calls);
     EXPECT_EQ(0, manager.getQueuedCount());
 
-    // A message sent by a receiver is delivered in the same pass.
+    // A message sent by a receiver waits for the next pass.
     g_calls.clear();
     LocalConnectionManager::Message talk;
     talk.m_connection = "chat";
     talk.m_method = "talk";
     manager.send(talk);
+    manager.update(player());
+    EXPECT_EQ((std::vector<std::string>{"first()", "second()"}), g_calls);
+    EXPECT_EQ(2, manager.getQueuedCount());
     manager.update(player());
     EXPECT_EQ((std::vector<std::string>{"first()", "second()", "first()", "second()", "first()", "second()"}),
               g_calls);

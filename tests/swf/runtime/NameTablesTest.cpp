@@ -12,6 +12,7 @@
 #include "swf/lib/ASArray.h"
 #include "swf/lib/ASBoolean.h"
 #include "swf/lib/ASNumber.h"
+#include "swf/lib/ASSprite.h"
 #include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/PropertyNumbers.h"
 #include "swf/runtime/StandardMember.h"
@@ -152,8 +153,8 @@ TEST_F(MethodRows, EveryRegisteredRowBelongsToItsKindAndTheBuiltRowsAreComplete)
         }
     }
 
-    // The kinds whose natives are in: the object model's, the three kinds of function and
-    // the language built-ins.
+    // The kinds whose natives are in: the object model's, movie clips', the three kinds of
+    // function and the language built-ins.
     struct Row {
         builtin_object kind;
         const char* name;
@@ -163,6 +164,39 @@ TEST_F(MethodRows, EveryRegisteredRowBelongsToItsKindAndTheBuiltRowsAreComplete)
         {BUILTIN_OBJECT_METHOD, "addProperty", &ASObject::addProperty},
         {BUILTIN_OBJECT_METHOD, "registerClass", &ASObject::registerClass},
         {BUILTIN_OBJECT_METHOD, "hasOwnProperty", &ASObject::hasOwnProperty},
+        {BUILTIN_SPRITE_METHOD, "play", &ASSprite::play},
+        {BUILTIN_SPRITE_METHOD, "stop", &ASSprite::stop},
+        {BUILTIN_SPRITE_METHOD, "gotoAndStop", &ASSprite::gotoAndStop},
+        {BUILTIN_SPRITE_METHOD, "gotoAndPlay", &ASSprite::gotoAndPlay},
+        {BUILTIN_SPRITE_METHOD, "nextFrame", &ASSprite::nextFrame},
+        {BUILTIN_SPRITE_METHOD, "prevFrame", &ASSprite::prevFrame},
+        {BUILTIN_SPRITE_METHOD, "getBytesLoaded", &ASSprite::getBytesLoaded},
+        {BUILTIN_SPRITE_METHOD, "getBytesTotal", &ASSprite::getBytesTotal},
+        {BUILTIN_SPRITE_METHOD, "swapDepths", &ASSprite::swapDepths},
+        {BUILTIN_SPRITE_METHOD, "duplicateMovieClip", &ASSprite::duplicateMovieClip},
+        {BUILTIN_SPRITE_METHOD, "getDepth", &ASSprite::getDepth},
+        {BUILTIN_SPRITE_METHOD, "createEmptyMovieClip", &ASSprite::createEmptyMovieClip},
+        {BUILTIN_SPRITE_METHOD, "removeMovieClip", &ASSprite::removeMovieClip},
+        {BUILTIN_SPRITE_METHOD, "hitTest", &ASSprite::hitTest},
+        {BUILTIN_SPRITE_METHOD, "getBounds", &ASSprite::getBounds},
+        {BUILTIN_SPRITE_METHOD, "localToGlobal", &ASSprite::localToGlobal},
+        {BUILTIN_SPRITE_METHOD, "globalToLocal", &ASSprite::globalToLocal},
+        {BUILTIN_SPRITE_METHOD, "startDrag", &ASSprite::startDrag},
+        {BUILTIN_SPRITE_METHOD, "stopDrag", &ASSprite::stopDrag},
+        {BUILTIN_SPRITE_METHOD, "loadMovie", &ASSprite::loadMovie},
+        {BUILTIN_SPRITE_METHOD, "unloadMovie", &ASSprite::unloadMovie},
+        {BUILTIN_SPRITE_METHOD, "getNextHighestDepth", &ASSprite::getNextHighestDepth},
+        {BUILTIN_SPRITE_METHOD, "getInstanceAtDepth", &ASSprite::getInstanceAtDepth},
+        {BUILTIN_SPRITE_METHOD, "createTextField", &ASSprite::createTextField},
+        {BUILTIN_SPRITE_METHOD, "attachMovie", &ASSprite::attachMovie},
+        {BUILTIN_SPRITE_METHOD, "beginFill", &ASSprite::beginFill},
+        {BUILTIN_SPRITE_METHOD, "endFill", &ASSprite::endFill},
+        {BUILTIN_SPRITE_METHOD, "lineTo", &ASSprite::lineTo},
+        {BUILTIN_SPRITE_METHOD, "moveTo", &ASSprite::moveTo},
+        {BUILTIN_SPRITE_METHOD, "curveTo", &ASSprite::curveTo},
+        {BUILTIN_SPRITE_METHOD, "clear", &ASSprite::clear},
+        {BUILTIN_SPRITE_METHOD, "lineStyle", &ASSprite::lineStyle},
+        {BUILTIN_SPRITE_METHOD, "setFPS", &ASSprite::setFPS},
         {BUILTIN_CPP_FUNCTION_METHOD, "call", &ASCppFunctionCall},
         {BUILTIN_SCRIPT_FUNCTION_METHOD, "call", &ASScriptFunctionCall},
         {BUILTIN_AS3_FUNCTION_METHOD, "call", &as3FunctionCall},
@@ -203,6 +237,7 @@ TEST_F(MethodRows, EveryRegisteredRowBelongsToItsKindAndTheBuiltRowsAreComplete)
         EXPECT_EQ(row.native, nativeOf(method)) << row.kind << " " << row.name;
     }
     EXPECT_EQ(3, new_standard_method_map(BUILTIN_OBJECT_METHOD)->size());
+    EXPECT_EQ(33, new_standard_method_map(BUILTIN_SPRITE_METHOD)->size());
     for (builtin_object kind : {BUILTIN_NUMBER_METHOD, BUILTIN_BOOLEAN_METHOD, BUILTIN_STRING_METHOD, BUILTIN_ARRAY_METHOD})
         EXPECT_EQ(int(kMethodNames[size_t(kind)].size()), new_standard_method_map(kind)->size()) << kind;
 }

@@ -1,0 +1,35 @@
+-- The Flash screen: the demo's movie (flash.swf, 480 x 320, made by
+-- tests/support/FlashDemoMovie.cpp) fills the window through a SwfRootLayer. A Lua
+-- listener of the movie's "enterFrame" puts its clip "marker" where the root's mouse is,
+-- so a tap leaves the marker at the tapped place.
+local M = {}
+
+function M.show()
+    local director = Director:getInstance()
+    local scene = Scene:create()
+    local layer = swf.SwfRootLayer:create()
+    scene:addChild(layer)
+    layer:LoadRootSWF("flash.swf")
+
+    local root = layer:GetRootSprite()
+    local marker = root:getChildByName("marker")
+    local x, y = swf.ASValue(), swf.ASValue()
+    local shown
+    root:addEventListener("enterFrame", function()
+        root:getStandardMember(swf.M_XMOUSE, x)
+        root:getStandardMember(swf.M_YMOUSE, y)
+        marker:setStandardMember(swf.M_X, x)
+        marker:setStandardMember(swf.M_Y, y)
+        local at = x:toInt() .. " " .. y:toInt()
+        if at ~= shown then
+            shown = at
+            print("demo: flash marker", at)
+        end
+    end, false, 0)
+
+    director:replaceScene(scene)
+    local fx = layer:GetRoot()
+    print("demo: flash", fx:getMovieWidth(), fx:getMovieHeight(), root:getChildCount(), marker:getName())
+end
+
+return M

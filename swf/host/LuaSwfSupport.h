@@ -1,0 +1,123 @@
+#pragma once
+// What the files of the Lua module "swf" share: the type names, the number conversions of
+// its functions, how the objects a script holds are pinned and owned, and the parts of
+// the registration, which tolua_Swf_open calls in the classes' order.
+//
+// Every bound function follows the binding runtime's pattern (ToluaArgs first, then
+// tolua_self, then the call): a failed check raises "#ferror in function '<name>'." and
+// a dead self "invalid 'self' in function '<name>'". Overloads chain as tolua++ makes
+// them: the form registered last is tried first and calls the one before when its
+// arguments do not fit.
+
+#include <cstdint>
+
+#include "platform/tolua/ToluaBinding.h"
+
+namespace swf {
+
+class ASValue;
+class CharacterDef;
+
+namespace luaswf {
+
+// Type names. The engine binding has "Point" and "Rect" already: the module's are named
+// after their C++ namespace (their Lua names are swf.Point and swf.Rect).
+constexpr const char* kASValue = "ASValue";
+constexpr const char* kPoint = "swf::Point";
+constexpr const char* kRect = "swf::Rect";
+constexpr const char* kColor = "Color";
+constexpr const char* kASObject = "ASObject";
+constexpr const char* kASEvent = "ASEvent";
+constexpr const char* kCharacter = "Character";
+constexpr const char* kBitmapCharacterDef = "BitmapCharacterDef";
+constexpr const char* kBitmapCharacter = "BitmapCharacter";
+constexpr const char* kPlayer = "Player";
+constexpr const char* kRoot = "Root";
+constexpr const char* kRenderFX = "RenderFX";
+constexpr const char* kEditTextCharacter = "EditTextCharacter";
+constexpr const char* kContainer = "ASDisplayObjectContainer";
+constexpr const char* kCanvas = "Canvas";
+constexpr const char* kSpriteInstance = "SpriteInstance";
+constexpr const char* kCharacterDef = "CharacterDef";
+constexpr const char* kMovieDefinition = "MovieDefinition";
+constexpr const char* kMovieDefinitionSub = "MovieDefinitionSub";
+constexpr const char* kMovieDefImpl = "MovieDefImpl";
+constexpr const char* kASEventForScript = "ASEventForScript";
+constexpr const char* kSwfRootLayer = "SwfRootLayer";
+constexpr const char* kString = "String";
+constexpr const char* kWideString = "wchar_t";
+constexpr const char* kCursor = "RenderFX::Cursor";
+constexpr const char* kASFunction = "ASFunction";
+constexpr const char* kUint16 = "Uint16";
+constexpr const char* kLayer = "Layer";
+
+// The argument at index, already checked to be of the type.
+template <class T>
+T* arg(lua_State* L, int index) {
+    return static_cast<T*>(tolua_tousertype(L, index, nullptr));
+}
+
+// Numbers for unsigned fields: truncated, negative numbers give 0. A colour channel is
+// the low byte of that (300.7 gives 44); a depth stops at 65535.
+uint8_t toChannel(lua_State* L, int index);
+int toDepth(lua_State* L, int index);
+
+// A player object as a userdata of the type (nil for null). Display objects and events
+// are pinned while their userdata lives; every player object's userdata reads null once
+// the object is destroyed.
+inline void pushObject(lua_State* L, const void* object, const char* type) {
+    tolua_pushusertype(L, const_cast<void*>(object), type);
+}
+
+// The objects a script-owned value holds are pinned: every change of such a value goes
+// through changeValue, which lets go of the old content's pins and pins the new one.
+void pinValue(const ASValue& value);
+void unpinValue(const ASValue& value);
+template <class Change>
+void changeValue(ASValue* value, Change change) {
+    unpinValue(*value);
+    change();
+    pinValue(*value);
+}
+// An object made by a class's new (not new_local): the script owns it, and it goes when
+// the Lua state closes.
+void ownObject(lua_State* L, void* object, void (*release)(void* object));
+template <class T>
+void ownNew(lua_State* L, T* object) {
+    ownObject(L, object, [](void* owned) { delete static_cast<T*>(owned); });
+}
+// A definition's references taken by the state's scripts: dropRef gives back only what
+// addRef took, and what is left goes when the state closes.
+void addScriptRef(lua_State* L, CharacterDef* def);
+void dropScriptRef(lua_State* L, CharacterDef* def);
+
+// The pushers of the module's root classes and the state's ownership record.
+void installHolders(lua_State* L);
+
+// The registration of the classes, in the module's order.
+void bindASValue(lua_State* L);
+void bindPoint(lua_State* L);
+void bindRect(lua_State* L);
+void bindColor(lua_State* L);
+void bindASObject(lua_State* L);
+void bindASEventPhase(lua_State* L);
+void bindASEvent(lua_State* L);
+void bindCharacter(lua_State* L);
+void bindBitmapCharacterDef(lua_State* L);
+void bindBitmapCharacter(lua_State* L);
+void bindPlayer(lua_State* L);
+void bindRoot(lua_State* L);
+void bindRenderFX(lua_State* L);
+void bindEditTextCharacter(lua_State* L);
+void bindContainer(lua_State* L);
+void bindCanvas(lua_State* L);
+void bindSpriteInstance(lua_State* L);
+void bindCharacterDef(lua_State* L);
+void bindMovieDefinitions(lua_State* L);
+void bindASEventForScript(lua_State* L);
+void bindSwfRootLayer(lua_State* L);
+// The module's numeric constants.
+void bindConstants(lua_State* L);
+
+}  // namespace luaswf
+}  // namespace swf

@@ -1,0 +1,48 @@
+#pragma once
+// The listener list of an ActionScript 2 broadcaster (the "_listeners" member that
+// AsBroadcaster.initialize gives an object): weak references to the listener objects and
+// the broadcasts waiting for the one that runs. A broadcast asked for while another of the
+// same list runs is queued and delivered after it, in the order asked, so a listener that
+// broadcasts again never recurses.
+//
+// Scripts read "length" (the live listeners) and the listeners by index; every other name
+// also reads as a listener, at the index the name spells (0 for text that is no number).
+
+#include "swf/core/ASObject.h"
+#include "swf/core/Array.h"
+#include "swf/core/Listener.h"
+
+namespace swf {
+
+class ASListener : public ASObject {
+public:
+    explicit ASListener(Player* player);
+    ~ASListener() override;
+
+    bool is(int typeId) const override;
+    bool getStandardMember(as_standard_member member, ASValue* result) override;
+    // Always answers: the listener at the index the name spells, or null.
+    bool getMemberByName(const StringI& name, ASValue* result) override;
+    // The indexes of the live listeners.
+    void enumerate(ASEnvironment* env) override;
+
+    Listener& getListeners() { return m_listeners; }
+    bool isBusy() const { return m_busy; }
+    int getPendingCount() const { return m_pending.size(); }
+
+    // The call's argument 0 names the method, the others are its arguments: each live
+    // listener that has the method is called with them. Nothing without arguments or
+    // without an environment. The environment's stack has the same size afterwards.
+    void broadcast(const FunctionCall& call);
+
+private:
+    // Pushes the arguments (last first), notifies the list and drops them again.
+    void deliver(ASEnvironment* env, const String& method, const ASValue* args, int count);
+
+    Listener m_listeners;
+    bool m_busy = false;
+    // Each entry: the method name, then the arguments.
+    array<array<ASValue>> m_pending;
+};
+
+}  // namespace swf
