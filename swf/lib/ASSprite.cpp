@@ -57,9 +57,13 @@ const StandardMethod kSpriteMethods[] = {
     {"setFPS", &ASSprite::setFPS},
 };
 
+// Frames are named by strings and by numbers that are not NaN.
+bool namesFrame(const ASValue& frame) {
+    return frame.isString() || (frame.isNumber() && !std::isnan(frame.toNumber()));
+}
+
 // The frame change of gotoAndPlay and gotoAndStop; whether the frame was found.
 bool gotoFrame(SpriteInstance* sprite, const ASValue& frame) {
-    if (!frame.isString() && !(frame.isNumber() && !std::isnan(frame.toNumber()))) return false;
     String buffer;
     const String text = frame.toString(buffer);
     return sprite->gotoFrame(text);
@@ -107,6 +111,7 @@ void ASSprite::gotoAndStop(const FunctionCall& call) {
         logError("error: sprite_goto_and_stop needs one arg\n");
         return;
     }
+    if (!namesFrame(call.arg(0))) return;
     smart_ptr<Character> hold(sprite);
     gotoFrame(sprite, call.arg(0));
     sprite->setPlayState(Character::STOP);
@@ -119,6 +124,7 @@ void ASSprite::gotoAndPlay(const FunctionCall& call) {
         logError("error: sprite_goto_and_play needs one arg\n");
         return;
     }
+    if (!namesFrame(call.arg(0))) return;
     smart_ptr<Character> hold(sprite);
     if (gotoFrame(sprite, call.arg(0))) sprite->setPlayState(Character::PLAY);
 }

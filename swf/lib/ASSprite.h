@@ -29,8 +29,9 @@ public:
     static void play(const FunctionCall& call);
     static void stop(const FunctionCall& call);
     // gotoAndStop(frame), gotoAndPlay(frame): a string (a number in text is a 1-based
-    // frame, other text a label) or a number that is not NaN; gotoAndPlay plays only when
-    // the frame was found, gotoAndStop stops in any case.
+    // frame, other text a label) or a number that is not NaN, any other value doing
+    // nothing; gotoAndPlay plays only when the frame was found, gotoAndStop stops whether
+    // it was found or not.
     static void gotoAndStop(const FunctionCall& call);
     static void gotoAndPlay(const FunctionCall& call);
     static void nextFrame(const FunctionCall& call);

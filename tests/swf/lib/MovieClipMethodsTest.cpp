@@ -45,7 +45,7 @@ As2Statement newClip(const std::string& name, double depth, As2Expr parent = roo
     return setVar(name, call(parent, "createEmptyMovieClip", {str(name), num(depth)}));
 }
 
-// Sprite 1: five empty frames, frame 2 labelled "two", placed as "mc" and "p1" to "p4";
+// Sprite 1: five empty frames, frame 2 labelled "two", placed as "mc" and "p1" to "p6";
 // sprite 5 exported as "Coin". Frame 1 runs the script.
 std::vector<uint8_t> movieBytes(const std::vector<uint8_t>& script) {
     std::vector<std::pair<int, Bytes>> frames;
@@ -59,8 +59,8 @@ std::vector<uint8_t> movieBytes(const std::vector<uint8_t>& script) {
     movie.addTag(kTagDefineSprite, defineSpriteBody(1, 5, spriteTags(frames)));
     movie.addTag(kTagDefineSprite, defineSpriteBody(5, 1, spriteTags({{kTagShowFrame, {}}, {kTagEnd, {}}})));
     movie.addTag(kTagExportAssets, exportBody({{5, "Coin"}}));
-    const char* names[] = {"mc", "p1", "p2", "p3", "p4"};
-    for (int i = 0; i < 5; ++i) movie.addTag(kTagPlaceObject2, placeNamedBody(100 + i, 1, names[i]));
+    const char* names[] = {"mc", "p1", "p2", "p3", "p4", "p5", "p6"};
+    for (int i = 0; i < 7; ++i) movie.addTag(kTagPlaceObject2, placeNamedBody(100 + i, 1, names[i]));
     movie.addTag(kTagDoAction, doActionBody(script));
     movie.addShowFrame();
     movie.addEnd();
@@ -127,6 +127,10 @@ TEST_F(MovieClipMethods, OneScriptOfClipMethods) {
         {all({run(call(var("p4"), "stop")), run(call(var("p4"), "gotoAndPlay", {str("two")}))}), frame(var("p4")),
          "2"},
         {run(call(mc, "gotoAndPlay")), frame(mc), "2"},
+        // gotoAndStop stops also at a frame it does not find, but not for NaN.
+        {all({run(call(var("p5"), "play")), run(call(var("p5"), "gotoAndStop", {nan}))}), frame(var("p5")), "1"},
+        {all({run(call(var("p6"), "play")), run(call(var("p6"), "gotoAndStop", {str("nolabel")}))}),
+         frame(var("p6")), "1"},
         {all({run(call(mc, "gotoAndStop", {num(5)})), run(call(mc, "play")), run(call(mc, "nextFrame"))}), frame(mc),
          "5"},
         {run(call(mc, "prevFrame")), frame(mc), "4"},
@@ -219,6 +223,8 @@ TEST_F(MovieClipMethods, OneScriptOfClipMethods) {
     EXPECT_EQ(Character::STOP, clip("p2")->getPlayState());
     EXPECT_EQ(Character::STOP, clip("p3")->getPlayState());
     EXPECT_EQ(Character::PLAY, clip("p4")->getPlayState());
+    EXPECT_EQ(Character::PLAY, clip("p5")->getPlayState());
+    EXPECT_EQ(Character::STOP, clip("p6")->getPlayState());
     EXPECT_EQ(Character::STOP, clip("mc")->getPlayState());
 
     // The styles reached the canvas: alpha percentages, the thickness bound, no line.

@@ -122,6 +122,44 @@ SEEDS = {
     + push("o", "k", 1, 1) + bytes([0x43, SETVAR])
     + push(7, None, "o") + bytes([GETVAR]) + push(3, "ASSetPropFlags") + bytes([0x3D, 0x17])
     + push(0, "getVersion") + bytes([0x3D, TRACE, END]),
+    # mc = new MovieClip(); c = mc.createEmptyMovieClip("c", 1); c.beginFill(0xFF0000, 50);
+    # c.moveTo(0, 0); c.lineTo(10, 0); c.lineTo(10, 10); c.endFill(); trace(c._width); ...
+    # the movie clip methods, AsBroadcaster, Key, TextFormat, StyleSheet, LocalConnection,
+    # NetConnection, Sound, MovieClipLoader and Selection, each called once.
+    "as2_classes": b"".join([
+        push("mc", 0, "MovieClip") + bytes([0x40, SETVAR]),
+        push("c", 1, "c", 2, "mc") + bytes([GETVAR]) + push("createEmptyMovieClip") + bytes([0x52, SETVAR]),
+    ] + [push(*reversed(args), len(args), target) + bytes([GETVAR]) + push(method) + bytes([0x52, 0x17])
+         for target, method, args in [
+        ("c", "beginFill", [0xFF0000, 50]), ("c", "moveTo", [0, 0]), ("c", "lineTo", [10, 0]),
+        ("c", "lineTo", [10, 10]), ("c", "curveTo", [5, 5, 0, 0]), ("c", "endFill", []),
+        ("c", "lineStyle", [300, 0xFF, 50]), ("c", "swapDepths", [5]), ("mc", "attachMovie", ["x", "y", 2]),
+        ("c", "duplicateMovieClip", ["d", 3]), ("c", "hitTest", [1, 1, True]), ("c", "getBounds", []),
+        ("c", "startDrag", [True, 1, 2, 3, 4]), ("c", "stopDrag", []), ("c", "gotoAndPlay", ["2"]),
+        ("c", "nextFrame", []), ("c", "getNextHighestDepth", []), ("c", "localToGlobal", []),
+        ("c", "clear", []), ("c", "removeMovieClip", []), ("Key", "isDown", [32]),
+        ("Selection", "setFocus", ["mc"]),
+    ]] + [
+        push("c") + bytes([GETVAR]) + push("_width") + bytes([GETMEM, TRACE]),
+        push("o", 0) + bytes([0x43, SETVAR]),
+        push("o") + bytes([GETVAR]) + push(1, "AsBroadcaster") + bytes([GETVAR]) + push("initialize")
+        + bytes([0x52, 0x17]),
+        push("o") + bytes([GETVAR]) + push(1, "o") + bytes([GETVAR]) + push("addListener") + bytes([0x52, 0x17]),
+        push(1, "x", 2, "o") + bytes([GETVAR]) + push("broadcastMessage") + bytes([0x52, 0x17]),
+        push(12, "a", 2, "TextFormat") + bytes([0x40, 0x17]),
+        push("s", 0, "TextField") + bytes([GETVAR]) + push("StyleSheet") + bytes([0x53, SETVAR]),
+        push(".a{b:c}", 1, "s") + bytes([GETVAR]) + push("parseCSS") + bytes([0x52, 0x17]),
+        push("l", 0, "LocalConnection") + bytes([0x40, SETVAR]),
+        push("q", 1, "l") + bytes([GETVAR]) + push("connect") + bytes([0x52, 0x17]),
+        push(1, "m", "q", 3, "l") + bytes([GETVAR]) + push("send") + bytes([0x52, 0x17]),
+        push(None, 1, 0, "NetConnection") + bytes([0x40]) + push("connect") + bytes([0x52, TRACE]),
+        push("snd", "mc") + bytes([GETVAR]) + push(1, "Sound") + bytes([0x40, SETVAR]),
+        push("z", 1, "snd") + bytes([GETVAR]) + push("attachSound") + bytes([0x52, 0x17]),
+        push("ld", 0, "MovieClipLoader") + bytes([0x40, SETVAR]),
+        push("o") + bytes([GETVAR]) + push(1, "ld") + bytes([GETVAR]) + push("addListener") + bytes([0x52, 0x17]),
+        push("mc") + bytes([GETVAR]) + push("none.swf", 2, "ld") + bytes([GETVAR]) + push("loadClip")
+        + bytes([0x52, TRACE, END]),
+    ]),
 }
 
 
