@@ -4,6 +4,7 @@
 #include "swf/core/String.h"
 #include "swf/core/TypeIds.h"
 #include "swf/runtime/Player.h"
+#include "swf/runtime/SpriteInstance.h"
 
 namespace swf {
 
@@ -40,6 +41,36 @@ bool CharacterHandle::gotoAndPlay(const char* label) {
     if (!object->gotoLabeledFrame(StringI(label))) return false;
     object->setPlayState(Character::PLAY);
     return true;
+}
+
+bool CharacterHandle::isVisible() const {
+    Character* object = getCharacter();
+    return object && object->isVisible();
+}
+
+bool CharacterHandle::isPlaying() const {
+    Character* object = getCharacter();
+    return object && object->is(AS_SPRITE) && object->getPlayState() == Character::PLAY;
+}
+
+void CharacterHandle::setVisible(bool visible) {
+    if (Character* object = getCharacter()) object->setVisible(visible);
+}
+
+void CharacterHandle::setEnabled(bool enabled) {
+    Character* object = getCharacter();
+    if (object && object->is(AS_SPRITE)) static_cast<SpriteInstance*>(object)->setEnabled(enabled);
+}
+
+CharacterHandle CharacterHandle::getParent() const {
+    Character* object = getCharacter();
+    return CharacterHandle(object ? object->getParent() : nullptr);
+}
+
+ASValue CharacterHandle::invokeMethod(const char* name, const ASValue* args, int count) {
+    Character* object = getCharacter();
+    if (!object || !name) return ASValue();
+    return object->invokeMethod(name, args, count);
 }
 
 }  // namespace swf

@@ -6,6 +6,7 @@
 // nothing after binding: an object replaced by another (a movie loaded in its place) is
 // still named while it lives. Handles are plain values, copied freely.
 
+#include "swf/core/ASValue.h"
 #include "swf/core/WeakPtr.h"
 
 namespace swf {
@@ -46,6 +47,17 @@ public:
     // For a movie clip that has the label: jumps there, plays, and answers true. Anything
     // else (no such label, not a clip, an empty handle) answers false and changes nothing.
     bool gotoAndPlay(const char* label);
+    // False when empty.
+    bool isVisible() const;
+    // A movie clip that plays; false for anything else.
+    bool isPlaying() const;
+    // Nothing when empty; setEnabled acts on movie clips only.
+    void setVisible(bool visible);
+    void setEnabled(bool enabled);
+    // The object's live parent (an empty handle for none).
+    CharacterHandle getParent() const;
+    // Calls the object's script method with the arguments; undefined when empty.
+    ASValue invokeMethod(const char* name, const ASValue* args, int count);
 
 private:
     RenderFX* m_owner = nullptr;

@@ -10,12 +10,17 @@
 #include "swf/core/Library.h"
 #include "swf/core/Log.h"
 #include "swf/core/MovieDefImpl.h"
+#include "swf/core/PlayerContext.h"
 #include "swf/core/Point.h"
 #include "swf/core/Rect.h"
 #include "swf/core/Size.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASDisplayObjectContainer.h"
+#include "swf/render/BitmapGlyphProvider.h"
+#include "swf/render/GlyphProvider.h"
+#include "swf/render/TextureCache.h"
 #include "swf/runtime/BitmapInfo.h"
+#include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/SpriteInstance.h"
 #include "swf/vm/ASClass.h"
@@ -46,14 +51,6 @@ bool nameIs(const Character* object, const char* segment, int length) {
 
 }  // namespace
 
-void RenderFX::Controller::release() {
-    focus = nullptr;
-    hovered = nullptr;
-    pendingClicked = nullptr;
-    pressed = nullptr;
-    pressTarget = nullptr;
-}
-
 RenderFX::EventListener::~EventListener() = default;
 
 void RenderFX::EventListener::onEvent(Event&) {}
@@ -64,7 +61,9 @@ bool RenderFX::EventListener::canHandleEvent(Event&) { return true; }
 
 void RenderFX::EventListener::onClassInitialized(ASClass*) {}
 
-RenderFX::RenderFX() : m_listener(&m_defaultListener) {}
+RenderFX::RenderFX() : m_listener(&m_defaultListener) {
+    registerNativeFunction("forceFlashInputBehavior", &RenderFX::NativeForceFlashInputBehavior);
+}
 
 RenderFX::~RenderFX() {
     engine::scriptObjectEnded(this);
@@ -109,21 +108,7 @@ void RenderFX::update(float dt, bool fixedStep) {
     smart_ptr<Root> root = m_root;
     if (!root) return;
     root->advance(dt, fixedStep);
-}
-
-void RenderFX::updateCursor(Cursor& cursor, int controller) {
-    if (!m_inputEnabled || controller < 0 || controller >= kControllerCount) return;
-    Controller& state = m_controllers[controller];
-    state.cursor = cursor;
-    smart_ptr<Player> player = m_player;
-    smart_ptr<Root> root = m_root;
-    if (!root) return;
-    root->setLastCursor(cursor.x, cursor.y, controller);
-    Point p(cursor.x, cursor.y);
-    root->screenToLogical(p);
-    if (!state.enabled || !m_context.isValid()) return;
-    if ((m_inputBehavior & INPUT_WAIT_FOR_CLICKED) && state.pendingClicked) return;
-    root->notifyMouseState(truncate_to_int(p.m_x), truncate_to_int(p.m_y), 0);
+    if (m_player == player) deliverPendingClicked();
 }
 
 void RenderFX::notifyClassInitialized(ASClass* cls) {
@@ -376,10 +361,28 @@ void RenderFX::unloadTextures() {
         if (BitmapInfo* bitmap = def->getBitmapInfo(i)) bitmap->unlayout();
 }
 
+namespace {
+
+// The glyph atlases of a context: what was written into them is uploaded, and their
+// textures are made.
+void prepareGlyphCaches(PlayerContext* context) {
+    if (!context) return;
+    TextureCache::unlockAll(context);
+    TextureCache* atlases[] = {
+        context->getGlyphProvider() ? context->getGlyphProvider()->getAtlas() : nullptr,
+        context->getBitmapGlyphProvider() ? context->getBitmapGlyphProvider()->getAtlas() : nullptr,
+    };
+    for (TextureCache* atlas : atlases)
+        if (BitmapInfo* bitmap = atlas ? atlas->getBitmap() : nullptr) bitmap->layout();
+}
+
+}  // namespace
+
 void RenderFX::forceTexturesToVRAM(bool draw) {
     Root* root = currentRoot();
     MovieDefinition* def = rootDefinition(rootMovie());
     if (!root || !def) return;
+    prepareGlyphCaches(m_player->getContext());
     for (int i = 0; i < def->getBitmapInfoCount(); ++i)
         if (BitmapInfo* bitmap = def->getBitmapInfo(i)) bitmap->layout();
     RenderHandler* handler = getRenderHandler();

@@ -10,6 +10,8 @@
 // is freed under them.
 
 #include "swf/core/Array.h"
+#include "swf/core/PinnedPtr.h"
+#include "swf/core/Point.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/String.h"
 #include "swf/core/WeakPtr.h"
@@ -20,10 +22,12 @@
 namespace swf {
 
 class ASClass;
+class ASEvent;
+class ASObject;
 class Character;
 class Player;
 class PlayerContext;
-struct Point;
+struct FunctionCall;
 struct Size;
 
 class RenderFX {
@@ -39,17 +43,22 @@ public:
         Cursor(float ax, float ay, bool apressed) : x(ax), y(ay), pressed(apressed) {}
     };
 
-    // One pointer's input state.
+    // One pointer's input state. The objects are pinned while held: the collector never
+    // cuts what they reach under the controller.
     struct Controller {
         Cursor cursor;
-        smart_ptr<Character> focus;
-        smart_ptr<Character> hovered;
+        pinned_ptr<Character> focus;
+        // What was under the pointer at the last update.
+        pinned_ptr<Character> hovered;
         // An object whose "clicked" event waits for its animation to stop.
-        smart_ptr<Character> pendingClicked;
-        smart_ptr<Character> pressed;
-        smart_ptr<Character> pressTarget;
+        pinned_ptr<Character> pendingClicked;
+        // Held down now, and where the current press began.
+        pinned_ptr<Character> pressed;
+        pinned_ptr<Character> pressTarget;
         bool enabled = true;
 
+        Controller();
+        ~Controller();
         // Lets go of the five objects.
         void release();
     };
@@ -86,7 +95,16 @@ public:
         bool buttonDown = false;
     };
 
-    // Input behaviour bits (see setInputBehavior).
+    // Input behaviour bits (see setInputBehavior):
+    // - PRESS_ON_FOCUS: a press acts on the focused object even over nothing, a release
+    //   counts as inside anywhere, and focus stays when the pointer rests over nothing;
+    // - HIT_FROM_ROOT: hit tests start at the root movie instead of the context object;
+    // - FOCUS_ON_PRESS: focus moves only on a press (or a drag under FOCUS_FOLLOWS_DRAG),
+    //   instead of following the object under the pointer whenever nothing is held;
+    // - FLASH: plain Flash behaviour: no frame labels, no focus events, no moves while
+    //   pressed, and "clicked" follows the release at once;
+    // - FOCUS_FOLLOWS_DRAG: while the pointer moves pressed, focus follows it;
+    // - WAIT_FOR_CLICKED: a controller with a "clicked" event pending ignores input.
     enum InputBehavior {
         INPUT_PRESS_ON_FOCUS = 0x1,
         INPUT_HIT_FROM_ROOT = 0x2,
@@ -137,11 +155,18 @@ public:
     virtual void unload();
     // One advance of the root, then the deferred "clicked" events.
     virtual void update(float dt, bool fixedStep = false);
-    // Stores the controller's cursor; with a movie and an enabled controller the root
-    // records and maps it and hears the mouse state.
+    // One pointer state of a controller (0 to 3): the root records and maps it, hears the
+    // mouse state, and the object under it is hit-tested; focus moves, the labels
+    // "pressed", "released", "clicked", "focus_in" and "focus_out" play and the events
+    // reach the listener and the movie (see InputBehavior). Listeners may remove objects,
+    // move focus or load another movie meanwhile: once the movie was replaced nothing
+    // more is delivered.
     virtual void updateCursor(Cursor& cursor, int controller);
     // The listener's onClassInitialized (run by ASClass::initialize).
     virtual void notifyClassInitialized(ASClass* cls);
+    // On: the behaviour is saved and becomes plain Flash (already so: nothing). Off: the
+    // behaviour saved by an earlier forcing comes back (and stays saved).
+    virtual void forceFlashInputBehavior(bool on);
 
     // Draws the player's current root with the screen type set in the render handler.
     void render(ScreenType screen = SCREEN_TYPE_DEFAULT);
@@ -172,6 +197,26 @@ public:
     int getInputBehavior() const { return m_inputBehavior; }
     void setInputEnabled(bool enabled) { m_inputEnabled = enabled; }
     bool isInputEnabled() const { return m_inputEnabled; }
+    // Whether any controller has a "clicked" event waiting.
+    bool hasPendingClicked() const;
+    // The listener's onEvent, then (unless it handled the event) the movie: an
+    // ActionScript 3 movie gets the player's shared MouseEvent through the capture phase,
+    // an ActionScript 2 movie a call of the target's handler method.
+    void sendEvent(Event& event);
+    // The capture listeners of the target's ancestors, outermost first, while the event
+    // propagates, then the target's own dispatch (with its Lua listeners and bubbling).
+    void dispatchCaptureEvent(ASEvent* event, Character* target);
+    // Moves the controller's focus: "focus_out" and focus out to the old object (when
+    // enabled), its onLostFocus, the new one's onGotFocus, then "focus_in" and focus in
+    // when the listener accepts them, else no focus. Nothing when the focus is the object.
+    void setFocus(const CharacterHandle& handle, int controller);
+    // No focus, and nothing held down.
+    void resetFocus(int controller);
+    // Movie coordinates in the object's own (through the inverse of its world matrix).
+    Point getLocalPosition(Character* object, float x, float y) const;
+    // The native behind the script function forceFlashInputBehavior(on): forces the
+    // behaviour of the calling script's façade; any other argument count does nothing.
+    static void NativeForceFlashInputBehavior(const FunctionCall& call);
 
     // Display settings of the player's current root and the render handler.
     void setViewport(int x, int y, int width, int height, ScaleMode mode = SCALE_EXACTFIT);
@@ -216,6 +261,10 @@ public:
     // takes the host texture for it (and its size when given).
     void replaceTexture(const char* exportName, TextureHandle texture, const Size* size);
 
+protected:
+    // Whether the object has a script method of that name (a handler a movie defines).
+    static bool hasScriptMethod(ASObject* object, const char* name);
+
 private:
     struct DepthSearchEntry {
         Character* object;
@@ -225,6 +274,15 @@ private:
         array<int> levels;
         array<DepthSearchEntry> entries;
     };
+
+    // The input half (RenderFXInput.cpp).
+    Character* hitTest(Root* root, Character* start, const Point& point);
+    Event makeEvent(int type, Character* target, int controller, const Point& point, bool pressed) const;
+    // Delivers the event when the listener accepts it (no listener accepts all).
+    bool accepts(Event& event);
+    void deliverPendingClicked();
+    // Whether the object still hangs in the display tree of the movie.
+    bool isOnStage(Character* object) const;
 
     Character* searchByName(Character* start, const char* path);
     void collectCharacters(array<CharacterHandle>& out, Character* object, const char* pattern, int flags);
@@ -237,6 +295,8 @@ private:
     smart_ptr<Root> m_root;
     CharacterHandle m_context;
     String m_path;
+    int m_savedInputBehavior = 0;
+    bool m_inputBehaviorSaved = false;
     Controller m_controllers[kControllerCount];
     bool m_inputEnabled = true;
     int m_inputBehavior = 0;

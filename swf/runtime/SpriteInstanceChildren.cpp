@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "swf/core/Canvas.h"
+#include "swf/core/GenericCharacter.h"
 #include "swf/core/Log.h"
 #include "swf/core/MovieDefImpl.h"
 #include "swf/core/SpriteDefinition.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ASGraphics.h"
 #include "swf/render/EditTextCharacterDef.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
@@ -126,6 +128,19 @@ void SpriteInstance::clearCanvas() {
     m_canvas = nullptr;
     getDisplayList().removeDisplayObject(canvas.get_ptr());
     invalidateRenderCache();
+}
+
+ASGraphics* SpriteInstance::getGraphics() {
+    if (m_graphics) return m_graphics.get_ptr();
+    Player* player = getPlayer();
+    if (!player) return nullptr;
+    smart_ptr<Character> hold(this);
+    m_graphics = new ASGraphics(player, this);
+    if (Character* shape = m_graphics->getShape()) {
+        getDisplayList().addDisplayObject(shape, getHighestDepth(), true, nullptr, nullptr, nullptr, 0, 0);
+        invalidateRenderCache();
+    }
+    return m_graphics.get_ptr();
 }
 
 // Library movies.

@@ -11,6 +11,7 @@
 #include "swf/runtime/Player.h"
 #include "swf/runtime/RenderFX.h"
 #include "swf/vm/AS3Function.h"
+#include "swf/vm/ASCppFunction.h"
 #include "swf/vm/ASPackage.h"
 #include "swf/vm/AbcDef.h"
 #include "swf/vm/ObjectInfo.h"
@@ -238,6 +239,11 @@ AS3Function* ASClass::findStaticMethod(const String& name) const {
     if (!m_instanceInfo) return nullptr;
     abc_def* block = m_instanceInfo->getBlock();
     return block ? findMethod(block->getClassInfo(m_instanceInfo->m_index), name, traits_info::Trait_Method) : nullptr;
+}
+
+bool ASClass::overrideStaticMethod(const String& name, NativeFunction native) {
+    if (!native || !findStaticMethod(name)) return false;
+    return setMemberAt(getMemberIndex(name), name, nativeFunctionValue(getPlayer(), native));
 }
 
 }  // namespace swf

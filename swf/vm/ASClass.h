@@ -80,6 +80,9 @@ public:
     static AS3Function* findMethod(ObjectInfo* record, const String& name, traits_info::kind kind);
     AS3Function* findDeclaredMethod(const String& name, traits_info::kind kind) const;
     AS3Function* findStaticMethod(const String& name) const;
+    // Replaces the static method of that name that the class's bytecode declares by the
+    // native (run by hosts once the class is initialised); false when it declares none.
+    bool overrideStaticMethod(const String& name, NativeFunction native);
 
 private:
     void linkOverriddenMethods(ASClass* superClass);

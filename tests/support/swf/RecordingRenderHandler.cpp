@@ -8,6 +8,7 @@
 #include "swf/core/LibraryServices.h"
 #include "swf/core/Matrix.h"
 #include "swf/core/MemBuf.h"
+#include "swf/render/Effect.h"
 #include "swf/render/MeshSet.h"
 #include "swf/runtime/BitmapInfo.h"
 
@@ -93,6 +94,24 @@ void RecordingRenderHandler::beginDisplay(swf::Color background, float viewportX
 }
 
 void RecordingRenderHandler::endDisplay() { record("endDisplay"); }
+
+void RecordingRenderHandler::beginEffect() { record("beginEffect"); }
+
+void RecordingRenderHandler::endEffect(const swf::Effect& effect, const swf::Rect& bound) {
+    std::string kinds;
+    for (int i = 0; i < effect.m_filters.size(); ++i) kinds += (i ? "," : "") + std::to_string(effect.m_filters[i].m_kind);
+    record("endEffect " + kinds + " " + rectText(bound));
+}
+
+void RecordingRenderHandler::pushTransform(const swf::Transform& transform, swf::Character* pusher) {
+    record("pushTransform");
+    swf::RenderHandler::pushTransform(transform, pusher);
+}
+
+void RecordingRenderHandler::popTransform() {
+    record("popTransform");
+    swf::RenderHandler::popTransform();
+}
 
 void RecordingRenderHandler::setBlendMode(swf::BlendMode::id mode) { record(format("blend %g", mode)); }
 

@@ -59,6 +59,8 @@ public:
     void beginDisplay(swf::Color background, float viewportX, float viewportY, float viewportWidth,
                       float viewportHeight, float x0, float x1, float y0, float y1) override;
     void endDisplay() override;
+    void beginEffect() override;
+    void endEffect(const swf::Effect& effect, const swf::Rect& bound) override;
     void setBlendMode(swf::BlendMode::id mode) override;
     void setTarget(swf::BitmapInfo* target) override;
     void clearFrameBuffer() override;
@@ -67,6 +69,8 @@ public:
     void setContext(swf::PlayerContext* context) override;
     void setMatrix(const swf::Matrix& matrix) override;
     void setCxForm(const swf::CxForm& cxform) override;
+    void pushTransform(const swf::Transform& transform, swf::Character* pusher) override;
+    void popTransform() override;
     void setCamera(float fieldOfView, const swf::Size& size) override;
     void drawMeshStrip(const void* points, int count) override;
     void drawTriangleList(const void* points, const swf::EdgeAA* edges, int count, const uint16_t* indices,
@@ -101,7 +105,8 @@ public:
     // "lineWidth 2", "drawBitmap 8x8 (0,8,0,8)", "target" / "target null", "clearFrameBuffer",
     // "readFrameBuffer 0,0 2x2", "bufferCapacity 0 64", "beginMask", "endMask", "disableMask",
     // "blend 3", "visible? (0,10,0,10)", "open", "rebuild", "beginCallback", "endCallback",
-    // "flush".
+    // "flush", "beginEffect", "endEffect 1,6 (0,10,0,10)" (the filter kinds, then the
+    // rectangle), "pushTransform", "popTransform".
     std::vector<std::string> calls;
     // What getOrientation answers.
     swf::OrientationMode orientation = swf::ORIENTATION_0;

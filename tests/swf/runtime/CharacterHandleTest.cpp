@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "swf/core/DisplayList.h"
+#include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
 #include "swf/runtime/CharacterHandle.h"
 #include "swf/runtime/Root.h"
@@ -139,6 +140,59 @@ TEST_F(Handles, GotoAndPlayNeedsAClipWithTheLabel) {
     EXPECT_TRUE(handle.isEnabled());
     clip->enabled = false;
     EXPECT_FALSE(handle.isEnabled());
+}
+
+namespace {
+
+// Records the arguments of its calls and answers their count.
+std::vector<double> g_arguments;
+void recordArguments(const FunctionCall& call) {
+    for (int i = 0; i < call.nargs; ++i) g_arguments.push_back(call.arg(i).toNumber());
+    call.result->setDouble(call.nargs);
+}
+
+}  // namespace
+
+TEST_F(Handles, VisibilityPlayStateEnabledFlagParentAndMethodsThroughAHandle) {
+    smart_ptr<LabelledClip> clip = addClip(1);
+    CharacterHandle handle = clip.get_ptr();
+    smart_ptr<swftest::TestClip> plain = new swftest::TestClip(player(), m_movie.get_ptr());
+    CharacterHandle plainHandle = plain.get_ptr();
+    const CharacterHandle empty;
+
+    EXPECT_TRUE(handle.isVisible());
+    handle.setVisible(false);
+    EXPECT_FALSE(clip->isVisible());
+    EXPECT_FALSE(handle.isVisible());
+    plainHandle.setVisible(false);
+    EXPECT_FALSE(plain->isVisible());
+    EXPECT_FALSE(empty.isVisible());
+
+    // Only a movie clip plays.
+    EXPECT_FALSE(handle.isPlaying());
+    clip->setPlayState(Character::PLAY);
+    EXPECT_TRUE(handle.isPlaying());
+    EXPECT_FALSE(plainHandle.isPlaying());
+    EXPECT_FALSE(empty.isPlaying());
+
+    // The enabled flag is a movie clip's.
+    handle.setEnabled(false);
+    EXPECT_FALSE(clip->getEnabledFlag());
+    handle.setEnabled(true);
+    EXPECT_TRUE(clip->getEnabledFlag());
+
+    EXPECT_TRUE(handle.getParent() == m_movie.get_ptr());
+    EXPECT_TRUE(plainHandle.getParent() == m_movie.get_ptr());
+    EXPECT_FALSE(CharacterHandle(m_movie.get_ptr()).getParent().isValid());
+    EXPECT_FALSE(empty.getParent().isValid());
+
+    // A script method of the object, with its arguments.
+    swftest::set(clip.get_ptr(), "record", swftest::native(&recordArguments, player()));
+    g_arguments.clear();
+    const ASValue args[] = {ASValue(4), ASValue(2.5)};
+    EXPECT_EQ(2, handle.invokeMethod("record", args, 2).toNumber());
+    EXPECT_EQ((std::vector<double>{4, 2.5}), g_arguments);
+    EXPECT_TRUE(CharacterHandle().invokeMethod("record", args, 2).isUndefined());
 }
 
 namespace {
