@@ -177,6 +177,8 @@ private:
     Color m_backgroundColor = Color(255, 255, 255, 255);
     smart_ptr<ASObject> m_styleSheet;
     int m_layoutCount = 0;
+    // Set while the bound variable is read or written.
+    bool m_inBinding = false;
 };
 
 }  // namespace swf
