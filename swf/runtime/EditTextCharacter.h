@@ -106,6 +106,7 @@ public:
     const Rect& getTextBounds() const { return m_textBounds; }
     const Rect& getFieldBounds() const { return m_fieldBounds; }
     bool isReadOnly() const { return m_readOnly; }
+    bool isPassword() const { return m_password; }
     bool isFocused() const { return m_focus; }
     int getCaretIndex() const { return m_caretIndex; }
     float getCaretX() const { return m_caretX; }
