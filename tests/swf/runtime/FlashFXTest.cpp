@@ -67,11 +67,6 @@ protected:
     }
 };
 
-// function (params) { body }
-As2Expr as2Function(const std::vector<std::string>& params, const As2Assembler& body) {
-    return [params, body](As2Assembler& code) { code.defineFunction("", params, body); };
-}
-
 // The first frame of an ActionScript 2 movie with btnOk and btnB: every clip and the root
 // movie trace "onChangeLanguage", then the statements run.
 Bytes hooksMovie(const std::function<void(As2Assembler&)>& statements) {

@@ -78,7 +78,7 @@ As2Expr clipExpr(const std::vector<Placed>& clips, int index) {
 void defineHandler(As2Assembler& code, const std::string& name, const As2Expr& clip, const std::string& method) {
     As2Assembler body;
     as2Trace(body, as2Add(as2Text(name + "." + method + "@"), as2Member(clip, "_currentframe")));
-    as2SetMember(code, clip, method, [&body](As2Assembler& out) { out.defineFunction("", {}, body); });
+    as2SetMember(code, clip, method, as2Function({}, body));
 }
 
 }  // namespace
