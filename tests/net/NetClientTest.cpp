@@ -427,12 +427,13 @@ TEST_F(NetClientTest, FloodWhileTheGameDoesNotPumpClosesAtTheBound) {
     // 2 million 12-byte frames: 24 MB on the wire, far more than the bound once each
     // message's own cost is counted.
     send(c, FramePeer::kFlood, 20, "");
-    const char* closing = "received messages waiting for the game pass 67108864 bytes";
+    // The reactor logs why before it closes: the closed state is what to wait for (the
+    // log line alone may be seen while the close is still to come).
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!log.contains(closing) && std::chrono::steady_clock::now() < deadline)
+    while (c->state() != NetClient::kClosed && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(log.contains(closing)) << c->pendingBytes();
-    EXPECT_EQ(c->state(), NetClient::kClosed);
+    ASSERT_EQ(c->state(), NetClient::kClosed) << c->pendingBytes();
+    EXPECT_TRUE(log.contains("received messages waiting for the game pass 67108864 bytes")) << log.all();
     size_t pending = c->pendingBytes();
     EXPECT_LE(pending, NetClient::kMaxPendingBytes);
     EXPECT_GT(pending, NetClient::kMaxPendingBytes - NetClient::kMessageOverhead - 1);
