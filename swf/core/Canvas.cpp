@@ -92,7 +92,11 @@ void Canvas::endFill() {
     if (m_currentPath >= 0) closePath();
     m_currentPath = -1;
     m_currentFill = 0;
-    computeBound(&m_bound);
+    Rect bound;
+    computeBound(&bound);
+    // Nothing drawn keeps the zero bound of a new canvas: the inverted empty rectangle
+    // would turn into a huge one under any matrix.
+    m_bound = bound.m_x_min <= bound.m_x_max ? bound : Rect();
 }
 
 void Canvas::setLineStyle(uint16_t width, const Color& color) {
@@ -113,6 +117,7 @@ void Canvas::clear() {
     m_currentFill = 0;
     m_currentLine = 0;
     m_currentPath = -1;
+    m_bound = Rect();
     flushCache();
 }
 

@@ -30,7 +30,8 @@ public:
     // A new solid or bitmap fill style, current from now on, and a new path for it.
     void beginFill(const Color& color);
     void beginFillBitmap(BitmapCharacterDef* bitmap);
-    // Closes the current path, ends the fill and recomputes the bound.
+    // Closes the current path, ends the fill and recomputes the bound (zero while nothing
+    // is drawn).
     void endFill();
     void setLineStyle(uint16_t width, const Color& color);
     // Starts a path at the pen with the current styles (closing a filled current path).
@@ -38,7 +39,7 @@ public:
     // A straight edge back to the start when the path ends elsewhere; nothing without a
     // current path.
     void closePath();
-    // Every style and path gone, the pen back at (0, 0).
+    // Every style and path gone, the pen back at (0, 0), the bound zero.
     void clear();
 
     float getPenX() const { return m_penX; }

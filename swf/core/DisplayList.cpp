@@ -1,5 +1,6 @@
 #include "swf/core/DisplayList.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "swf/core/Character.h"
@@ -343,6 +344,15 @@ bool DisplayList::moveToIndex(Character* character, int index) {
     m_entries.insert(index, info);
     updateOrder();
     return true;
+}
+
+void DisplayList::sortStable(bool (*before)(const Character* a, const Character* b)) {
+    if (!before || m_entries.size() < 2) return;
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [before](const DisplayObjectInfo& a, const DisplayObjectInfo& b) {
+                         return before(a.m_character.get_ptr(), b.m_character.get_ptr());
+                     });
+    updateOrder();
 }
 
 void DisplayList::updateOrder() {

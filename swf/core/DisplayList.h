@@ -88,6 +88,9 @@ public:
     // Takes the child out and puts it back at `index`, shifting the children between;
     // its depth stays. False for a child not in the list or an index outside it.
     bool moveToIndex(Character* character, int index);
+    // Reorders the children by the comparison (true when a goes before b), keeping
+    // children that compare equal in their order; their depths stay.
+    void sortStable(bool (*before)(const Character* a, const Character* b));
     // Whether a reordering left the children out of depth order.
     bool isReordered() const { return m_reordered; }
 

@@ -1,25 +1,20 @@
-// The shape and font tags. Shapes, morph shapes and fonts are read into their
-// definitions; the text and edit-text definitions are read by the text support, and until
-// then their tags are skipped with a line of the log. The tags that change a font or a
-// text definition look it up and report a missing one.
+// The shape, font and text tags, each read into its definition. The tags that change a
+// font or a text definition look it up and report a missing one.
 
 #include "swf/core/CharacterDef.h"
 #include "swf/core/Log.h"
 #include "swf/core/MovieDefinitionSub.h"
 #include "swf/core/Stream.h"
 #include "swf/core/TagLoaders.h"
+#include "swf/render/EditTextCharacterDef.h"
 #include "swf/render/Font.h"
 #include "swf/render/Morph2CharacterDef.h"
 #include "swf/render/ShapeCharacterDef.h"
+#include "swf/render/TextCharacterDef.h"
 
 namespace swf {
 
 namespace {
-
-void skipDefinition(Stream* in, int tagType, const char* kind) {
-    const int id = in->readU16();
-    logMsg("tag %d: %s %d skipped: %s definitions are not read\n", tagType, kind, id, kind);
-}
 
 // The font a tag names with its first field; a missing one is logged with the loader's name.
 Font* fontOfTag(Stream* in, MovieDefinitionSub* movie, const char* loader) {
@@ -53,10 +48,22 @@ void define_font_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {
     movie->addFont(id, font.get_ptr());
 }
 
-void define_text_loader(Stream* in, int tagType, MovieDefinitionSub*) { skipDefinition(in, tagType, "text"); }
+void define_text_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {
+    const int id = in->readU16();
+    smart_ptr<TextCharacterDef> def = new TextCharacterDef(movie->getPlayer(), movie);
+    def->setId(id);
+    def->read(in, tagType);
+    movie->addCharacter(id, def.get_ptr());
+}
 
-void define_edit_text_loader(Stream* in, int tagType, MovieDefinitionSub*) {
-    skipDefinition(in, tagType, "edit text");
+void define_edit_text_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {
+    const int id = in->readU16();
+    Player* player = movie->getPlayer();
+    if (!player) return;
+    smart_ptr<EditTextCharacterDef> def = new EditTextCharacterDef(player, movie);
+    def->setId(id);
+    def->read(in, tagType);
+    movie->addCharacter(id, def.get_ptr());
 }
 
 void define_shape_morph_loader(Stream* in, int tagType, MovieDefinitionSub* movie) {

@@ -51,6 +51,10 @@ void GenericCharacter::display() {
     if (hasDisplayCallback()) doDisplayCallback();
 }
 
+void GenericCharacter::refreshLocalBound() {
+    if (m_def) m_def->getBound(&m_localBound);
+}
+
 CharacterDef* GenericCharacter::getCharacterDef() { return m_def.get_ptr(); }
 
 }  // namespace swf

@@ -31,8 +31,10 @@ public:
 
     bool isPooled() const { return m_pooled; }
     void setPooled(bool pooled) { m_pooled = pooled; }
-    // The definition's bound as it was at construction.
+    // The definition's bound as it was at construction or at the last refresh.
     const Rect& getLocalBound() const { return m_localBound; }
+    // Takes the definition's bound again (a drawing that changed).
+    void refreshLocalBound();
 
 private:
     smart_ptr<CharacterDef> m_def;

@@ -8,6 +8,7 @@
 #include "swf/core/PlayerContext.h"
 #include "swf/core/TagLoaderRegistry.h"
 #include "swf/lib/ASSprite.h"
+#include "swf/lib/ASTextField.h"
 #include "swf/lib/LanguageMethods.h"
 #include "swf/lib/SharedMethods.h"
 #include "swf/runtime/RenderHandler.h"
@@ -44,6 +45,7 @@ void initialize(const InitializationParameters& params) {
     if (g_services.createRenderHandler) g_renderHandler = g_services.createRenderHandler(params);
     if (g_renderHandler) g_renderHandler->open();
     registerSpriteMethods();
+    registerTextFieldMethods();
     registerAS3FunctionMethods();
     registerScriptFunctionMethods();
     registerLanguageMethods();

@@ -1,6 +1,7 @@
 #pragma once
 // A placed video (class type AS_VIDEO_INST): the stream's size (1 x 1 without a
-// definition) and the source a script attached with attachVideo. It neither advances nor
+// definition) and the source a script attached with attachVideo (or, in ActionScript 3,
+// attachNetStream). It neither advances nor
 // draws anything. In an ActionScript 3 movie it is an instance of flash.media.Video when
 // the class library has registered that class.
 
@@ -29,7 +30,14 @@ public:
 
     int getVideoWidth() const { return m_width; }
     int getVideoHeight() const { return m_height; }
+    // Kept in 16 bits each.
+    void setVideoSize(int width, int height) {
+        m_width = static_cast<uint16_t>(width);
+        m_height = static_cast<uint16_t>(height);
+    }
     ASObject* getAttachedVideo() const { return m_attached.get_ptr(); }
+    // The source (a video or a stream) the video shows; null detaches it.
+    void setAttachedVideo(ASObject* source) { m_attached = source; }
 
     // attachVideo(source): exactly one argument (else logged); an object becomes the
     // attached source, any other value clears it.

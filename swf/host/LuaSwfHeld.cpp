@@ -107,6 +107,11 @@ void forEachHeldObject(const ASValue& value, void (ASObject::*action)()) {
 }  // namespace
 
 void installHolders(lua_State* L) {
+    // Once per state: a second opening keeps what the first one holds.
+    lua_getfield(L, LUA_REGISTRYINDEX, kOwnership);
+    const bool installed = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (installed) return;
     lua_newtable(L);
     lua_newtable(L);
     lua_pushliteral(L, "k");

@@ -55,7 +55,7 @@ SwfRootLayer* SwfRootLayer::create() {
 
 SwfRootLayer::~SwfRootLayer() {
     m_fx.unload();
-    if (m_usesLibrary && --s_libraryUsers == 0) finalize();
+    if (m_usesLibrary && s_libraryUsers > 0 && --s_libraryUsers == 0) finalize();
     m_tempSprite = nullptr;
 }
 

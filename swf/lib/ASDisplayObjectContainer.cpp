@@ -112,15 +112,6 @@ void ASDisplayObjectContainer::updateWorldCxForm() {
     for (int i = 0; i < m_list.size(); ++i) m_list.getCharacter(i)->updateWorldCxForm();
 }
 
-void ASDisplayObjectContainer::display() {
-    if (!isVisible()) return;
-    const bool matrixChanged = isWorldMatrixStale();
-    const bool cxformChanged = isWorldCxFormStale();
-    updateMatrices();
-    m_list.display(matrixChanged, cxformChanged);
-    if (hasDisplayCallback()) doDisplayCallback();
-}
-
 void ASDisplayObjectContainer::getBound(Rect* bound) {
     if (!bound) return;
     if (!isGeometryChanged()) {

@@ -3,8 +3,9 @@
 // clips, the stage and the loader. It has its display list and the child operations that
 // native code and scripts use (the script natives in ASDisplayObjectContainerNatives.cpp),
 // its local 4x4 transform for the 3D mode, the world-matrix update that carries on
-// through the children, its drawing pass, its cached bounds, and the point test and
-// picking of the object under a touch (ASDisplayObjectContainerPicking.cpp).
+// through the children, its drawing pass (ASDisplayObjectContainerDisplay.cpp), its
+// cached bounds, and the point test and picking of the object under a touch
+// (ASDisplayObjectContainerPicking.cpp).
 
 #include "swf/core/Character.h"
 #include "swf/core/DisplayList.h"
@@ -37,8 +38,12 @@ public:
     // Its own world matrix, then every child's, in list order.
     void updateWorldMatrix() override;
     void updateWorldCxForm() override;
-    // Brings its own world values up to date, draws the children (recomputing theirs
-    // when its own changed) and runs the display callback.
+    // Brings its own world values up to date and draws the children (recomputing theirs
+    // when its own changed), then runs the display callback. Around the children: the
+    // replay or recording of the render cache when caching is on, the effect pass of a
+    // filter that needs one, the blend mode (the outermost blended container's only),
+    // and in 3D mode the 4x4 transform of the subtree with, when asked, the children
+    // sorted by their distance to the camera.
     void display() override;
     // The children's bounds mapped by the container's matrix, cached until the geometry
     // changes; the empty rectangle (minima above maxima) without children.
@@ -107,6 +112,15 @@ private:
     // transform goes on the root's hit-test stack (pushed tells) and the point is where
     // the ray meets its plane: false when it meets none.
     bool toLocalPoint(const Point& point, const line3d& ray, Point* local, bool* pushed);
+    // The drawing of a non-empty child list (display's steps between the cache replay
+    // and the display callback).
+    void displayChildren(bool matrixChanged, bool cxformChanged);
+    // In 3D mode: the subtree's transform, pushed on the render handler's stack after
+    // the camera sort; false when nothing was pushed.
+    bool pushTransform3D();
+    void sortByCameraDistance(const Transform& transform);
+    // The screen rectangle of the container's 3D box, for the effect pass.
+    Rect getEffectRectangle();
 
     DisplayList m_list;
     Rect m_cachedBound;

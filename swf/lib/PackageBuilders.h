@@ -4,6 +4,8 @@
 // package unregistered; the engine registers them in the order of this list, so that a
 // builder finds the super classes it names in the packages before it.
 
+#include "swf/vm/ASClass.h"
+
 namespace swf {
 
 class ASPackage;
@@ -19,5 +21,10 @@ ASPackage* filtersInitPackage(Player* player);     // "flash.filters"
 ASPackage* mediaInitPackage(Player* player);       // "flash.media"
 ASPackage* xmlInitPackage(Player* player);         // "flash.xml"
 ASPackage* extensionsInitPackage(Player* player);  // "tovek.extensions"
+
+// A class of the package's player made and registered in the package: the super class
+// (or none), the name, the allocator (none: no instances) and the constructor value.
+ASClass* registerNativeClass(ASPackage* package, ASClass* superClass, const char* name, ASClass::Allocator allocator,
+                             const ASValue& constructor);
 
 }  // namespace swf

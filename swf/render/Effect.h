@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "swf/core/Array.h"
+#include "swf/core/SmartPtr.h"
+#include "swf/runtime/BitmapInfo.h"
 
 namespace swf {
 
@@ -37,9 +39,16 @@ struct Filter {
         float multipliers[16];  // input channel i into output channel o at i * 4 + o
         float offsets[4];       // divided by 256
     };
+    // Set by scripts only; the map bitmap is m_mapBitmap.
     struct DisplacementMap {
+        uint16_t componentX;  // channel indices 0-3 (red, green, blue, alpha)
+        uint16_t componentY;
+        float mapPointX;
+        float mapPointY;
         float scaleX;
         float scaleY;
+        float mapScaleX;
+        float mapScaleY;
     };
 
     int m_kind = 0;
@@ -52,6 +61,9 @@ struct Filter {
     float m_blurX = 0;
     float m_blurY = 0;
     int m_blurPasses = 0;
+    // The displacement map's bitmap, held so that a copied effect never points at a freed
+    // one; null for the other kinds.
+    smart_ptr<BitmapInfo> m_mapBitmap;
 
     Filter() : m_colorMatrix() {}
 };

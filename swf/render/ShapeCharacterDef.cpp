@@ -238,6 +238,8 @@ void ShapeCharacterDef::computeBound(Rect* bound) const {
     };
     for (int i = 0; i < m_paths.size(); ++i) {
         const Path& path = m_paths[i];
+        // A path that draws nothing (a fill begun at the pen, a move) adds no point.
+        if (path.m_edges.size() == 0) continue;
         widen(path.m_ax, path.m_ay);
         for (int e = 0; e < path.m_edges.size(); ++e) widen(path.m_edges[e].m_ax, path.m_edges[e].m_ay);
     }

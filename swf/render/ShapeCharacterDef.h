@@ -47,8 +47,9 @@ public:
     // A pooled generic display object (an unpooled one when the player is gone).
     Character* createCharacterInstance(Character* parent, int id) override;
 
-    // The bound of the geometry in pixels: every path's start and every edge's anchor
-    // (control points bulge beyond it). Without paths x and y run from 5e8 down to -5e8.
+    // The bound of the geometry in pixels: the start and every edge's anchor of each path
+    // that has edges (control points bulge beyond it). Without such paths x and y run
+    // from 5e8 down to -5e8.
     void computeBound(Rect* bound) const;
     // Deletes every cached tessellation, so the next display tessellates again.
     void flushCache();

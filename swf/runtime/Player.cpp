@@ -40,6 +40,7 @@
 #include "swf/runtime/AS2StageObject.h"
 #include "swf/runtime/BitmapInfo.h"
 #include "swf/runtime/BitmapInfoFactory.h"
+#include "swf/runtime/EditTextCharacter.h"
 #include "swf/runtime/File.h"
 #include "swf/runtime/RenderFX.h"
 #include "swf/runtime/Root.h"
@@ -226,6 +227,12 @@ void Player::clearLibrary() {
 CharacterDef* Player::createBitmapCharacter(Character* parent, const char* bitmapName, const char* texturePath,
                                             int& width, int& height, int) {
     if (!parent || !parent->is(AS_SPRITE)) return nullptr;
+    smart_ptr<BitmapInfo> bitmap = createTextureBitmap(bitmapName, texturePath, width, height);
+    if (!bitmap) return nullptr;
+    return new BitmapCharacter(this, bitmap.get_ptr(), nullptr);
+}
+
+smart_ptr<BitmapInfo> Player::createTextureBitmap(const char* bitmapName, const char* texturePath, int& width, int& height) {
     HostInterface* host = getHostInterface();
     if (!host || !texturePath) return nullptr;
     BitmapInfo::Params params;
@@ -252,7 +259,7 @@ CharacterDef* Player::createBitmapCharacter(Character* parent, const char* bitma
     }
     width = infos.m_width;
     height = infos.m_height;
-    return new BitmapCharacter(this, bitmap.get_ptr(), nullptr);
+    return bitmap;
 }
 
 bool Player::isLoadingMovie(const String& path) const {
@@ -266,6 +273,10 @@ Character* Player::createSpriteInstance(MovieDefinitionSub* def, Character* root
     SpriteInstance* sprite = new SpriteInstance(this, def, root, parent, id);
     if (def && m_isAS3) def->instanciateRegisteredClass(sprite);
     return sprite;
+}
+
+Character* Player::createEditTextCharacter(EditTextCharacterDef* def, Character* parent, int id) {
+    return new EditTextCharacter(this, parent, def, id);
 }
 
 GenericCharacter* Player::createGenericCharacter(CharacterDef* def, Character* parent, int id) {

@@ -33,7 +33,9 @@ namespace swf {
 
 class ASObject;
 class Character;
+class BitmapInfo;
 class CharacterDef;
+class EditTextCharacterDef;
 class GenericCharacter;
 class MovieDefImpl;
 class MovieDefinitionSub;
@@ -150,6 +152,9 @@ public:
     // host has no such texture. The parent is not attached to.
     CharacterDef* createBitmapCharacter(Character* parent, const char* bitmapName, const char* texturePath,
                                         int& width, int& height, int unused = 0);
+    // A bitmap over the host's texture at the path, of the texture's size, which replaces
+    // the one asked for; null without a host or such a texture.
+    smart_ptr<BitmapInfo> createTextureBitmap(const char* bitmapName, const char* texturePath, int& width, int& height);
     // Whether a movie of that path is being read (a chain of imports is under way).
     bool isLoadingMovie(const String& path) const;
     // A movie clip of the definition (none: an empty clip); without a root the clip is
@@ -157,6 +162,9 @@ public:
     // bound at once; an ActionScript 2 clip gets its registered class when it is
     // constructed.
     Character* createSpriteInstance(MovieDefinitionSub* def, Character* root, Character* parent, int id);
+
+    // A text field of the definition.
+    Character* createEditTextCharacter(EditTextCharacterDef* def, Character* parent, int id);
 
     // A display object of a definition without behaviour of its own, from the process-wide
     // pool (made on first use).

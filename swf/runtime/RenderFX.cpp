@@ -10,11 +10,15 @@
 #include "swf/core/Library.h"
 #include "swf/core/Log.h"
 #include "swf/core/MovieDefImpl.h"
+#include "swf/core/PlayerContext.h"
 #include "swf/core/Point.h"
 #include "swf/core/Rect.h"
 #include "swf/core/Size.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASDisplayObjectContainer.h"
+#include "swf/render/BitmapGlyphProvider.h"
+#include "swf/render/GlyphProvider.h"
+#include "swf/render/TextureCache.h"
 #include "swf/runtime/BitmapInfo.h"
 #include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/Player.h"
@@ -357,10 +361,28 @@ void RenderFX::unloadTextures() {
         if (BitmapInfo* bitmap = def->getBitmapInfo(i)) bitmap->unlayout();
 }
 
+namespace {
+
+// The glyph atlases of a context: what was written into them is uploaded, and their
+// textures are made.
+void prepareGlyphCaches(PlayerContext* context) {
+    if (!context) return;
+    TextureCache::unlockAll(context);
+    TextureCache* atlases[] = {
+        context->getGlyphProvider() ? context->getGlyphProvider()->getAtlas() : nullptr,
+        context->getBitmapGlyphProvider() ? context->getBitmapGlyphProvider()->getAtlas() : nullptr,
+    };
+    for (TextureCache* atlas : atlases)
+        if (BitmapInfo* bitmap = atlas ? atlas->getBitmap() : nullptr) bitmap->layout();
+}
+
+}  // namespace
+
 void RenderFX::forceTexturesToVRAM(bool draw) {
     Root* root = currentRoot();
     MovieDefinition* def = rootDefinition(rootMovie());
     if (!root || !def) return;
+    prepareGlyphCaches(m_player->getContext());
     for (int i = 0; i < def->getBitmapInfoCount(); ++i)
         if (BitmapInfo* bitmap = def->getBitmapInfo(i)) bitmap->layout();
     RenderHandler* handler = getRenderHandler();

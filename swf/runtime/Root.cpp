@@ -6,8 +6,9 @@
 #include "swf/core/Character.h"
 #include "swf/core/MovieDefImpl.h"
 #include "swf/core/Rect.h"
-#include "swf/runtime/Player.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ASBitmapData.h"
+#include "swf/runtime/Player.h"
 
 namespace swf {
 
@@ -48,6 +49,13 @@ void Root::beginCollection() {
     // The player's own Stage object (an ActionScript 2 movie's stage is its root movie).
     if (ASObject* stage = player->getStage()) stage->thisAlive();
     if (ASObject* global = player->getGlobal()) global->thisAlive();
+    for (auto it = m_pendingBitmapData.begin(); it != m_pendingBitmapData.end(); ++it) {
+        if (ASBitmapData* pending = it->second.get_ptr()) pending->thisAlive();
+    }
+}
+
+void Root::notifyBitmapDataRendering(ASBitmapData* bitmapData) {
+    if (bitmapData) m_pendingBitmapData[bitmapData] = bitmapData;
 }
 
 void Root::setCameraFOV(float fov) {

@@ -8,6 +8,7 @@
 #include "swf/core/Array.h"
 #include "swf/core/Character.h"
 #include "swf/core/Color.h"
+#include "swf/core/Hash.h"
 #include "swf/core/Listener.h"
 #include "swf/core/LocalConnectionManager.h"
 #include "swf/core/Matrix.h"
@@ -20,6 +21,7 @@
 
 namespace swf {
 
+class ASBitmapData;
 class ASObject;
 class MovieDefImpl;
 class Player;
@@ -113,8 +115,8 @@ public:
     int getActiveController() const { return m_cursorController; }
 
     // Opens a collection epoch on the player and marks the roots: the listeners, the
-    // local connections, the shared events, the stage, the player's Stage object and the
-    // global object. The sweep
+    // local connections, the shared events, the stage, the player's Stage object, the
+    // global object and the BitmapData objects waiting to render. The sweep
     // follows through the player's clearGarbage.
     void beginCollection();
 
@@ -145,7 +147,8 @@ public:
     // endDisplay. Nothing for an invisible root movie; a frame of zero width or height
     // is not drawn (one log line).
     void display();
-    // Sets up the render handler for a frame: the camera over the frame size, the pixel
+    // Renders the pending BitmapData draws, then sets up the render handler for a frame:
+    // the camera over the frame size, the pixel
     // scales, blend mode 0, the player context and the handler's beginDisplay with the
     // background, the viewport and the part of movie space that the viewport shows.
     void beginDisplay();
@@ -190,6 +193,11 @@ public:
     bool isFlushingText() const { return m_textFlushing; }
     void deferText(Character* text);
 
+    // A BitmapData with draws to render: kept (once, however often it is named) until the
+    // next beginDisplay renders its queue.
+    void notifyBitmapDataRendering(ASBitmapData* bitmapData);
+    int getPendingBitmapDataCount() const { return m_pendingBitmapData.size(); }
+
     // The last mouse position in pixels and the button state.
     void notifyMouseState(int x, int y, int buttons);
     void getMouseState(int* x, int* y, int* buttons) const;
@@ -210,6 +218,7 @@ private:
     // The frame has no area: the bounds are not computed and nothing is drawn.
     bool isFrameEmpty() const;
     void publishViewport();
+    void renderPendingBitmapData();
 
     smart_ptr<MovieDefImpl> m_movie;
     smart_ptr<Root> m_successor;
@@ -234,6 +243,7 @@ private:
     bool m_textFlushing = false;
     bool m_emptyFrameLogged = false;
     array<smart_ptr<Character>> m_deferredTexts;
+    hash<ASBitmapData*, smart_ptr<ASBitmapData>> m_pendingBitmapData;
     int m_mouseX = 0;
     int m_mouseY = 0;
     int m_mouseButtons = 0;

@@ -12,6 +12,7 @@
 #include "swf/core/Size.h"
 #include "swf/core/TypeIds.h"
 #include "swf/core/Vector3d.h"
+#include "swf/lib/ASBitmapData.h"
 #include "swf/lib/ASEvent.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/RenderHandler.h"
@@ -86,6 +87,7 @@ void Root::display() {
 }
 
 void Root::beginDisplay() {
+    renderPendingBitmapData();
     const Rect frame = getFrameRect();
     Point p0(frame.m_x_min, frame.m_y_min);
     Point p1(frame.m_x_max, frame.m_y_max);
@@ -103,6 +105,15 @@ void Root::beginDisplay() {
     handler->setContext(player ? player->getContext() : nullptr);
     handler->beginDisplay(m_background, m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height, p0.m_x,
                           p1.m_x, p0.m_y, p1.m_y);
+}
+
+void Root::renderPendingBitmapData() {
+    if (m_pendingBitmapData.size() == 0) return;
+    // Taken out first: the table is empty again before any drawing runs.
+    array<smart_ptr<ASBitmapData>> pending;
+    for (auto it = m_pendingBitmapData.begin(); it != m_pendingBitmapData.end(); ++it) pending.push_back(it->second);
+    m_pendingBitmapData.clear();
+    for (int i = 0; i < pending.size(); ++i) pending[i]->renderList();
 }
 
 void Root::endDisplay() {

@@ -14,6 +14,7 @@
 #include "swf/core/StackArray.h"
 #include "swf/core/SwfEvent.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ASGraphics.h"
 #include "swf/lib/ASTransform.h"
 #include "swf/render/RenderCache.h"
 #include "swf/runtime/PlacementBudget.h"
@@ -128,6 +129,8 @@ void SpriteInstance::clearRefs(int epoch) {
     if (m_armedScript && m_armedScript->getEpoch() < epoch) m_armedScript = nullptr;
     if (m_pendingScript && m_pendingScript->getEpoch() < epoch) m_pendingScript = nullptr;
     if (m_transform && m_transform->getEpoch() < epoch) m_transform = nullptr;
+    if (m_graphics && m_graphics->getEpoch() < epoch) m_graphics = nullptr;
+    if (m_filters && m_filters->getEpoch() < epoch) m_filters = nullptr;
 }
 
 void SpriteInstance::thisAlive() {
@@ -145,6 +148,8 @@ void SpriteInstance::thisAlive() {
     if (m_pendingScript) m_pendingScript->thisAlive();
     if (m_canvas) m_canvas->thisAlive();
     if (m_transform) m_transform->thisAlive();
+    if (m_graphics) m_graphics->thisAlive();
+    if (m_filters) m_filters->thisAlive();
     endMark();
 }
 

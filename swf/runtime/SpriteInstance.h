@@ -34,6 +34,7 @@ namespace swf {
 
 class ASEnvironment;
 class ASFunction;
+class ASGraphics;
 class ASTransform;
 class Canvas;
 class MovieDefinitionSub;
@@ -50,13 +51,14 @@ public:
     const char* _typeof() override;
 
     // Script members.
-    // The frame counts (1-based), "enabled", the labels, the camera and "transform" (the
-    // clip's Transform, refreshed); "graphics" and "filters" read undefined until their
-    // classes exist. Everything else is the container's.
+    // The frame counts (1-based), "enabled", the labels, the camera, "transform" (the
+    // clip's Transform, refreshed), "graphics" (the clip's Graphics) and "filters" (the
+    // Array last assigned, or null). Everything else is the container's.
     bool getStandardMember(as_standard_member member, ASValue* result) override;
     // "enabled", "_fov" (the root's camera), the 3D and reflection settings, the render
-    // cache switch and "transform" (another Transform's matrix, colour and 3D settings
-    // become the clip's); "filters" is taken and changes nothing until its class exists.
+    // cache switch, "transform" (another Transform's matrix, colour and 3D settings
+    // become the clip's) and "filters" (an Array's filters replace the effect's filter
+    // list; its other elements are passed over, the blend mode stays).
     bool setStandardMember(as_standard_member member, const ASValue& value) override;
     // A child of that instance name first, then the clip's own members, then the movie
     // clip methods.
@@ -198,8 +200,8 @@ public:
     // name, with this clip's placement and script members; null for the root ("can't
     // clone _root" logged).
     Character* cloneDisplayObject(const String& name, int depth) override;
-    // Text fields come with the text support; until then the call logs a line and makes
-    // nothing.
+    // A new text field of that size, named, at the depth (replacing what is there), moved
+    // to (x, y) without scaling.
     Character* createTextField(const String& name, int depth, float x, float y, float width, float height);
     // Takes the drawing canvas child off the display list and forgets it; the next
     // getCanvas makes a new one. Nothing without a canvas.
@@ -215,6 +217,9 @@ public:
     Canvas* getCanvas();
     // The clip's one Transform, made on first use.
     ASTransform* getASTransform();
+    // The clip's one Graphics, made on first use with its drawing placed above the other
+    // children.
+    ASGraphics* getGraphics();
 
     // Library movies: further top-level movies whose exported symbols attachMovie finds.
     // Insertion refuses a name or a movie that is there already; every operation refuses a
@@ -275,6 +280,7 @@ private:
     // Another Transform object written to "transform": copied into the clip's own, whose
     // matrix, 3D settings and colour transform then become the clip's.
     void takeTransform(const ASValue& value);
+    void takeFilters(const ASValue& value);
     int findLibraryMovie(const char* name) const;
 
     smart_ptr<MovieDefinitionSub> m_def;
@@ -292,6 +298,8 @@ private:
     bool m_hasAdvanced = false;
     smart_ptr<Character> m_canvas;
     smart_ptr<ASTransform> m_transform;
+    smart_ptr<ASGraphics> m_graphics;
+    smart_ptr<ASObject> m_filters;
     FrameScripts* m_frameScripts = nullptr;
     smart_ptr<ASFunction> m_armedScript;
     smart_ptr<ASFunction> m_pendingScript;

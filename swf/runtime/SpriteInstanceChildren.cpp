@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "swf/core/Canvas.h"
+#include "swf/core/GenericCharacter.h"
 #include "swf/core/Log.h"
 #include "swf/core/MovieDefImpl.h"
 #include "swf/core/SpriteDefinition.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ASGraphics.h"
+#include "swf/render/EditTextCharacterDef.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
@@ -83,9 +86,23 @@ Character* SpriteInstance::cloneDisplayObject(const String& name, int depth) {
     return clone.get_ptr();
 }
 
-Character* SpriteInstance::createTextField(const String& name, int depth, float, float, float, float) {
-    logMsg("createTextField('%s', %d): text fields are not available yet\n", name.c_str(), depth);
-    return nullptr;
+Character* SpriteInstance::createTextField(const String& name, int depth, float x, float y, float width,
+                                           float height) {
+    Player* player = getPlayer();
+    if (!player) return nullptr;
+    smart_ptr<Character> hold(this);
+    smart_ptr<EditTextCharacterDef> def =
+        new EditTextCharacterDef(player, static_cast<int>(width), static_cast<int>(height));
+    smart_ptr<Character> field(def->createCharacterInstance(this, 0));
+    if (!field) return nullptr;
+    field->setName(name);
+    getDisplayList().addDisplayObject(field.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0);
+    Matrix placement;
+    placement.concatenateTranslation(x, y);
+    field->setMatrix(placement);
+    field->invalidateRenderCache();
+    invalidateRenderCache();
+    return field.get_ptr();
 }
 
 Canvas* SpriteInstance::getCanvas() {
@@ -111,6 +128,19 @@ void SpriteInstance::clearCanvas() {
     m_canvas = nullptr;
     getDisplayList().removeDisplayObject(canvas.get_ptr());
     invalidateRenderCache();
+}
+
+ASGraphics* SpriteInstance::getGraphics() {
+    if (m_graphics) return m_graphics.get_ptr();
+    Player* player = getPlayer();
+    if (!player) return nullptr;
+    smart_ptr<Character> hold(this);
+    m_graphics = new ASGraphics(player, this);
+    if (Character* shape = m_graphics->getShape()) {
+        getDisplayList().addDisplayObject(shape, getHighestDepth(), true, nullptr, nullptr, nullptr, 0, 0);
+        invalidateRenderCache();
+    }
+    return m_graphics.get_ptr();
 }
 
 // Library movies.

@@ -11,9 +11,11 @@
 #include "swf/core/MovieDefinitionSub.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASArray.h"
+#include "swf/lib/ASBitmapFilter.h"
 #include "swf/lib/ASEvent.h"
 #include "swf/lib/ASColorTransform.h"
 #include "swf/lib/ASFrameLabel.h"
+#include "swf/lib/ASGraphics.h"
 #include "swf/lib/ASMatrix.h"
 #include "swf/lib/ASTransform.h"
 #include "swf/render/RenderCache.h"
@@ -98,9 +100,10 @@ bool SpriteInstance::getStandardMember(as_standard_member member, ASValue* resul
             return true;
         }
         case M_GRAPHICS:
+            result->setObject(getGraphics());
+            return true;
         case M_FILTERS:
-            // Until the Graphics and filter classes exist.
-            result->setUndefined();
+            result->setObject(m_filters.get_ptr());
             return true;
         case M_CURRENTLABEL:
             getCurrentLabel(result);
@@ -127,7 +130,7 @@ bool SpriteInstance::setStandardMember(as_standard_member member, const ASValue&
             takeTransform(value);
             return true;
         case M_FILTERS:
-            // Taken; it changes the clip once the filter classes exist.
+            takeFilters(value);
             return true;
         case M_FOV:
             if (Root* root = getRoot()) root->setCameraFOV(static_cast<float>(value.toNumber()));
@@ -192,6 +195,21 @@ void SpriteInstance::takeTransform(const ASValue& value) {
         ASObject* cxform = member.toObject();
         if (cxform && cxform->is(AS_COLOR_TRANSFORM)) setCxForm(static_cast<ASColorTransform*>(cxform)->m_cxform);
     }
+}
+
+void SpriteInstance::takeFilters(const ASValue& value) {
+    ASObject* object = value.toObject();
+    if (!object || !object->is(AS_ARRAY)) return;
+    ASArray* list = static_cast<ASArray*>(object);
+    Effect effect;
+    effect.m_blendMode = getEffect().m_blendMode;
+    for (int i = 0; i < list->size(); ++i) {
+        ASObject* element = (*list)[i].toObject();
+        if (element && element->is(AS_BITMAP_FILTER))
+            effect.m_filters.push_back(static_cast<ASBitmapFilter*>(element)->getFilter());
+    }
+    setEffect(effect);
+    m_filters = list;
 }
 
 void SpriteInstance::getCurrentLabel(ASValue* result) {

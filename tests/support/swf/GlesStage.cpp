@@ -11,7 +11,7 @@
 
 namespace testsupport {
 
-GlesStage::GlesStage(swf::RenderHandler* (*factory)(const swf::InitializationParameters&)) {
+GlesStage::GlesStage(swf::RenderHandler* (*factory)(const swf::InitializationParameters&), int glyphAtlasSize) {
     view = engine::GLView::sharedView();
     if (!view->isReady()) return;
     view->setFrameSize(kSize, kSize);
@@ -26,6 +26,8 @@ GlesStage::GlesStage(swf::RenderHandler* (*factory)(const swf::InitializationPar
     }
     swf::InitializationParameters params;
     params.m_hostInterface = CTextureManager::sharedManager();
+    params.m_glyphTextureWidth = glyphAtlasSize;
+    params.m_glyphTextureHeight = glyphAtlasSize;
     swf::initialize(params);
     m_handler = static_cast<swf::render_handler_irrlicht*>(swf::getRenderHandler());
 }

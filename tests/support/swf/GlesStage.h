@@ -21,8 +21,10 @@ class GlesStage {
 public:
     static constexpr int kSize = 200;
 
-    // `services` replaces the engine services' factory when given (a handler that counts).
-    explicit GlesStage(swf::RenderHandler* (*factory)(const swf::InitializationParameters&) = nullptr);
+    // `factory` replaces the engine services' factory when given (a handler that counts);
+    // a glyph atlas of that size is made when it is positive (none by default).
+    explicit GlesStage(swf::RenderHandler* (*factory)(const swf::InitializationParameters&) = nullptr,
+                       int glyphAtlasSize = 0);
     ~GlesStage();
     GlesStage(const GlesStage&) = delete;
     GlesStage& operator=(const GlesStage&) = delete;

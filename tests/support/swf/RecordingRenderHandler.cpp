@@ -8,6 +8,7 @@
 #include "swf/core/LibraryServices.h"
 #include "swf/core/Matrix.h"
 #include "swf/core/MemBuf.h"
+#include "swf/render/Effect.h"
 #include "swf/render/MeshSet.h"
 #include "swf/runtime/BitmapInfo.h"
 
@@ -94,6 +95,24 @@ void RecordingRenderHandler::beginDisplay(swf::Color background, float viewportX
 
 void RecordingRenderHandler::endDisplay() { record("endDisplay"); }
 
+void RecordingRenderHandler::beginEffect() { record("beginEffect"); }
+
+void RecordingRenderHandler::endEffect(const swf::Effect& effect, const swf::Rect& bound) {
+    std::string kinds;
+    for (int i = 0; i < effect.m_filters.size(); ++i) kinds += (i ? "," : "") + std::to_string(effect.m_filters[i].m_kind);
+    record("endEffect " + kinds + " " + rectText(bound));
+}
+
+void RecordingRenderHandler::pushTransform(const swf::Transform& transform, swf::Character* pusher) {
+    record("pushTransform");
+    swf::RenderHandler::pushTransform(transform, pusher);
+}
+
+void RecordingRenderHandler::popTransform() {
+    record("popTransform");
+    swf::RenderHandler::popTransform();
+}
+
 void RecordingRenderHandler::setBlendMode(swf::BlendMode::id mode) { record(format("blend %g", mode)); }
 
 void RecordingRenderHandler::setTarget(swf::BitmapInfo* target) { record(target ? "target" : "target null"); }
@@ -118,9 +137,18 @@ void RecordingRenderHandler::setCamera(float fieldOfView, const swf::Size& size)
     swf::RenderHandler::setCamera(fieldOfView, size);
 }
 
-void RecordingRenderHandler::drawMeshStrip(const void*, int count) { record(format("meshStrip %g", count)); }
+void RecordingRenderHandler::drawMeshStrip(const void* points, int count) {
+    const float* xy = static_cast<const float*>(points);
+    meshStrips.emplace_back(xy, xy + 2 * (count > 0 ? count : 0));
+    record(format("meshStrip %g", count));
+}
 
-void RecordingRenderHandler::drawLineStrip(const void*, int count) { record(format("lineStrip %g", count)); }
+void RecordingRenderHandler::drawLineStrip(const void* points, int count) {
+    const float* xy = static_cast<const float*>(points);
+    lineStrips.emplace_back(xy, xy + 2 * (count > 0 ? count : 0));
+    lineStripMatrices.push_back(matrix);
+    record(format("lineStrip %g", count));
+}
 
 void RecordingRenderHandler::draw(swf::RenderCache*, swf::Character*) { record("drawCache"); }
 
@@ -136,8 +164,9 @@ void RecordingRenderHandler::lineStyleColor(swf::Color color) { record("lineColo
 
 void RecordingRenderHandler::lineStyleWidth(float width) { record(format("lineWidth %g", width)); }
 
-void RecordingRenderHandler::drawBitmap(const swf::Matrix&, swf::BitmapInfo* bitmap, const swf::Rect& coords,
-                                        const swf::Rect&, swf::Color) {
+void RecordingRenderHandler::drawBitmap(const swf::Matrix& matrix, swf::BitmapInfo* bitmap, const swf::Rect& coords,
+                                        const swf::Rect& uv, swf::Color color) {
+    bitmapDraws.push_back(BitmapDraw{matrix, bitmap, coords, uv, color});
     const int width = bitmap ? bitmap->getWidth() : 0;
     const int height = bitmap ? bitmap->getHeight() : 0;
     record(format("drawBitmap %gx%g ", width, height) + rectText(coords));
@@ -145,7 +174,8 @@ void RecordingRenderHandler::drawBitmap(const swf::Matrix&, swf::BitmapInfo* bit
 
 void RecordingRenderHandler::rebuild() { record("rebuild"); }
 
-void RecordingRenderHandler::setMatrix(const swf::Matrix& matrix) {
+void RecordingRenderHandler::setMatrix(const swf::Matrix& m) {
+    matrix = m;
     record(format("matrix %g,%g", matrix.m02, matrix.m12));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/core/Matrix.h"
 #include "swf/core/Rect.h"
 #include "swf/runtime/RenderHandler.h"
 
@@ -58,6 +59,8 @@ public:
     void beginDisplay(swf::Color background, float viewportX, float viewportY, float viewportWidth,
                       float viewportHeight, float x0, float x1, float y0, float y1) override;
     void endDisplay() override;
+    void beginEffect() override;
+    void endEffect(const swf::Effect& effect, const swf::Rect& bound) override;
     void setBlendMode(swf::BlendMode::id mode) override;
     void setTarget(swf::BitmapInfo* target) override;
     void clearFrameBuffer() override;
@@ -66,6 +69,8 @@ public:
     void setContext(swf::PlayerContext* context) override;
     void setMatrix(const swf::Matrix& matrix) override;
     void setCxForm(const swf::CxForm& cxform) override;
+    void pushTransform(const swf::Transform& transform, swf::Character* pusher) override;
+    void popTransform() override;
     void setCamera(float fieldOfView, const swf::Size& size) override;
     void drawMeshStrip(const void* points, int count) override;
     void drawTriangleList(const void* points, const swf::EdgeAA* edges, int count, const uint16_t* indices,
@@ -100,7 +105,8 @@ public:
     // "lineWidth 2", "drawBitmap 8x8 (0,8,0,8)", "target" / "target null", "clearFrameBuffer",
     // "readFrameBuffer 0,0 2x2", "bufferCapacity 0 64", "beginMask", "endMask", "disableMask",
     // "blend 3", "visible? (0,10,0,10)", "open", "rebuild", "beginCallback", "endCallback",
-    // "flush".
+    // "flush", "beginEffect", "endEffect 1,6 (0,10,0,10)" (the filter kinds, then the
+    // rectangle), "pushTransform", "popTransform".
     std::vector<std::string> calls;
     // What getOrientation answers.
     swf::OrientationMode orientation = swf::ORIENTATION_0;
@@ -113,6 +119,21 @@ public:
     std::vector<uint16_t> lastIndices;
     std::vector<uint8_t> lastEdgeAA;
     bool lastAxisAligned = false;
+    // The points of every line strip and mesh strip, in order: (x, y) pairs.
+    std::vector<std::vector<float>> lineStrips;
+    std::vector<std::vector<float>> meshStrips;
+    // Every drawBitmap call and the matrix set before each line strip.
+    struct BitmapDraw {
+        swf::Matrix matrix;
+        swf::BitmapInfo* bitmap;
+        swf::Rect coords;
+        swf::Rect uv;
+        swf::Color color;
+    };
+    std::vector<BitmapDraw> bitmapDraws;
+    std::vector<swf::Matrix> lineStripMatrices;
+    // The matrix of the last setMatrix.
+    swf::Matrix matrix;
 
 private:
     void record(const std::string& line) { calls.push_back(line); }

@@ -123,7 +123,9 @@ TEST_F(VideoTest, AttachVideoIsFoundWhateverItsCaseAndChecksItsArguments) {
 TEST_F(VideoTest, ActionScript3InstancesAskTheClassManagerForVideo) {
     player()->setAS3(true);
     smart_ptr<VideoStreamInstance> before = new VideoStreamInstance(player(), nullptr, nullptr, -1);
-    EXPECT_EQ(before->getClass(), nullptr);
+    ASClass* library = player()->getAS3Engine().findClass(String("flash.media"), String("Video"), true);
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(before->getClass(), library);
 
     ASPackage* media = player()->getAS3Engine().findPackage(String("flash.media"), true);
     ASSERT_NE(media, nullptr);

@@ -192,6 +192,12 @@ TEST_F(LuaSwfPlayerTest, TheDisplayClassesReadTheTree) {
         {"(function() local clip = root:add_empty_movieclip('made', 7) return clip:getDepth() .. "
          "clip:getName() .. clip:getPlayState() end)()",
          "7made0"},
+        // A clip's drawing: the canvas takes twips.
+        {"(function() local clip = root:add_empty_movieclip('drawn', 8) local c = clip:getCanvas() "
+         "c:beginFill(swf.Color(0xff0000)) c:moveTo(0, 0) c:lineTo(200, 0) c:lineTo(200, 100) c:lineTo(0, 100) "
+         "c:endFill() local r = swf.Rect() clip:getBound(r) "
+         "return r.m_x_min .. ' ' .. r.m_x_max .. ' ' .. r.m_y_min .. ' ' .. r.m_y_max end)()",
+         "0 10 0 5"},
         // The façade and the cursor: one RenderFX, a new cursor copy each time.
         {"rawequal(layer:GetRoot(), layer:GetRoot())", "true"},
         {"rawequal(layer:GetCurrCursor(), layer:GetCurrCursor())", "false"},
@@ -286,6 +292,27 @@ TEST_F(LuaSwfPlayerTest, HeldObjectsReadNullOnceTheLayerIsGone) {
         {"def:getPlayer()", "invalid 'self' in function 'getPlayer'"},
     };
     for (const Expectation& call : calls) EXPECT_EQ(error(call.code), call.expected) << call.code;
+}
+
+}  // namespace
+
+namespace {
+
+// A listener of the running movie loads another one in its place: the frame that called
+// it finishes on the old movie, which goes afterwards, and the new one plays on.
+TEST_F(LuaSwfPlayerTest, AListenerLoadsAnotherMovieFromInsideTheFrame) {
+    ASSERT_EQ(run("loads = 0 root:addEventListener('enterFrame', function() loads = loads + 1 "
+                  "layer:LoadRootSWF('" + dir.file("library.swf") + "') end)"),
+              "");
+    swf::weak_ptr<swf::Player> first = player();
+    layer->GetRoot()->update(0.5f);
+    EXPECT_EQ(eval("loads"), "1");
+    EXPECT_EQ(nullptr, first.get_ptr());
+    ASSERT_NE(nullptr, layer->GetRootSprite());
+    EXPECT_EQ(error("root:getName()"), "invalid 'self' in function 'getName'");
+    EXPECT_EQ(eval("layer:GetRootSprite():getChildCount()"), "1");  // "_temp"
+    layer->GetRoot()->update(0.5f);
+    EXPECT_EQ(eval("loads"), "1");
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The text classes of the class library: the CSS reader on its own (one table of rules),
 // StyleSheet and TextFormat as a test-written movie uses them (with style sheets read from
-// the package, refused outside it and beyond its size bound), the TextField constructor
-// while script-made text fields do not exist, Selection.setFocus, and the flash.text
-// package of ActionScript 3 movies.
+// the package, refused outside it and beyond its size bound), the TextField constructor,
+// Selection.setFocus, and the flash.text package of ActionScript 3 movies.
 
 #include <gtest/gtest.h>
 
@@ -155,8 +154,8 @@ TEST_F(TextClasses, StyleSheetsAndTextFormatsInAMovie) {
         {nothing(), as2TypeOf(member(format, "bold")), "undefined"},
         {setVar("tf", as2New("TextFormat", fourteen)), member(format, "leading"), "12"},
         {nothing(), member(format, "url"), "6"},
-        // Script-made text fields are not there yet.
-        {nothing(), as2TypeOf(as2New("TextField", {})), "undefined"},
+        // A script-made text field.
+        {nothing(), as2TypeOf(as2New("TextField", {})), "object"},
     });
     ASObject* loaded = swftest::get(rootMovie(), "ss").toObject();
     ASSERT_TRUE(loaded && loaded->is(AS_STYLESHEET));
@@ -168,7 +167,6 @@ TEST_F(TextClasses, StyleSheetsAndTextFormatsInAMovie) {
     EXPECT_EQ(&ASStyleSheet::ctor, constructor->getNative());
     EXPECT_TRUE(logged("'/etc/hostname': it lies outside the resource package"));
     EXPECT_TRUE(logged("is larger than 1048576 bytes"));
-    EXPECT_TRUE(logged("text fields are not available yet"));
     ASObject* format14 = swftest::get(rootMovie(), "tf").toObject();
     ASSERT_TRUE(format14 && format14->is(AS_TEXTFORMAT));
     EXPECT_EQ(13u, swftest::enumerated(format14).size());
@@ -197,8 +195,10 @@ TEST_F(TextClasses, FlashTextHoldsStyleSheetAndTextField) {
     ASClass* textField = engine.findClass(String("flash.text"), String("TextField"), true);
     ASSERT_NE(nullptr, textField);
     EXPECT_EQ(engine.findClass(String("flash.display"), String("DisplayObject"), true), textField->getSuperClass());
-    // No text field yet: the allocator makes none.
-    EXPECT_EQ(nullptr, engine.createObject(String("flash.text"), String("TextField")));
+    // The allocator makes a field of that class.
+    smart_ptr<ASObject> field = engine.createObject(String("flash.text"), String("TextField"));
+    ASSERT_TRUE(field && field->is(AS_EDIT_TEXT));
+    EXPECT_EQ(textField, field->getClass());
 
     ASClass* styleSheet = engine.findClass(String("flash.text"), String("StyleSheet"), true);
     ASSERT_NE(nullptr, styleSheet);

@@ -334,8 +334,9 @@ TEST_F(MovieClipMembers, DepthReflectionAndRenderCacheMembers) {
     swftest::set(outer, "_renderCacheEnabled", ASValue(false));
     EXPECT_FALSE(outer->isRenderCachingEnabled());
 
-    // Until their classes exist.
-    for (const char* name : {"graphics", "filters"}) {
-        EXPECT_TRUE(swftest::get(outer, name).isUndefined()) << name;
-    }
+    // The drawing object and the filters: none assigned yet.
+    ASObject* graphics = swftest::get(outer, "graphics").toObject();
+    ASSERT_NE(nullptr, graphics);
+    EXPECT_TRUE(graphics->is(AS_GRAPHICS));
+    EXPECT_TRUE(swftest::get(outer, "filters").isNull());
 }

@@ -13,6 +13,7 @@
 #include "swf/core/Transform.h"
 #include "swf/runtime/BitmapInfoFactory.h"
 #include "swf/runtime/DummyBitmapInfo.h"
+#include "swf/render/Effect.h"
 #include "swf/runtime/RenderHandler.h"
 #include "tests/support/swf/RecordingRenderHandler.h"
 #include "tests/support/swf/SwfTestHost.h"
@@ -34,7 +35,8 @@ TEST(RenderHandlerBase, StartsWithTheDefaultCameraAndScalesAndAnswersTheHooksWit
 
     // The base's own operations record nothing and draw nothing.
     RenderHandler& base = handler;
-    base.beginEffect();
+    base.RenderHandler::beginEffect();
+    base.RenderHandler::endEffect(Effect(), Rect());
     base.setRenderMode(RENDER_MODE_NORMAL);
     base.RenderHandler::flush();
     base.renderScreen(SCREEN_TYPE_DEFAULT);
