@@ -124,8 +124,7 @@ void ASBitmapData::renderList() {
     handler->setTarget(bitmap);
     handler->setContext(player ? player->getContext() : nullptr);
     handler->beginDisplay(Color(255, 255, 255, 255), 0, 0, width, height, 0, width, 0, height);
-    // By index: a display object's drawing does not queue, but the array is not ours to
-    // trust across calls out.
+    // By index: a clip's first display advances it, and its scripts may queue more draws.
     for (int i = 0; i < m_operations.size(); ++i) {
         if (m_operations[i].m_kind != DRAW) continue;
         if (Character* target = m_operations[i].m_target.get_ptr()) drawDetached(target);

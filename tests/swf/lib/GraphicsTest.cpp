@@ -14,7 +14,7 @@
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASGraphics.h"
 #include "swf/runtime/SpriteInstance.h"
-#include "tests/support/swf/PlayerFixture.h"
+#include "tests/support/swf/MovieFixture.h"
 #include "tests/support/swf/ScriptCalls.h"
 
 using namespace swf;
@@ -26,10 +26,10 @@ namespace {
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 const double kInfinity = std::numeric_limits<double>::infinity();
 
-class Graphics : public swftest::PlayerFixture {
+class Graphics : public swftest::MovieFixture {
 protected:
     void SetUp() override {
-        PlayerFixture::SetUp();
+        MovieFixture::SetUp();
         player()->setAS3(true);
         m_clip = new SpriteInstance(player(), nullptr, nullptr, -1);
         m_graphics = static_cast<ASGraphics*>(get(m_clip, "graphics").toObject());
@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         m_graphics = nullptr;
         m_clip = nullptr;
-        PlayerFixture::TearDown();
+        MovieFixture::TearDown();
     }
 
     void draw(const char* method, const std::vector<ASValue>& args = {}) { callMethod(m_graphics, method, args); }
@@ -243,6 +243,35 @@ TEST_F(Graphics, HitTestsFollowTheDrawing) {
     draw("clear");
     EXPECT_FALSE(hit(25, 25, true));
     EXPECT_FALSE(hit(25, 25, false));
+}
+
+TEST_F(Graphics, ADrawingIsTessellatedWhenTheClipDraws) {
+    testsupport::RecordingRenderHandler* handler = testsupport::RecordingRenderHandler::current();
+    draw("beginFill", {ASValue(0xff0000)});
+    draw("drawRect", {ASValue(0), ASValue(0), ASValue(40), ASValue(30)});
+    draw("endFill");
+    draw("lineStyle", {ASValue(2), ASValue(0x0000ff)});
+    draw("drawRect", {ASValue(50), ASValue(0), ASValue(60), ASValue(10)});
+    handler->calls.clear();
+    m_clip->display();
+    int fills = 0;
+    int triangles = 0;
+    int lines = 0;
+    for (const std::string& call : handler->calls) {
+        fills += call == "fillColor 0 255,0,0,255";
+        triangles += call.rfind("triangles", 0) == 0 || call.rfind("meshStrip", 0) == 0;
+        lines += call == "lineColor 0,0,255,255";
+    }
+    EXPECT_EQ(1, fills);
+    EXPECT_GE(triangles, 1);
+    EXPECT_EQ(1, lines) << ::testing::PrintToString(handler->calls);
+    EXPECT_EQ(1, m_graphics->getCanvas()->getMeshSetCount());
+
+    // A change drops the tessellation; the next frame makes it again.
+    draw("lineTo", {ASValue(40), ASValue(0)});
+    EXPECT_EQ(0, m_graphics->getCanvas()->getMeshSetCount());
+    m_clip->display();
+    EXPECT_EQ(1, m_graphics->getCanvas()->getMeshSetCount());
 }
 
 }  // namespace
