@@ -477,6 +477,22 @@ TEST_F(AS3Input, CaptureListenersOfTheAncestorsRunOutermostFirst) {
     }
 }
 
+TEST_F(AS3Input, TheCapturePathHasRoomForDeepNesting) {
+    std::vector<Nested> chain;
+    for (int i = 0; i < 40; ++i) chain.push_back({"c" + std::to_string(i), i == 0 ? 100 : 0, 0});
+    RenderFX fx;
+    load(fx, as3NestedMovie(chain));
+    std::vector<std::string> expected;
+    for (const Nested& clip : chain) {
+        Character* object = fx.findTarget(clip.name.c_str());
+        ASSERT_NE(nullptr, object) << clip.name;
+        listen(object, "mouseDown", true);
+        expected.push_back("mouseDown " + clip.name + " 0 c39");
+    }
+    Pointer{fx}.press(110, 10);
+    EXPECT_EQ(expected, m_heard.lines);
+}
+
 // The demo's Flash screen: its button plays "pressed" and "released" and stops, and the
 // click reaches the movie's listeners.
 TEST_F(AS3Input, TheDemoButtonPlaysItsLabelsAndStops) {
