@@ -1,5 +1,6 @@
-// The containers of the module "swf": ASDisplayObjectContainer and its child list,
-// SpriteInstance (the movie clip) and Canvas, a clip's drawing.
+// The display classes of the module "swf" beside Character: EditTextCharacter, the
+// container ASDisplayObjectContainer and its child list, SpriteInstance (the movie clip)
+// and Canvas, a clip's drawing.
 
 #include "swf/core/BitmapCharacterDef.h"
 #include "swf/core/Canvas.h"
@@ -10,6 +11,7 @@
 #include "swf/core/TypeIds.h"
 #include "swf/host/LuaSwfSupport.h"
 #include "swf/lib/ASDisplayObjectContainer.h"
+#include "swf/runtime/EditTextCharacter.h"
 #include "swf/runtime/SpriteInstance.h"
 
 namespace swf {
@@ -156,6 +158,14 @@ int spriteGetCanvas(lua_State* L) {
     return 1;
 }
 
+// EditTextCharacter.
+
+int fieldIsEditable(lua_State* L) {
+    ToluaArgs(L, "isEditable").self(kEditTextCharacter).end(2).check();
+    lua_pushboolean(L, !tolua_self<EditTextCharacter>(L, "isEditable")->isReadOnly());
+    return 1;
+}
+
 // Canvas.
 
 Canvas* canvas(lua_State* L, const char* function, int numbers) {
@@ -234,8 +244,12 @@ void bindContainer(lua_State* L) {
     tolua_endmodule(L);
 }
 
-// Text fields come with the text support; until then the class has no methods.
-void bindEditTextCharacter(lua_State* L) { tolua_cclass(L, "EditTextCharacter", kEditTextCharacter, kCharacter, nullptr); }
+void bindEditTextCharacter(lua_State* L) {
+    tolua_cclass(L, "EditTextCharacter", kEditTextCharacter, kCharacter, nullptr);
+    tolua_beginmodule(L, "EditTextCharacter");
+    tolua_function(L, "isEditable", fieldIsEditable);
+    tolua_endmodule(L);
+}
 
 void bindCanvas(lua_State* L) {
     tolua_cclass(L, "Canvas", kCanvas, "", nullptr);

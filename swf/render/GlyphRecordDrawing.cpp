@@ -193,12 +193,16 @@ void displayGlyphRecords(Character* instance, array<TextGlyphRecord>& records, M
             if (snap) matrix.m12 = snapToPixel(matrix.m12, *handler);
             matrix.concatenateScale(k);
 
+            // The box and the underline are in units of 1024 to the em, whatever the font's.
+            Matrix em = matrix;
+            if (twipsUnits) em.concatenateScale(20);
+            const float emScale = twipsUnits ? 20 * k : k;
             if (glyph.m_glyphIndex == -1 && !glyph.m_bitmap) {
-                drawLine(handler, matrix, colour, kMissingGlyphBox, 5);
+                drawLine(handler, em, colour, kMissingGlyphBox, 5);
             } else {
-                if (style.m_underline && k != 0) {
-                    const float underline[] = {0, kUnderlineY, glyph.m_advance / k, kUnderlineY};
-                    drawLine(handler, matrix, colour, underline, 2);
+                if (style.m_underline && emScale != 0) {
+                    const float underline[] = {0, kUnderlineY, glyph.m_advance / emScale, kUnderlineY};
+                    drawLine(handler, em, colour, underline, 2);
                 }
                 if (!glyph.m_bitmap) {
                     ShapeCharacterDef* shape = font && glyph.m_glyphIndex >= 0 ? font->getGlyphByIndex(glyph.m_glyphIndex)

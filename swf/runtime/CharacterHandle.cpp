@@ -3,6 +3,7 @@
 #include "swf/core/Character.h"
 #include "swf/core/String.h"
 #include "swf/core/TypeIds.h"
+#include "swf/runtime/EditTextCharacter.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/SpriteInstance.h"
 
@@ -28,6 +29,11 @@ CharacterHandle& CharacterHandle::operator=(const CharacterHandle& other) {
     m_owner = other.m_owner;
     m_object = other.getCharacter();
     return *this;
+}
+
+void CharacterHandle::preloadGlyphs() const {
+    Character* object = getCharacter();
+    if (object && object->is(AS_EDIT_TEXT)) static_cast<EditTextCharacter*>(object)->preloadGlyphs();
 }
 
 bool CharacterHandle::isEnabled() const {

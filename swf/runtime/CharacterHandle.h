@@ -44,6 +44,9 @@ public:
 
     // The object's own answer (a movie clip asks its live ancestors too); false when empty.
     bool isEnabled() const;
+    // A text field renders the glyphs of its text into the glyph atlas; anything else does
+    // nothing.
+    void preloadGlyphs() const;
     // For a movie clip that has the label: jumps there, plays, and answers true. Anything
     // else (no such label, not a clip, an empty handle) answers false and changes nothing.
     bool gotoAndPlay(const char* label);

@@ -23,6 +23,18 @@ String textOf(const ASValue& value) {
     return value.toString(buffer);
 }
 
+// Marks the field as busy with its variable for the scope's life.
+class BindingScope {
+public:
+    explicit BindingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BindingScope() { m_flag = false; }
+    BindingScope(const BindingScope&) = delete;
+    BindingScope& operator=(const BindingScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 // A format member that holds a value; null and undefined count as absent.
 bool formatMember(ASObject* format, const char* name, ASValue* value) {
     if (!format->getMemberByName(StringI(String(name)), value)) return false;
@@ -297,6 +309,10 @@ ASObject* EditTextCharacter::bindingTarget(String* variable) const {
 }
 
 void EditTextCharacter::readVariable() {
+    // A variable that leads back to this field (its own text, or a field bound to this
+    // one) is read once.
+    if (m_inBinding) return;
+    BindingScope scope(m_inBinding);
     String variable;
     ASObject* target = bindingTarget(&variable);
     if (!target) return;
@@ -309,6 +325,8 @@ void EditTextCharacter::readVariable() {
 }
 
 void EditTextCharacter::writeVariable() {
+    if (m_inBinding) return;
+    BindingScope scope(m_inBinding);
     String variable;
     ASObject* target = bindingTarget(&variable);
     if (!target) return;

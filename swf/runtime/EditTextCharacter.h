@@ -106,6 +106,7 @@ public:
     const Rect& getTextBounds() const { return m_textBounds; }
     const Rect& getFieldBounds() const { return m_fieldBounds; }
     bool isReadOnly() const { return m_readOnly; }
+    bool isPassword() const { return m_password; }
     bool isFocused() const { return m_focus; }
     int getCaretIndex() const { return m_caretIndex; }
     float getCaretX() const { return m_caretX; }
@@ -177,6 +178,8 @@ private:
     Color m_backgroundColor = Color(255, 255, 255, 255);
     smart_ptr<ASObject> m_styleSheet;
     int m_layoutCount = 0;
+    // Set while the bound variable is read or written.
+    bool m_inBinding = false;
 };
 
 }  // namespace swf

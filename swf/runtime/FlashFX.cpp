@@ -210,7 +210,7 @@ void FlashFX::NativePreloadGlyphs(const FunctionCall& call) {
     ASObject* object = call.nargs == 1 ? call.arg(0).toObject() : nullptr;
     CharacterHandle start =
         object && object->is(AS_CHARACTER) ? CharacterHandle(static_cast<Character*>(object)) : owner->getRootHandle();
-    (void)start;
+    owner->preloadGlyphs(start);
     call.result->setBool(true);
 }
 

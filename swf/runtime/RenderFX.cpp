@@ -15,11 +15,14 @@
 #include "swf/core/Rect.h"
 #include "swf/core/Size.h"
 #include "swf/core/TypeIds.h"
+#include "swf/core/Utf8.h"
 #include "swf/lib/ASDisplayObjectContainer.h"
 #include "swf/render/BitmapGlyphProvider.h"
+#include "swf/render/Font.h"
 #include "swf/render/GlyphProvider.h"
 #include "swf/render/TextureCache.h"
 #include "swf/runtime/BitmapInfo.h"
+#include "swf/runtime/EditTextCharacter.h"
 #include "swf/runtime/BuiltinMethods.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/SpriteInstance.h"
@@ -322,6 +325,45 @@ void RenderFX::collectCharacters(array<CharacterHandle>& out, Character* object,
     }
 }
 
+namespace {
+
+// A star for each character of the text.
+String maskedText(const String& text) {
+    String stars;
+    const char* cursor = text.c_str();
+    while (decodeNextUnicodeCharacter(&cursor)) stars += "*";
+    return stars;
+}
+
+}  // namespace
+
+int RenderFX::preloadGlyphs(const uint16_t* codes, int count, const char* fontName, int size, bool bold, bool italic,
+                            const Filter* filter) {
+    Player* player = m_player.get_ptr();
+    if (!player || !codes || count <= 0) return 0;
+    smart_ptr<Font> font = new Font(player);
+    font->setName(String(fontName ? fontName : ""));
+    font->setBold(bold);
+    font->setItalic(italic);
+    return EditTextCharacter::preloadGlyphCodes(player->getContext(), codes, count, font.get_ptr(), size, filter);
+}
+
+int RenderFX::preloadGlyphs(const char* utf8Text, const char* fontName, int size, bool bold, bool italic,
+                            const Filter* filter) {
+    array<uint16_t> codes;
+    const char* cursor = utf8Text ? utf8Text : "";
+    while (const uint32_t code = decodeNextUnicodeCharacter(&cursor)) codes.push_back(static_cast<uint16_t>(code));
+    if (codes.size() == 0) return 0;
+    return preloadGlyphs(codes.data(), codes.size(), fontName, size, bold, italic, filter);
+}
+
+int RenderFX::preloadGlyphs(const CharacterHandle& start) {
+    array<CharacterHandle> objects;
+    findCharacters(objects, start.isValid() ? start : getRootHandle(), nullptr, 0);
+    for (int i = 0; i < objects.size(); ++i) objects[i].preloadGlyphs();
+    return 1;
+}
+
 void RenderFX::traceHierarchy(Character* start, int flags, int depth) {
     if (!start) start = rootMovie();
     if (!start) return;
@@ -333,6 +375,13 @@ void RenderFX::traceHierarchy(Character* start, int flags, int depth) {
     std::memset(indent, ' ', width);
     indent[width] = 0;
     const unsigned address = static_cast<unsigned>(reinterpret_cast<uintptr_t>(start));
+    if (start->is(AS_EDIT_TEXT)) {
+        auto* field = static_cast<EditTextCharacter*>(start);
+        String text = field->getText();
+        if (field->isPassword()) text = maskedText(text);
+        logMsg("%s edit: '%s' text='%s' @ 0x%x\n", indent, start->getName().c_str(), text.c_str(), address);
+        return;
+    }
     if (!start->is(AS_SPRITE)) {
         logMsg("%s ch: '%s' @ 0x%x\n", indent, start->getName().c_str(), address);
         return;

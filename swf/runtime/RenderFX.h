@@ -9,6 +9,8 @@
 // updateCursor: those calls hold the player and the root they started with, so nothing
 // is freed under them.
 
+#include <cstdint>
+
 #include "swf/core/Array.h"
 #include "swf/core/PinnedPtr.h"
 #include "swf/core/Point.h"
@@ -25,6 +27,7 @@ class ASClass;
 class ASEvent;
 class ASObject;
 class Character;
+struct Filter;
 class Player;
 class PlayerContext;
 struct FunctionCall;
@@ -249,7 +252,18 @@ public:
     // FIND_EXACT_NAME), filtered by the FindFlags. Returns the count.
     int findCharacters(array<CharacterHandle>& out, const CharacterHandle& start, const char* pattern, int flags);
 
-    // Diagnostics: the display tree below start (null: the root movie) to the player log.
+    // Glyphs, rendered into the glyph atlas ahead of their first drawing: the codes (or the
+    // UTF-8 text's) in the font of that name, style and pixel size, through the filter
+    // when given; the count of codes, 0 for an empty text. The handle form preloads the
+    // text of every text field under the handle (empty: the root movie) and gives 1.
+    int preloadGlyphs(const uint16_t* codes, int count, const char* fontName, int size, bool bold, bool italic,
+                      const Filter* filter = nullptr);
+    int preloadGlyphs(const char* utf8Text, const char* fontName, int size, bool bold, bool italic,
+                      const Filter* filter = nullptr);
+    int preloadGlyphs(const CharacterHandle& start);
+
+    // Diagnostics: the display tree below start (null: the root movie) to the player log;
+    // a password field's text shows as stars.
     void traceHierarchy(Character* start, int flags, int depth = 0);
     void traceHierarchy(const CharacterHandle& start, int flags);
 

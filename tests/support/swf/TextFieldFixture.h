@@ -30,6 +30,8 @@ struct FixedFont {
     int16_t leading = 0;
     std::vector<testsupport::KerningPair> kerning;
     std::string name = "Fixed";
+    // DefineFont3: glyph units in twips, 20 times the others.
+    bool twips = false;
 };
 
 inline testsupport::Bytes fixedFontBody(const FixedFont& font = FixedFont()) {
@@ -75,7 +77,7 @@ inline std::vector<uint8_t> fieldMovie(const testsupport::EditTextRecord& field,
                                        const std::vector<std::pair<int, testsupport::Bytes>>& extra = {}) {
     testsupport::SwfWriter movie;
     movie.setVersion(8);
-    movie.addTag(testsupport::kTagDefineFont2, fixedFontBody(font));
+    movie.addTag(font.twips ? testsupport::kTagDefineFont3 : testsupport::kTagDefineFont2, fixedFontBody(font));
     for (const auto& tag : extra) movie.addTag(tag.first, tag.second);
     movie.addTag(testsupport::kTagDefineEditText, testsupport::defineEditTextBody(field));
     movie.addTag(testsupport::kTagPlaceObject2, testsupport::placeNamedBody(1, field.id, "field"));

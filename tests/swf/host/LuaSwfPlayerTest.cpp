@@ -316,3 +316,17 @@ TEST_F(LuaSwfPlayerTest, AListenerLoadsAnotherMovieFromInsideTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LuaSwfPlayerTest, ATextFieldIsEditableOnceItTakesInput) {
+    ASSERT_NE(nullptr, layer->GetRootSprite()->createTextField(swf::String("field"), 5, 0, 0, 100, 20));
+    ASSERT_EQ(run("field = tolua.cast(root:getChildByName('field'), 'EditTextCharacter')"), "");
+    EXPECT_EQ(eval("tostring(field:is(swf.AS_EDIT_TEXT)) .. ' ' .. tostring(field:isEditable())"), "true false");
+    ASSERT_EQ(run("field:setStandardMember(swf.M_TYPE, swf.ASValue('input'))"), "");
+    EXPECT_EQ(eval("field:isEditable()"), "true");
+    EXPECT_EQ(error("swf.EditTextCharacter.isEditable(root)"),
+              "error in function 'isEditable'.\n     argument #1 is 'SpriteInstance'; 'EditTextCharacter' expected.\n");
+}
+
+}  // namespace

@@ -175,6 +175,17 @@ TEST_F(TextDrawing, MissingGlyphsUnderlinesAndImages) {
     EXPECT_EQ(255, image.color.m_r);
     EXPECT_FLOAT_EQ(1, image.matrix.m00);
     EXPECT_FLOAT_EQ(2 + 16, image.matrix.m12);
+
+    // A font in twips draws the same box, in units of 1024 to the em.
+    FixedFont twips;
+    twips.twips = true;
+    EditTextCharacter* inTwips = loadField(fieldRecord(), twips);
+    ASSERT_NE(nullptr, inTwips);
+    ASSERT_TRUE(inTwips->getFont()->isGlyphUnitsInTwips());
+    inTwips->setTextValue(String("\xC3\xA9"), false);
+    draw(inTwips);
+    ASSERT_EQ(1u, handler()->lineStripMatrices.size());
+    EXPECT_FLOAT_EQ(kUnit, handler()->lineStripMatrices[0].m00);
 }
 
 TEST_F(TextDrawing, TheCaretBlinksHalfOfEverySecond) {

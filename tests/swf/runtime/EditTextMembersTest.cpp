@@ -265,3 +265,37 @@ TEST_F(EditTextMembers, FieldsOfActionScript3MoviesAreTextFieldsAndTakeTheMouse)
     EXPECT_EQ(textField, field->getClass());
     EXPECT_TRUE(field->canHandleMouseEvent());
 }
+
+TEST_F(EditTextMembers, FieldsBoundToThemselvesOrEachOtherStopAtTheFirstTurn) {
+    SwfWriter movie;
+    movie.setVersion(8);
+    movie.addTag(kTagDefineFont2, fixedFontBody());
+    const struct {
+        int id;
+        const char* name;
+        const char* variable;
+    } fields[] = {{2, "self", "_root.self.text"}, {3, "a", "_root.b.text"}, {4, "b", "_root.a.text"}};
+    for (const auto& field : fields) {
+        EditTextRecord record = fieldRecord();
+        record.id = field.id;
+        record.variableName = field.variable;
+        record.hasText = true;
+        record.initialText = field.name;
+        movie.addTag(kTagDefineEditText, defineEditTextBody(record));
+        movie.addTag(kTagPlaceObject2, placeNamedBody(field.id, field.id, field.name));
+    }
+    As2Assembler code;
+    as2SetMember(code, as2Var("self"), "text", as2Text("mine"));
+    as2Trace(code, as2Member(as2Var("self"), "text"));
+    as2SetMember(code, as2Var("a"), "text", as2Text("shared"));
+    as2Trace(code, as2Member(as2Var("b"), "text"));
+    as2Trace(code, as2Member(as2Var("a"), "text"));
+    code.end();
+    movie.addTag(kTagDoAction, code.bytes());
+    movie.addShowFrame();
+    movie.addEnd();
+    ASSERT_NE(nullptr, startMovie(movie.fws()));
+    EXPECT_EQ((std::vector<std::string>{"mine", "shared", "shared"}), takeTraces());
+    m_root->advance(0.05f);
+    EXPECT_STREQ("shared", fieldNamed("b")->getText().c_str());
+}
