@@ -69,7 +69,8 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
                              "[LUA-print] demo: back in the foreground\r\n",
                              "[LUA-print] demo: music\ttrue\r\n",
                              "[LUA-print] demo: click\ttrue\r\n",
-                             "[LUA-print] demo: flash\t480\t320\t4\tmarker\r\n",
+                             "[LUA-print] demo: flash\t480\t320\t6\tmarker\r\n",
+                             "[LUA-print] demo: flash click\tclick\tbtnOk\r\n",
                              "[LUA-print] demo: flash marker\t300 200\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 
@@ -153,13 +154,16 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
     EXPECT_GT(teal, 2 * 12 * 30 * 9 / 2);  // both arms
 
     // The Flash screen: the movie fills the window (movie pixel (x, y) at (2x, 2y)), its
-    // marker moved from the middle to the tapped place.
+    // marker moved from the middle to the tapped place; the tap on the button lit the lamp
+    // and the button is back at rest.
     ASSERT_TRUE(engine::readPng(dir.file("out/flash.png"), rgba, w, h));
     ASSERT_EQ(w, 960);
     EXPECT_TRUE(near(pixel(rgba, w, 10, 10), {30, 40, 70}));     // the backdrop
     EXPECT_TRUE(near(pixel(rgba, w, 200, 200), {200, 200, 210}));  // the panel
     EXPECT_TRUE(near(pixel(rgba, w, 600, 400), {230, 40, 40}));  // the marker at the tap
     EXPECT_TRUE(near(pixel(rgba, w, 480, 320), {200, 200, 210}));  // not where it started
+    EXPECT_TRUE(near(pixel(rgba, w, 760, 440), {250, 220, 60}));   // the lamp, lit
+    EXPECT_TRUE(near(pixel(rgba, w, 760, 160), {60, 160, 80}));    // the button
     int red = 0;
     for (int y = 0; y < 640; ++y)
         for (int x = 0; x < 960; ++x)

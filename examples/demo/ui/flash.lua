@@ -1,7 +1,8 @@
 -- The Flash screen: the demo's movie (flash.swf, 480 x 320, made by
 -- tests/support/FlashDemoMovie.cpp) fills the window through a SwfRootLayer. A Lua
 -- listener of the movie's "enterFrame" puts its clip "marker" where the root's mouse is,
--- so a tap leaves the marker at the tapped place.
+-- so a tap leaves the marker at the tapped place. A tap on the button "btnOk" plays its
+-- "pressed" and "released" frames, and its Lua "click" listener lights the lamp.
 local M = {}
 
 function M.show()
@@ -25,6 +26,13 @@ function M.show()
             shown = at
             print("demo: flash marker", at)
         end
+    end, false, 0)
+
+    local button = root:getChildByName("btnOk")
+    local lamp = tolua.cast(root:getChildByName("lamp"), "SpriteInstance")
+    button:addEventListener("click", function(_, event)
+        lamp:gotoLabeledFrame("on")
+        print("demo: flash click", event:getASEvent():getType(), button:getName())
     end, false, 0)
 
     director:replaceScene(scene)

@@ -27,14 +27,8 @@ inline void traceThis(testsupport::AbcAssembler& code, int traceName) {
 typedef std::function<void(testsupport::AbcWriter& writer, testsupport::AbcAssembler& constructor, int traceName)>
     ConstructorCode;
 
-// testsupport::AbcAssembler block whose entry script traces "entry" and its this (the script's global) and makes
-// the class Main, a MovieClip whose constructor calls the MovieClip initialiser and then
-// traces "constructor" and its this (the main timeline).
-inline std::vector<uint8_t> documentClassBlock(const ConstructorCode& more = nullptr) {
-    testsupport::AbcWriter writer;
-    const int top = writer.addNamespace(testsupport::AbcWriter::kPackageNamespace, "");
-    const int traceName = writer.addQName(top, "trace");
-    const int mainName = writer.addQName(top, "Main");
+// The names of MovieClip's chain, Object first, as package names of the writer.
+inline std::vector<int> movieClipChain(testsupport::AbcWriter& writer) {
     const std::vector<std::pair<std::string, std::string>> chain = {
         {"", "Object"},
         {"flash.events", "EventDispatcher"},
@@ -43,8 +37,20 @@ inline std::vector<uint8_t> documentClassBlock(const ConstructorCode& more = nul
         {"flash.display", "Sprite"},
         {"flash.display", "MovieClip"},
     };
-    std::vector<int> chainNames;
-    for (const auto& link : chain) chainNames.push_back(writer.packageName(link.first, link.second));
+    std::vector<int> names;
+    for (const auto& link : chain) names.push_back(writer.packageName(link.first, link.second));
+    return names;
+}
+
+// testsupport::AbcAssembler block whose entry script traces "entry" and its this (the script's global) and makes
+// the class Main, a MovieClip whose constructor calls the MovieClip initialiser and then
+// traces "constructor" and its this (the main timeline).
+inline std::vector<uint8_t> documentClassBlock(const ConstructorCode& more = nullptr) {
+    testsupport::AbcWriter writer;
+    const int top = writer.addNamespace(testsupport::AbcWriter::kPackageNamespace, "");
+    const int traceName = writer.addQName(top, "trace");
+    const int mainName = writer.addQName(top, "Main");
+    const std::vector<int> chainNames = movieClipChain(writer);
 
     testsupport::AbcAssembler constructor;
     constructor.getLocal(0).op(testsupport::AbcAssembler::kPushScope).getLocal(0).op(testsupport::AbcAssembler::kConstructSuper, {0});

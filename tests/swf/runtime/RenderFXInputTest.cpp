@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "swf/core/FunctionCall.h"
@@ -16,6 +17,7 @@
 #include "swf/runtime/RenderFX.h"
 #include "swf/runtime/SpriteInstance.h"
 #include "swf/vm/ASCppFunction.h"
+#include "tests/support/FlashDemoMovie.h"
 #include "tests/support/swf/RuntimeFixture.h"
 #include "tests/swf/runtime/InputMovies.h"
 
@@ -473,4 +475,48 @@ TEST_F(AS3Input, CaptureListenersOfTheAncestorsRunOutermostFirst) {
         EXPECT_EQ(5, m_heard.details[0].m_localX);
         EXPECT_EQ(110, m_heard.details[0].m_stageX);
     }
+}
+
+TEST_F(AS3Input, TheCapturePathHasRoomForDeepNesting) {
+    std::vector<Nested> chain;
+    for (int i = 0; i < 40; ++i) chain.push_back({"c" + std::to_string(i), i == 0 ? 100 : 0, 0});
+    RenderFX fx;
+    load(fx, as3NestedMovie(chain));
+    std::vector<std::string> expected;
+    for (const Nested& clip : chain) {
+        Character* object = fx.findTarget(clip.name.c_str());
+        ASSERT_NE(nullptr, object) << clip.name;
+        listen(object, "mouseDown", true);
+        expected.push_back("mouseDown " + clip.name + " 0 c39");
+    }
+    Pointer{fx}.press(110, 10);
+    EXPECT_EQ(expected, m_heard.lines);
+}
+
+// The demo's Flash screen: its button plays "pressed" and "released" and stops, and the
+// click reaches the movie's listeners.
+TEST_F(AS3Input, TheDemoButtonPlaysItsLabelsAndStops) {
+    using L = testsupport::FlashDemoLayout;
+    RenderFX fx;
+    load(fx, testsupport::flashDemoMovie(), "flash.swf");
+    frames(fx, 3);
+    auto* button = static_cast<SpriteInstance*>(fx.findTarget("btnOk"));
+    auto* lamp = static_cast<SpriteInstance*>(fx.findTarget("lamp"));
+    ASSERT_TRUE(button && lamp);
+    EXPECT_EQ(std::make_pair(0, Character::STOP), std::make_pair(button->getCurrentFrame(), button->getPlayState()));
+    EXPECT_EQ(std::make_pair(0, Character::STOP), std::make_pair(lamp->getCurrentFrame(), lamp->getPlayState()));
+    listen(button, "click", false);
+
+    const float x = L::kButtonX + L::kButtonWidth / 2, y = L::kButtonY + L::kButtonHeight / 2;
+    Pointer pointer{fx};
+    pointer.press(x, y);
+    frames(fx, 2);
+    EXPECT_EQ(std::make_pair(1, Character::STOP), std::make_pair(button->getCurrentFrame(), button->getPlayState()));
+    pointer.release(x, y);
+    EXPECT_EQ(std::vector<std::string>{"click btnOk 1 btnOk"}, m_heard.lines);
+    EXPECT_EQ(2, button->getCurrentFrame());
+    frames(fx, 4);
+    EXPECT_EQ(std::make_pair(3, Character::STOP), std::make_pair(button->getCurrentFrame(), button->getPlayState()));
+    EXPECT_FALSE(fx.getController(0)->pendingClicked);
+    EXPECT_EQ(0, lamp->getCurrentFrame());
 }
