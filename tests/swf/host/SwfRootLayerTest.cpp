@@ -67,7 +67,7 @@ class SwfRootLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         view = engine::GLView::sharedView();
-        if (!view->isReady()) GTEST_SKIP() << "no GL context";
+        ASSERT_TRUE(view->isReady()) << "no GL context: Mesa EGL is installed by scripts/setup";
         view->setFrameSize(kWidth, kHeight);
         view->setDesignResolutionSize(kWidth, kHeight, engine::ResolutionPolicy::ExactFit);
         director = engine::Director::getInstance();
