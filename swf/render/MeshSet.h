@@ -101,6 +101,9 @@ public:
     MeshSet& operator=(const MeshSet&) = delete;
 
     float getTolerance() const { return m_tolerance; }
+    // Whether the set may be drawn where one screen pixel is `tolerance` local pixels: a
+    // set of tolerance u serves every tolerance in (u, 3u].
+    bool serves(float tolerance) const { return m_tolerance < tolerance && tolerance <= 3 * m_tolerance; }
 
     // Sets the matrix and the colour transform, then draws layer by layer: each mesh with
     // the fill style of its index, then each strip with its line style. Meshes and

@@ -273,9 +273,7 @@ void Morph2CharacterDef::display(Character* instance) {
     const CxForm& cxform = instance->getWorldCxForm();
     const float tolerance = pixelTolerance(matrix, parentPixelScale(instance));
     if (tolerance <= 0) return;
-    // A set of tolerance u serves every t in (u, 3u].
-    if (m_meshSet && (tolerance > 3 * m_meshSet->getTolerance() || tolerance <= m_meshSet->getTolerance()))
-        dropMeshSet();
+    if (m_meshSet && !m_meshSet->serves(tolerance)) dropMeshSet();
     if (!m_meshSet) m_meshSet = new MeshSet(*this, 0.75f * tolerance);
     m_meshSet->display(matrix, cxform, m_fillStyles, m_lineStyles);
 }

@@ -200,17 +200,15 @@ void render_handler_irrlicht::drawBitmap(const Matrix& m, BitmapInfo* bitmap, co
 
 void render_handler_irrlicht::drawVideoBitmap(const Matrix& m, BitmapInfo* y, BitmapInfo* cb, BitmapInfo* cr,
                                               const Rect& coords, const Rect& uv, Color colour) {
-    useBitmap(y);
+    // The frame is a batch of its own, with the three planes on units 0, 1 and 2.
     m_batcher.flush();
+    m_batcher.m_bitmap0 = y;
     m_batcher.m_bitmap1 = cb;
     m_batcher.m_bitmap2 = cr;
-    if (m_batcher.m_requestedBlendMode != BlendMode::VIDEO) m_batcher.flush();
     m_batcher.m_requestedBlendMode = BlendMode::VIDEO;
     drawBitmap(m, y, coords, uv, colour);
     m_batcher.flush();
-    if (m_batcher.m_requestedBlendMode != BlendMode::NORMAL) m_batcher.flush();
     m_batcher.m_requestedBlendMode = BlendMode::NORMAL;
-    m_batcher.flush();
     m_batcher.m_bitmap1 = nullptr;
     m_batcher.m_bitmap2 = nullptr;
 }

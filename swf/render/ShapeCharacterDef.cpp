@@ -195,11 +195,10 @@ void ShapeCharacterDef::display(const Matrix& matrix, const CxForm& cxform, floa
     if (!getRenderHandler()) return;
     const float tolerance = pixelTolerance(matrix, pixelScale);
     if (tolerance <= 0) return;
-    // Coarsest first: a set of tolerance u serves every t in (u, 3u].
+    // Coarsest first: once a set is too fine for the tolerance, so is every one after it.
     for (const MeshSet* meshes : m_meshCache) {
-        const float u = meshes->getTolerance();
-        if (tolerance > 3 * u) break;
-        if (u < tolerance) {
+        if (tolerance > 3 * meshes->getTolerance()) break;
+        if (meshes->serves(tolerance)) {
             meshes->display(matrix, cxform, fillStyles, lineStyles);
             return;
         }
