@@ -154,7 +154,7 @@ const LuaModuleStep kSteps[] = {
     {"engine classes", openEngineClasses},                      //  2
     {"tolua_DBones_open", openDBones},                          //  3 module "DBones"
     {"tolua_Zun_open", openSoundManager},                       //  4 class ZunSoundMng
-    {"tolua_Swf_open", openSwf},                                  //  5 module "swf"
+    {"tolua_Swf_open", openSwf},                                //  5 module "swf"
     {"tolua_TrackerManager_open", openTrackerManager},          //  6 class TrackerManager
     {"toluafix_open", openHandlerReferences},                   //  7 handler references, Lua support
     {"socket.core and mime.core preloads", openSocketPreloads}, //  8
@@ -192,4 +192,3 @@ void openLuaModules(lua_State* L) {
         lua_settop(L, 0);
     }
 }
-

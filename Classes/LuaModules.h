@@ -19,4 +19,3 @@ void openLuaModules(lua_State* L);
 
 // The steps, in their order.
 const LuaModuleStep* luaModuleSteps(size_t* count);
-

@@ -210,9 +210,7 @@ TEST_F(SoundManagerTest, ARateTheMixerCannotPlayIsRefusedBeforeAnythingIsSizedBy
     EXPECT_LT(figures.peak, size_t{1} << 20);
     EXPECT_NE(console.find("2147483647 Hz"), std::string::npos) << console;
     // One line per open: the failed play loads once more, so a later play starts afresh.
-    size_t lines = 0;
-    for (size_t at = console.find("[ZUN W"); at != std::string::npos; at = console.find("[ZUN W", at + 1)) ++lines;
-    EXPECT_EQ(lines, 2u) << console;
+    EXPECT_EQ(zuntest::ConsoleLines(console), 2u) << console;
 
     for (int rate : zuntest::SoundPackage::kRates) {
         SCOPED_TRACE(rate);

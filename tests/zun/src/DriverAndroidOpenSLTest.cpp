@@ -149,7 +149,7 @@ TEST_F(OpenSLPathTest, EveryFailingStepLeavesTheDriverSilentWithNothingLeftBehin
             driver.Resume();
         }
         std::string console = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(console.find("[ZUN W"), console.rfind("[ZUN W")) << console;
+        EXPECT_EQ(zuntest::ConsoleLines(console), 1u) << console;
         EXPECT_NE(console.find("OpenSL ES output could not start"), std::string::npos) << console;
         Counters c = opensles::GetCounters();
         ExpectAllDestroyed(c);

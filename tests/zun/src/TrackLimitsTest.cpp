@@ -24,13 +24,8 @@
 
 namespace {
 
+using zuntest::ConsoleLines;
 using zuntest::WavWriter;
-
-size_t ConsoleLines(const std::string& out) {
-    size_t lines = 0;
-    for (size_t at = out.find("[ZUN W"); at != std::string::npos; at = out.find("[ZUN W", at + 1)) ++lines;
-    return lines;
-}
 
 std::vector<uint8_t> Pcm(uint16_t channels, uint32_t rate) {
     std::vector<uint8_t> data(static_cast<size_t>(channels) * 64, 0x10);

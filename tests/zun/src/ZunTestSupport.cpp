@@ -233,6 +233,12 @@ bool PlayToEnd(zun::DriverInterface& driver, const std::vector<int16_t>& stereo)
     return ended;
 }
 
+size_t ConsoleLines(const std::string& output) {
+    size_t lines = 0;
+    for (size_t at = output.find("[ZUN W"); at != std::string::npos; at = output.find("[ZUN W", at + 1)) ++lines;
+    return lines;
+}
+
 bool PlayThroughEngine(const std::string& wav) {
     zun::ZunEngine* engine = zun::ZunEngine::GetZunEngine();
     engine->Initialize();

@@ -26,6 +26,8 @@ namespace zuntest {
 bool Run(const std::string& command);
 // Quotes a path for the shell.
 std::string Quote(const std::string& path);
+// The engine console's warning lines ("[ZUN W...") in captured output.
+size_t ConsoleLines(const std::string& output);
 
 // A sweeping tone over noise, 16-bit, written by sox; the second channel of a stereo
 // signal is a quieter copy of the first. True when sox made it.
