@@ -91,8 +91,12 @@ void FlashFX::updateCursor(Cursor& cursor, int k) {
     if (!state || !player || getPlayer() != player || player->isAS3()) return;
     if (state->cursor.pressed == wasPressed) return;
     const ASValue args[] = {ASValue(double(k)), ASValue(state->cursor.pressed)};
+    invokeRootHandler("onReceiveCursorState", args, 2);
+}
+
+void FlashFX::invokeRootHandler(const char* name, const ASValue* args, int count) {
     CharacterHandle root = getRootHandle();
-    if (hasScriptMethod(root.getCharacter(), "onReceiveCursorState")) root.invokeMethod("onReceiveCursorState", args, 2);
+    if (hasScriptMethod(root.getCharacter(), name)) root.invokeMethod(name, args, count);
 }
 
 bool FlashFX::startSound(const SoundEvent&) { return false; }
@@ -142,15 +146,12 @@ void FlashFX::onClassInitialized(ASClass* cls) {
 
 void FlashFX::sendKeyState(const KeyState& key) {
     const ASValue args[] = {ASValue(double(key.key)), ASValue(double(key.modifier)), ASValue(double(key.state))};
-    CharacterHandle root = getRootHandle();
-    if (hasScriptMethod(root.getCharacter(), "onReceiveKeyState")) root.invokeMethod("onReceiveKeyState", args, 3);
+    invokeRootHandler("onReceiveKeyState", args, 3);
 }
 
 void FlashFX::sendControllerState(const ControllerState& state) {
     const ASValue args[] = {ASValue(double(state.controller)), ASValue(state.connected)};
-    CharacterHandle root = getRootHandle();
-    if (hasScriptMethod(root.getCharacter(), "onReceiveControllerState"))
-        root.invokeMethod("onReceiveControllerState", args, 2);
+    invokeRootHandler("onReceiveControllerState", args, 2);
 }
 
 void FlashFX::NativePlaySound(const FunctionCall& call) {
