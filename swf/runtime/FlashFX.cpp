@@ -36,6 +36,16 @@ int intArgument(const FunctionCall& call, int i, int otherwise) {
     return i < call.nargs ? truncate_to_int(call.arg(i).toNumber()) : otherwise;
 }
 
+// getGameData and setGameData: the name, and the value when the script gave one.
+void callGameDataHook(const FunctionCall& call, bool (FlashFX::*hook)(const char*, FlashFX::Data&)) {
+    FlashFX* owner = ownerOf(call);
+    if (!owner) return;
+    String buffer;
+    FlashFX::Data data;
+    if (call.nargs > 1) data.value = call.arg(1);
+    call.result->setBool((owner->*hook)(textArgument(call, 0, buffer), data));
+}
+
 const char* const kCursorMembers[3] = {"x", "y", "state"};
 
 // The static methods of the extension package's classes that lead to the natives.
@@ -231,23 +241,9 @@ void FlashFX::NativeGetCursorState(const FunctionCall& call) {
     call.result->setObject(owner->getCursorState(controller));
 }
 
-void FlashFX::NativeGetGameData(const FunctionCall& call) {
-    FlashFX* owner = ownerOf(call);
-    if (!owner) return;
-    String buffer;
-    Data data;
-    if (call.nargs > 1) data.value = call.arg(1);
-    call.result->setBool(owner->getGameData(textArgument(call, 0, buffer), data));
-}
+void FlashFX::NativeGetGameData(const FunctionCall& call) { callGameDataHook(call, &FlashFX::getGameData); }
 
-void FlashFX::NativeSetGameData(const FunctionCall& call) {
-    FlashFX* owner = ownerOf(call);
-    if (!owner) return;
-    String buffer;
-    Data data;
-    if (call.nargs > 1) data.value = call.arg(1);
-    call.result->setBool(owner->setGameData(textArgument(call, 0, buffer), data));
-}
+void FlashFX::NativeSetGameData(const FunctionCall& call) { callGameDataHook(call, &FlashFX::setGameData); }
 
 void FlashFX::NativeGetViewportBounds(const FunctionCall& call) {
     FlashFX* owner = ownerOf(call);
