@@ -239,10 +239,7 @@ bool Character::hitTestObject(Character* other) {
     if (!other) return false;
     Rect a;
     Rect b;
-    if (!stageBound(this, &a) || !stageBound(other, &b)) return false;
-    if (b.m_y_min > a.m_y_max || a.m_y_min > b.m_y_max) return false;
-    if (b.m_x_min > a.m_x_max || a.m_x_min > b.m_x_max) return false;
-    return true;
+    return stageBound(this, &a) && stageBound(other, &b) && a.bound_test(b);
 }
 
 // --- Tree ----------------------------------------------------------------------------------

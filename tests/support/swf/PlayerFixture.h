@@ -52,18 +52,24 @@ inline std::string text(const swf::ASValue& value) {
     return value.toString(buffer).c_str();
 }
 
-// Calls the function with the arguments and `self` as this; undefined for no function.
-inline swf::ASValue callFunction(const swf::ASValue& function, swf::ASObject* self,
+// Runs the function with the arguments and `self` as this on a fresh environment of the
+// player; undefined for no function.
+inline swf::ASValue callOnPlayer(swf::Player* player, swf::ASFunction* callee, swf::ASObject* self,
                                  const std::vector<swf::ASValue>& args = {}, const char* name = "") {
     swf::ASValue result;
-    swf::ASFunction* callee = function.toFunction();
     if (!callee) return result;
     const int count = static_cast<int>(args.size());
-    swf::ASEnvironment env(self ? self->getPlayer() : nullptr, count + 8);
+    swf::ASEnvironment env(player, count + 8);
     for (int i = count - 1; i >= 0; --i) env.push(args[i]);
     const swf::ASValue thisValue(self);
     (*callee)(swf::FunctionCall(&result, self, &thisValue, &env, count, env.getTopIndex(), name));
     return result;
+}
+
+// The same on the player of `self`.
+inline swf::ASValue callFunction(const swf::ASValue& function, swf::ASObject* self,
+                                 const std::vector<swf::ASValue>& args = {}, const char* name = "") {
+    return callOnPlayer(self ? self->getPlayer() : nullptr, function.toFunction(), self, args, name);
 }
 
 // The object's member of that name (class methods count).

@@ -19,13 +19,7 @@ namespace swftest {
 // Runs the function with this and the arguments on a fresh environment of the player.
 inline swf::ASValue runFunction(swf::Player* player, swf::ASFunction* function, swf::ASObject* self,
                                  const std::vector<swf::ASValue>& args = {}) {
-    swf::ASValue result;
-    if (!function) return result;
-    swf::ASEnvironment env(player, 16);
-    for (int i = static_cast<int>(args.size()) - 1; i >= 0; --i) env.push(args[i]);
-    const swf::ASValue thisValue(self);
-    (*function)(swf::FunctionCall(&result, self, &thisValue, &env, static_cast<int>(args.size()), env.getTopIndex()));
-    return result;
+    return callOnPlayer(player, function, self, args);
 }
 
 // new package.name(args...): null when the class makes no objects.

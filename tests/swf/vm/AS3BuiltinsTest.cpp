@@ -22,10 +22,6 @@ typedef AbcAssembler A;
 
 class AS3Builtins : public swftest::AS3ProgramFixture {
 protected:
-    void traceText(AS3Program& program, A& code, const std::string& text) {
-        program.push(code, Literal::str(text));
-        program.trace(code);
-    }
     // findpropstrict name; <the number>; callproperty name 1; trace
     void traceCall(AS3Program& program, A& code, const std::string& name, double argument, bool construct = false) {
         code.op(A::kFindPropStrict, {program.name(name)});
@@ -182,13 +178,13 @@ TEST_F(AS3Builtins, AClassMethodReadsTheEntryScriptsVariables) {
 TEST_F(AS3Builtins, TheEntryCallsAFunctionOfAnotherRecordByName) {
     AS3Program program;
     A helper;
-    traceText(program, helper, "helper");
+    program.traceText(helper, "helper");
     helper.op(A::kReturnVoid);
     const int helperMethod = program.method();
     program.body(helperMethod, helper);
     A first;
     first.getLocal(0).op(A::kPushScope);
-    traceText(program, first, "record 0");
+    program.traceText(first, "record 0");
     first.op(A::kReturnVoid);
     program.entry(first, {AbcWriter::method(program.name("helper"), AbcWriter::kMethod, helperMethod)});
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -70,7 +69,8 @@ protected:
 TEST_F(AS3Conformance, EveryEntryScriptRunsAndTheMoviesWithinReachPrintTheirOutput) {
     const std::string dir = testsupport::conformanceDir();
     if (dir.empty()) GTEST_SKIP() << "no shared/conformance folder next to the source tree";
-    const std::vector<std::string> paths = testsupport::conformanceMovies(dir + "/avm2");
+    // LZMA-compressed movies are outside the format.
+    const std::vector<std::string> paths = testsupport::readableConformanceMovies(dir + "/avm2");
 
     // Movies whose output needs only the instructions, the class model and trace (most
     // print from a document class that needs the display classes, or from natives).
@@ -81,8 +81,6 @@ TEST_F(AS3Conformance, EveryEntryScriptRunsAndTheMoviesWithinReachPrintTheirOutp
     std::vector<std::string> passing;
     for (const std::string& path : paths) {
         const std::string name = fs::path(path).parent_path().filename().string();
-        const std::vector<uint8_t> head = testsupport::readFile(path);
-        if (head.size() < 8 || std::memcmp(head.data(), "ZWS", 3) == 0) continue;  // LZMA: outside the format
 
         smart_ptr<Player> moviePlayer = new Player();
         smart_ptr<MovieDefImpl> movie = moviePlayer->createMovie(path.c_str());

@@ -19,14 +19,7 @@ typedef AbcAssembler A;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-class AS3ControlFlow : public swftest::AS3ProgramFixture {
-protected:
-    // Traces the string `text`.
-    void traceText(AS3Program& program, AbcAssembler& code, const std::string& text) {
-        program.push(code, Literal::str(text));
-        program.trace(code);
-    }
-};
+class AS3ControlFlow : public swftest::AS3ProgramFixture {};
 
 }  // namespace
 
@@ -44,9 +37,9 @@ TEST_F(AS3ControlFlow, ALoopWithABackwardBranchAndForwardJumps) {
     program.trace(code);
     A::Label skip = code.label();
     code.branch(A::kJump, skip);
-    traceText(program, code, "skipped");
+    program.traceText(code, "skipped");
     code.bind(skip);
-    traceText(program, code, "end");
+    program.traceText(code, "end");
     code.op(A::kReturnVoid);
     program.entry(code);
     run(program);
@@ -139,11 +132,11 @@ TEST_F(AS3ControlFlow, LookupSwitchTakesACaseOrTheDefault) {
         code.lookupSwitch(byDefault, cases);
         for (size_t i = 0; i < cases.size(); ++i) {
             code.bind(cases[i]);
-            traceText(program, code, "case " + std::to_string(i));
+            program.traceText(code, "case " + std::to_string(i));
             code.branch(A::kJump, end);
         }
         code.bind(byDefault);
-        traceText(program, code, "default");
+        program.traceText(code, "default");
         code.bind(end);
     }
     code.op(A::kReturnVoid);
@@ -178,7 +171,7 @@ TEST_F(AS3ControlFlow, TheEndOfTheCodeAndUnhandledOpcodesEndTheMethod) {
         A code;
         code.getLocal(0).op(A::kPushScope);
         code.op(A::kPushNull).op(A::kPushNull).op(A::kCall, {0});
-        traceText(program, code, "after");
+        program.traceText(code, "after");
         code.op(A::kReturnVoid);
         program.entry(code);
         EXPECT_TRUE(run(program).isUndefined());
@@ -207,7 +200,7 @@ TEST_F(AS3ControlFlow, ThrowFindsTheHandlerOfItsRange) {
     code.op(A::kThrow);
     // The range ends right after the throw, its last instruction.
     A::Label to = code.here();
-    traceText(program, code, "not reached");
+    program.traceText(code, "not reached");
     A::Label handler = code.here();
     // The handler starts with the exception alone on the stack and no scope; the
     // script's global is still the method's.
@@ -231,10 +224,10 @@ TEST_F(AS3ControlFlow, HandlersMatchTheTypeTheyCatch) {
     code.op(A::kThrow);
     A::Label to = code.here();
     A::Label numbers = code.here();
-    traceText(program, code, "caught as a Number");
+    program.traceText(code, "caught as a Number");
     code.op(A::kReturnVoid);
     A::Label strings = code.here();
-    traceText(program, code, "caught as a String");
+    program.traceText(code, "caught as a String");
     code.op(A::kReturnVoid);
     code.exception(from, to, numbers, program.name("Number"));
     code.exception(from, to, strings, program.name("String"));
@@ -258,7 +251,7 @@ TEST_F(AS3ControlFlow, AThrowWithoutHandlerEndsTheMethodWithThePendingValue) {
     code.bind(past);
     program.push(code, Literal::str("uncaught"));
     code.op(A::kThrow);
-    traceText(program, code, "not reached");
+    program.traceText(code, "not reached");
     code.exception(from, to, handler);
     program.entry(code);
     run(program);
@@ -281,7 +274,7 @@ TEST_F(AS3ControlFlow, ExceptionsOfCalleesReachTheCallerOnlyThroughCallpropvoid)
         // Its this is the object newfunction bound it to.
         A code;
         code.getLocal(0).op(A::kCallPropVoid, {program.name("thrower"), 0});
-        traceText(program, code, "relay goes on");
+        program.traceText(code, "relay goes on");
         code.op(A::kReturnVoid);
         program.body(relay, code);
     }
@@ -295,12 +288,12 @@ TEST_F(AS3ControlFlow, ExceptionsOfCalleesReachTheCallerOnlyThroughCallpropvoid)
     A::Label from = code.here();
     code.op(A::kFindPropStrict, {program.name("thrower")}).op(A::kCallProperty, {program.name("thrower"), 0});
     program.trace(code);
-    traceText(program, code, "after callproperty");
+    program.traceText(code, "after callproperty");
     // callpropvoid, two calls deep: the caller's handler runs, the operand stack kept.
     program.push(code, Literal::str("kept"));
     code.op(A::kFindPropStrict, {program.name("relay")}).op(A::kCallPropVoid, {program.name("relay"), 0});
     A::Label to = code.here();
-    traceText(program, code, "not reached");
+    program.traceText(code, "not reached");
     A::Label handler = code.here();
     program.trace(code);
     program.trace(code);

@@ -146,6 +146,11 @@ void AS3Program::trace(AbcAssembler& code) {
     code.op(AbcAssembler::kCallPropVoid, {name("trace"), 1});
 }
 
+void AS3Program::traceText(AbcAssembler& code, const std::string& text) {
+    push(code, Literal::str(text));
+    trace(code);
+}
+
 int AS3Program::method(int parameters) {
     AbcWriter::Method m;
     m.paramTypes.assign(size_t(parameters), 0);

@@ -51,6 +51,8 @@ public:
     void push(testsupport::AbcAssembler& code, const Literal& value);
     // Calls trace with the top value (popped): findpropstrict trace, swap, callpropvoid.
     void trace(testsupport::AbcAssembler& code);
+    // Calls trace with the string `text`.
+    void traceText(testsupport::AbcAssembler& code, const std::string& text);
 
     // A method of `parameters` untyped parameters; its body is added apart.
     int method(int parameters = 0);

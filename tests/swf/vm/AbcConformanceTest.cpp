@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,7 +12,6 @@
 #include "swf/vm/ASClass.h"
 #include "swf/vm/ASClassManager.h"
 #include "tests/support/ConformanceMovies.h"
-#include "tests/support/Files.h"
 #include "tests/swf/vm/AbcTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +26,8 @@ class AbcConformance : public swftest::AbcFixture {};
 TEST_F(AbcConformance, EveryBlockOfThePlainAndCompressedMoviesReads) {
     const std::string dir = testsupport::conformanceDir();
     if (dir.empty()) GTEST_SKIP() << "no shared/conformance folder next to the source tree";
-    const std::vector<std::string> paths = testsupport::conformanceMovies(dir + "/avm2");
+    // LZMA-compressed movies are outside the format.
+    const std::vector<std::string> paths = testsupport::readableConformanceMovies(dir + "/avm2");
 
     // Movies whose block the reference refuses too (a method with two bodies), by folder
     // and file: the compiler's own output beside such a movie is well formed and reads.
@@ -40,8 +39,6 @@ TEST_F(AbcConformance, EveryBlockOfThePlainAndCompressedMoviesReads) {
     for (const std::string& path : paths) {
         const std::string name = fs::path(path).parent_path().filename().string();
         const std::string file = name + "/" + fs::path(path).filename().string();
-        const std::vector<uint8_t> head = testsupport::readFile(path);
-        if (head.size() < 8 || std::memcmp(head.data(), "ZWS", 3) == 0) continue;  // LZMA: outside the format
 
         // Each movie has a player of its own, as it would in the runtime.
         smart_ptr<Player> moviePlayer = new Player();
