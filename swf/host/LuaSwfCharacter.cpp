@@ -21,18 +21,11 @@ namespace luaswf {
 
 namespace {
 
-Character* self(lua_State* L, const char* function) {
-    ToluaArgs(L, function).self(kCharacter).end(2).check();
-    return tolua_self<Character>(L, function);
-}
+Character* self(lua_State* L, const char* function) { return checkedSelf<Character>(L, kCharacter, function); }
 
 // self plus numbers.
 Character* selfWithNumbers(lua_State* L, const char* function, int count) {
-    ToluaArgs args(L, function);
-    args.self(kCharacter);
-    for (int i = 0; i < count; ++i) args.number(2 + i);
-    args.end(2 + count).check();
-    return tolua_self<Character>(L, function);
+    return checkedSelf<Character>(L, kCharacter, function, count);
 }
 
 int integerResult(lua_State* L, int value) {

@@ -49,16 +49,14 @@ int containerGetChildByIndex(lua_State* L) {
 }
 
 int containerGetChildCount(lua_State* L) {
-    ToluaArgs(L, "getChildCount").self(kContainer).end(2).check();
-    lua_pushnumber(L, tolua_self<ASDisplayObjectContainer>(L, "getChildCount")->getDisplayList().size());
+    lua_pushnumber(L, checkedSelf<ASDisplayObjectContainer>(L, kContainer, "getChildCount")->getDisplayList().size());
     return 1;
 }
 
 // SpriteInstance.
 
 SpriteInstance* sprite(lua_State* L, const char* function) {
-    ToluaArgs(L, function).self(kSpriteInstance).end(2).check();
-    return tolua_self<SpriteInstance>(L, function);
+    return checkedSelf<SpriteInstance>(L, kSpriteInstance, function);
 }
 
 int spriteInsertMovie(lua_State* L) {
@@ -161,19 +159,14 @@ int spriteGetCanvas(lua_State* L) {
 // EditTextCharacter.
 
 int fieldIsEditable(lua_State* L) {
-    ToluaArgs(L, "isEditable").self(kEditTextCharacter).end(2).check();
-    lua_pushboolean(L, !tolua_self<EditTextCharacter>(L, "isEditable")->isReadOnly());
+    lua_pushboolean(L, !checkedSelf<EditTextCharacter>(L, kEditTextCharacter, "isEditable")->isReadOnly());
     return 1;
 }
 
 // Canvas.
 
 Canvas* canvas(lua_State* L, const char* function, int numbers) {
-    ToluaArgs args(L, function);
-    args.self(kCanvas);
-    for (int i = 0; i < numbers; ++i) args.number(2 + i);
-    args.end(2 + numbers).check();
-    return tolua_self<Canvas>(L, function);
+    return checkedSelf<Canvas>(L, kCanvas, function, numbers);
 }
 
 int canvasBeginFill(lua_State* L) {

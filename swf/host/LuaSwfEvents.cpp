@@ -14,10 +14,7 @@ namespace luaswf {
 
 namespace {
 
-ASEvent* event(lua_State* L, const char* function) {
-    ToluaArgs(L, function).self(kASEvent).end(2).check();
-    return tolua_self<ASEvent>(L, function);
-}
+ASEvent* event(lua_State* L, const char* function) { return checkedSelf<ASEvent>(L, kASEvent, function); }
 
 int eventReset(lua_State* L) {
     ToluaArgs(L, "reset").self(kASEvent).object(2, "const String").end(3).check();
@@ -70,8 +67,7 @@ int eventGetType(lua_State* L) {
 }
 
 int wrapperGetASEvent(lua_State* L) {
-    ToluaArgs(L, "getASEvent").self(kASEventForScript).end(2).check();
-    pushObject(L, tolua_self<ASEventForScript>(L, "getASEvent")->getASEvent(), kASEvent);
+    pushObject(L, checkedSelf<ASEventForScript>(L, kASEventForScript, "getASEvent")->getASEvent(), kASEvent);
     return 1;
 }
 

@@ -90,8 +90,7 @@ int pointBitwiseEqual(lua_State* L) {
 }
 
 int pointGetLength(lua_State* L) {
-    ToluaArgs(L, "getLength").self("const swf::Point").end(2).check();
-    lua_pushnumber(L, tolua_self<Point>(L, "getLength")->getLength());
+    lua_pushnumber(L, checkedSelf<Point>(L, "const swf::Point", "getLength")->getLength());
     return 1;
 }
 
@@ -135,11 +134,7 @@ int rectPoints(lua_State* L) {
 }
 
 const Rect* constRect(lua_State* L, const char* function, int argumentCount) {
-    ToluaArgs args(L, function);
-    args.self("const swf::Rect");
-    for (int i = 0; i < argumentCount; ++i) args.number(2 + i);
-    args.end(2 + argumentCount).check();
-    return tolua_self<Rect>(L, function);
+    return checkedSelf<const Rect>(L, "const swf::Rect", function, argumentCount);
 }
 
 int rectPrint(lua_State* L) {
@@ -247,8 +242,7 @@ int colorPacked(lua_State* L) {
 }
 
 int colorGet(lua_State* L) {
-    ToluaArgs(L, "get").self("const Color").end(2).check();
-    const Color* c = tolua_self<Color>(L, "get");
+    const Color* c = checkedSelf<Color>(L, "const Color", "get");
     const uint32_t packed = uint32_t(c->m_a) << 24 | uint32_t(c->m_r) << 16 | uint32_t(c->m_g) << 8 | c->m_b;
     lua_pushnumber(L, static_cast<int32_t>(packed));
     return 1;

@@ -37,20 +37,17 @@ int defGetMovieDefinition(lua_State* L) {
 }
 
 int defGetPlayer(lua_State* L) {
-    ToluaArgs(L, "getPlayer").self("const CharacterDef").end(2).check();
-    pushObject(L, tolua_self<CharacterDef>(L, "getPlayer")->getPlayer(), kPlayer);
+    pushObject(L, checkedSelf<CharacterDef>(L, "const CharacterDef", "getPlayer")->getPlayer(), kPlayer);
     return 1;
 }
 
 int defAddRef(lua_State* L) {
-    ToluaArgs(L, "addRef").self(kCharacterDef).end(2).check();
-    addScriptRef(L, tolua_self<CharacterDef>(L, "addRef"));
+    addScriptRef(L, checkedSelf<CharacterDef>(L, kCharacterDef, "addRef"));
     return 0;
 }
 
 int defDropRef(lua_State* L) {
-    ToluaArgs(L, "dropRef").self(kCharacterDef).end(2).check();
-    dropScriptRef(L, tolua_self<CharacterDef>(L, "dropRef"));
+    dropScriptRef(L, checkedSelf<CharacterDef>(L, kCharacterDef, "dropRef"));
     return 0;
 }
 
@@ -98,19 +95,14 @@ int playerCreateBitmapCharacter(lua_State* L) {
 // Root.
 
 int rootGetRootMovie(lua_State* L) {
-    ToluaArgs(L, "getRootMovie").self(kRoot).end(2).check();
-    pushObject(L, tolua_self<Root>(L, "getRootMovie")->getRootMovie(), kCharacter);
+    pushObject(L, checkedSelf<Root>(L, kRoot, "getRootMovie")->getRootMovie(), kCharacter);
     return 1;
 }
 
 // RenderFX.
 
 RenderFX* facade(lua_State* L, const char* function, int numbers = 0, int optionalNumbers = 0) {
-    ToluaArgs args(L, function);
-    args.self(kRenderFX);
-    for (int i = 0; i < numbers + optionalNumbers; ++i) args.number(2 + i, i >= numbers);
-    args.end(2 + numbers + optionalNumbers).check();
-    return tolua_self<RenderFX>(L, function);
+    return checkedSelf<RenderFX>(L, kRenderFX, function, numbers, optionalNumbers);
 }
 
 int fxGetRoot(lua_State* L) {
@@ -173,8 +165,7 @@ int fxSetOrientation(lua_State* L) {
 // SwfRootLayer.
 
 SwfRootLayer* layer(lua_State* L, const char* function) {
-    ToluaArgs(L, function).self(kSwfRootLayer).end(2).check();
-    return tolua_self<SwfRootLayer>(L, function);
+    return checkedSelf<SwfRootLayer>(L, kSwfRootLayer, function);
 }
 
 int layerCreate(lua_State* L) {

@@ -57,6 +57,18 @@ T* arg(lua_State* L, int index) {
     return static_cast<T*>(tolua_tousertype(L, index, nullptr));
 }
 
+// The self of a method whose other arguments are all numbers, the last `optional` of them
+// optional: the arguments are checked as every bound function checks them, then the object
+// argument 1 holds is returned.
+template <class T>
+T* checkedSelf(lua_State* L, const char* type, const char* function, int numbers = 0, int optional = 0) {
+    ToluaArgs args(L, function);
+    args.self(type);
+    for (int i = 0; i < numbers + optional; ++i) args.number(2 + i, i >= numbers);
+    args.end(2 + numbers + optional).check();
+    return tolua_self<T>(L, function);
+}
+
 // Numbers for unsigned fields: truncated, negative numbers give 0. A colour channel is
 // the low byte of that (300.7 gives 44); a depth stops at 65535.
 uint8_t toChannel(lua_State* L, int index);

@@ -102,8 +102,7 @@ int newProperty(lua_State* L) {
 
 // The value of a method without arguments.
 ASValue* self(lua_State* L, const char* function, bool isConst = true) {
-    ToluaArgs(L, function).self(isConst ? "const ASValue" : "ASValue").end(2).check();
-    return tolua_self<ASValue>(L, function);
+    return checkedSelf<ASValue>(L, isConst ? "const ASValue" : "ASValue", function);
 }
 
 // A method of one argument of a kind that ToluaArgs tests.

@@ -36,6 +36,16 @@ int intArgument(const FunctionCall& call, int i, int otherwise) {
     return i < call.nargs ? truncate_to_int(call.arg(i).toNumber()) : otherwise;
 }
 
+// getGameData and setGameData: the name, and the value when the script gave one.
+void callGameDataHook(const FunctionCall& call, bool (FlashFX::*hook)(const char*, FlashFX::Data&)) {
+    FlashFX* owner = ownerOf(call);
+    if (!owner) return;
+    String buffer;
+    FlashFX::Data data;
+    if (call.nargs > 1) data.value = call.arg(1);
+    call.result->setBool((owner->*hook)(textArgument(call, 0, buffer), data));
+}
+
 const char* const kCursorMembers[3] = {"x", "y", "state"};
 
 // The static methods of the extension package's classes that lead to the natives.
@@ -91,8 +101,12 @@ void FlashFX::updateCursor(Cursor& cursor, int k) {
     if (!state || !player || getPlayer() != player || player->isAS3()) return;
     if (state->cursor.pressed == wasPressed) return;
     const ASValue args[] = {ASValue(double(k)), ASValue(state->cursor.pressed)};
+    invokeRootHandler("onReceiveCursorState", args, 2);
+}
+
+void FlashFX::invokeRootHandler(const char* name, const ASValue* args, int count) {
     CharacterHandle root = getRootHandle();
-    if (hasScriptMethod(root.getCharacter(), "onReceiveCursorState")) root.invokeMethod("onReceiveCursorState", args, 2);
+    if (hasScriptMethod(root.getCharacter(), name)) root.invokeMethod(name, args, count);
 }
 
 bool FlashFX::startSound(const SoundEvent&) { return false; }
@@ -142,15 +156,12 @@ void FlashFX::onClassInitialized(ASClass* cls) {
 
 void FlashFX::sendKeyState(const KeyState& key) {
     const ASValue args[] = {ASValue(double(key.key)), ASValue(double(key.modifier)), ASValue(double(key.state))};
-    CharacterHandle root = getRootHandle();
-    if (hasScriptMethod(root.getCharacter(), "onReceiveKeyState")) root.invokeMethod("onReceiveKeyState", args, 3);
+    invokeRootHandler("onReceiveKeyState", args, 3);
 }
 
 void FlashFX::sendControllerState(const ControllerState& state) {
     const ASValue args[] = {ASValue(double(state.controller)), ASValue(state.connected)};
-    CharacterHandle root = getRootHandle();
-    if (hasScriptMethod(root.getCharacter(), "onReceiveControllerState"))
-        root.invokeMethod("onReceiveControllerState", args, 2);
+    invokeRootHandler("onReceiveControllerState", args, 2);
 }
 
 void FlashFX::NativePlaySound(const FunctionCall& call) {
@@ -230,23 +241,9 @@ void FlashFX::NativeGetCursorState(const FunctionCall& call) {
     call.result->setObject(owner->getCursorState(controller));
 }
 
-void FlashFX::NativeGetGameData(const FunctionCall& call) {
-    FlashFX* owner = ownerOf(call);
-    if (!owner) return;
-    String buffer;
-    Data data;
-    if (call.nargs > 1) data.value = call.arg(1);
-    call.result->setBool(owner->getGameData(textArgument(call, 0, buffer), data));
-}
+void FlashFX::NativeGetGameData(const FunctionCall& call) { callGameDataHook(call, &FlashFX::getGameData); }
 
-void FlashFX::NativeSetGameData(const FunctionCall& call) {
-    FlashFX* owner = ownerOf(call);
-    if (!owner) return;
-    String buffer;
-    Data data;
-    if (call.nargs > 1) data.value = call.arg(1);
-    call.result->setBool(owner->setGameData(textArgument(call, 0, buffer), data));
-}
+void FlashFX::NativeSetGameData(const FunctionCall& call) { callGameDataHook(call, &FlashFX::setGameData); }
 
 void FlashFX::NativeGetViewportBounds(const FunctionCall& call) {
     FlashFX* owner = ownerOf(call);

@@ -89,6 +89,8 @@ public:
 
 private:
     void forgetCursorStates();
+    // The root movie's script method of that name, when it has one.
+    void invokeRootHandler(const char* name, const ASValue* args, int count);
 
     // The interned member names of the cursor states ("x", "y", "state").
     const String* m_names[3] = {nullptr, nullptr, nullptr};

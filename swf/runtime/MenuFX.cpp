@@ -11,7 +11,6 @@ MenuFX::~MenuFX() { MenuFX::unload(); }
 
 void MenuFX::unload() {
     RenderFX::unload();
-    for (int k = 0; k < kControllerCount; ++k) getController(k)->release();
     m_menus.clear();
 }
 

@@ -268,16 +268,14 @@ Character* RenderFX::findTarget(const char* path, Character* start) {
 // Level by level: an entry whose first segment names its object carries the rest of the
 // path to the object's children, an entry that does not carries its whole path on.
 Character* RenderFX::searchByName(Character* start, const char* path) {
-    DepthSearchData& data = m_search;
-    data.levels.resize(0);
-    data.entries.resize(0);
-    data.entries.push_back(DepthSearchEntry{start, path});
+    array<DepthSearchEntry>& entries = m_searchEntries;
+    entries.resize(0);
+    entries.push_back(DepthSearchEntry{start, path});
     int levelStart = 0;
-    while (levelStart < data.entries.size()) {
-        const int levelEnd = data.entries.size();
-        data.levels.push_back(levelStart);
+    while (levelStart < entries.size()) {
+        const int levelEnd = entries.size();
         for (int i = levelStart; i < levelEnd; ++i) {
-            const DepthSearchEntry entry = data.entries[i];
+            const DepthSearchEntry entry = entries[i];
             const int length = segmentLength(entry.path);
             const bool matched = nameIs(entry.object, entry.path, length);
             if (matched && entry.path[length] == 0) return entry.object;
@@ -286,7 +284,7 @@ Character* RenderFX::searchByName(Character* start, const char* path) {
             const char* rest = matched ? entry.path + length + 1 : entry.path;
             DisplayList& children = container->getDisplayList();
             for (int c = 0; c < children.size(); ++c)
-                if (Character* child = children.getCharacter(c)) data.entries.push_back(DepthSearchEntry{child, rest});
+                if (Character* child = children.getCharacter(c)) entries.push_back(DepthSearchEntry{child, rest});
         }
         levelStart = levelEnd;
     }

@@ -284,10 +284,6 @@ private:
         Character* object;
         const char* path;
     };
-    struct DepthSearchData {
-        array<int> levels;
-        array<DepthSearchEntry> entries;
-    };
 
     // The input half (RenderFXInput.cpp).
     Character* hitTest(Root* root, Character* start, const Point& point);
@@ -304,7 +300,8 @@ private:
     // The player's current root (a script may have replaced the root movie).
     Root* currentRoot() const;
 
-    DepthSearchData m_search;
+    // The breadth-first name search's queue, kept between searches.
+    array<DepthSearchEntry> m_searchEntries;
     smart_ptr<Player> m_player;
     smart_ptr<Root> m_root;
     CharacterHandle m_context;
