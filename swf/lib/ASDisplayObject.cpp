@@ -9,6 +9,7 @@
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASPoint.h"
 #include "swf/lib/ASRectangle.h"
+#include "swf/lib/NativeArgs.h"
 #include "swf/lib/NativeMethodTable.h"
 #include "swf/runtime/Player.h"
 #include "swf/vm/ASClass.h"
@@ -134,9 +135,9 @@ void hitTestObject(const FunctionCall& call) {
 void hitTestPoint(const FunctionCall& call) {
     Character* self = thisDisplayObject(call);
     if (!self) return;
-    const float x = static_cast<float>(call.arg(0).toNumber());
-    const float y = static_cast<float>(call.arg(1).toNumber());
-    const bool shapeFlag = call.nargs > 2 && call.arg(2).toBool();
+    const float x = static_cast<float>(native::number(call, 0));
+    const float y = static_cast<float>(native::number(call, 1));
+    const bool shapeFlag = native::arg(call, 2).toBool();
     call.result->setBool(self->hitTest(x, y, shapeFlag));
 }
 

@@ -51,14 +51,15 @@ void ASGlobal::setInterval(const FunctionCall& call) {
     ASValue target(nullptr);
     ASValue callee;
     int interval = 1;
-    if (call.arg(0).isFunction()) {
-        callee = call.arg(0);
+    const ASValue& first = native::arg(call, 0);
+    if (first.isFunction()) {
+        callee = first;
     } else {
         interval = 2;
-        if (ASObject* object = call.arg(0).toObject()) {
+        if (ASObject* object = first.toObject()) {
             target.setObject(object);
             String buffer;
-            object->getMember(asStringI(call.arg(1).toString(buffer)), &callee);
+            object->getMember(asStringI(native::text(call, 1, buffer)), &callee);
         }
     }
     if (!callee.isFunction() || interval >= call.nargs) return;

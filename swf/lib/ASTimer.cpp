@@ -7,6 +7,7 @@
 #include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASTimerEvent.h"
+#include "swf/lib/NativeArgs.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
 #include "swf/vm/ASClass.h"
@@ -188,8 +189,8 @@ ASClass* ASTimer::createClass(Player* player) {
 void ASTimer::init(const FunctionCall& call) {
     ASTimer* timer = thisTimer(call);
     if (!timer) return;
-    timer->m_delay = delaySeconds(call.arg(0).toNumber());
-    timer->m_repeatCount = call.nargs >= 2 ? truncate_to_int(call.arg(1).toNumber()) : 0;
+    timer->m_delay = delaySeconds(native::number(call, 0));
+    timer->m_repeatCount = native::integer(call, 1);
     timer->m_currentCount = 0;
 }
 

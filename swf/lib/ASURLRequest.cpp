@@ -2,6 +2,7 @@
 
 #include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/NativeArgs.h"
 
 namespace swf {
 
@@ -34,7 +35,7 @@ ASObject* ASURLRequest::newOp(Player* player) { return new ASURLRequest(player);
 
 void ASURLRequest::init(const FunctionCall& call) {
     if (!call.thisPtr || !call.thisPtr->is(AS_URLREQUEST)) return;
-    static_cast<ASURLRequest*>(call.thisPtr)->m_url = urlOf(call.arg(0));
+    static_cast<ASURLRequest*>(call.thisPtr)->m_url = urlOf(native::arg(call, 0));
 }
 
 }  // namespace swf

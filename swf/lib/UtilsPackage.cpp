@@ -7,6 +7,7 @@
 #include "swf/lib/ASDictionary.h"
 #include "swf/lib/ASTimer.h"
 #include "swf/lib/ClassName.h"
+#include "swf/lib/NativeArgs.h"
 #include "swf/lib/PackageBuilders.h"
 #include "swf/lib/UtilsFunctions.h"
 #include "swf/runtime/Player.h"
@@ -41,7 +42,7 @@ void ASUtils::getDefinitionByName(const FunctionCall& call) {
     String buffer;
     String package;
     String name;
-    splitFullClassName(call.arg(0).toString(buffer), package, name);
+    splitFullClassName(native::text(call, 0, buffer), package, name);
     call.result->setObject(player->getAS3Engine().findClass(package, name, true));
 }
 

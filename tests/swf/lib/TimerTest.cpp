@@ -128,6 +128,17 @@ TEST_F(Timers, DelayAndRepeatCountMembers) {
         EXPECT_EQ(row.delay, get(timer, "delay").toNumber()) << swftest::text(row.args.empty() ? ASValue() : row.args[0]);
         EXPECT_EQ(row.repeatCount, get(timer, "REPEATCOUNT").toNumber());
     }
+    // Values of the caller's below a call without arguments are none of the timer's.
+    {
+        ASEnvironment env(player(), 8);
+        env.push(ASValue(7));
+        env.push(ASValue(500));
+        const ASValue thisValue(timer.get_ptr());
+        ASValue result;
+        ASTimer::init(FunctionCall(&result, timer.get_ptr(), &thisValue, &env, 0, env.getTopIndex()));
+        EXPECT_EQ(0, get(timer, "delay").toNumber());
+        EXPECT_EQ(0, get(timer, "repeatCount").toNumber());
+    }
     swftest::set(timer, "delay", ASValue(251));
     EXPECT_EQ(250, get(timer, "delay").toNumber());
     swftest::set(timer, "repeatCount", ASValue(7.5));
