@@ -72,16 +72,9 @@ inline swf::ASValue callFunction(const swf::ASValue& function, swf::ASObject* se
     return callOnPlayer(self ? self->getPlayer() : nullptr, function.toFunction(), self, args, name);
 }
 
-// The object's member of that name (class methods count).
-inline swf::ASValue memberOf(swf::ASObject* object, const char* name) {
-    swf::ASValue member;
-    object->getMember(swf::StringI(name), &member);
-    return member;
-}
-
 // Calls the object's method of that name with the object as this.
 inline swf::ASValue callMethod(swf::ASObject* object, const char* name, const std::vector<swf::ASValue>& args = {}) {
-    return callFunction(memberOf(object, name), object, args, name);
+    return callFunction(get(object, name), object, args, name);
 }
 
 // A native as a function value (in no heap without a player).

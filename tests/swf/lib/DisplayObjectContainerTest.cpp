@@ -206,7 +206,7 @@ TEST_F(Containers, ChildListNatives) {
 
     // On an object that is no container they do nothing.
     smart_ptr<GenericCharacter> shape = box(Rect(0, 1, 0, 1));
-    EXPECT_TRUE(swftest::callFunction(swftest::memberOf(container, "addChild"), shape.get_ptr(), {value(b)}).isUndefined());
+    EXPECT_TRUE(swftest::callFunction(swftest::get(container, "addChild"), shape.get_ptr(), {value(b)}).isUndefined());
     EXPECT_EQ(nullptr, b->getParent());
 }
 

@@ -238,7 +238,7 @@ TEST_F(DisplayPackage, BoundsAndPointsInPixels) {
     smart_ptr<Character> drawing = painter->getDisplayList().getCharacter(0);
     clip->addChild(drawing.get_ptr());
     const ASValue mapped =
-        swftest::callFunction(swftest::memberOf(clip, "globalToLocal"), drawing.get_ptr(), {value(global.get_ptr())});
+        swftest::callFunction(swftest::get(clip, "globalToLocal"), drawing.get_ptr(), {value(global.get_ptr())});
     EXPECT_EQ((std::vector<double>{5, 5}), numbers(mapped));
     EXPECT_TRUE(callMethod(clip, "localToGlobal", {value(local.get_ptr()), ASValue(1)}).isUndefined());
     EXPECT_TRUE(callMethod(clip, "localToGlobal", {value(clip)}).isUndefined());
