@@ -20,6 +20,7 @@
 #include "swf/runtime/File.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/RenderHandler.h"
+#include "tools/swfinfo/LocalPath.h"
 #include "tools/swfinfo/Text.h"
 
 namespace swfinfo {
@@ -243,7 +244,7 @@ DefinitionReader::~DefinitionReader() {
 Definitions DefinitionReader::read(const char* path) {
     g_host->lines.clear();
     swf::smart_ptr<swf::Player> player = new swf::Player();
-    return finish(player->createMovie(path));
+    return finish(player->createMovie(fromCurrentFolder(path).c_str()));
 }
 
 Definitions DefinitionReader::read(const uint8_t* data, size_t size) {

@@ -44,6 +44,7 @@ public:
     DefinitionReader(const DefinitionReader&) = delete;
     DefinitionReader& operator=(const DefinitionReader&) = delete;
 
+    // A relative path is read from the current folder.
     Definitions read(const char* path);
     // The same over a movie held in memory (no imports are resolved relative to it).
     Definitions read(const uint8_t* data, size_t size);

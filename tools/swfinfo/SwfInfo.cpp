@@ -9,6 +9,7 @@
 #include "swf/core/Log.h"
 #include "swf/core/Stream.h"
 #include "swf/core/ZlibAdapter.h"
+#include "tools/swfinfo/LocalPath.h"
 #include "tools/swfinfo/Text.h"
 
 namespace swfinfo {
@@ -173,7 +174,7 @@ Summary readSummary(swf::File* file) {
 }
 
 Summary readSummary(const char* path) {
-    swf::File file(path, "rb");
+    swf::File file(fromCurrentFolder(path).c_str(), "rb");
     if (file.getError()) {
         Summary summary;
         summary.problems.push_back(format("cannot open '%s'", path));

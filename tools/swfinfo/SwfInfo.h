@@ -38,7 +38,8 @@ struct Summary {
 
 // Reads from the file's current position.
 Summary readSummary(swf::File* file);
-// Opens and reads a path; a file that cannot be opened is a problem.
+// Opens and reads a path (a relative one from the current folder); a file that cannot
+// be opened is a problem.
 Summary readSummary(const char* path);
 void printSummary(const Summary& summary, std::FILE* out);
 

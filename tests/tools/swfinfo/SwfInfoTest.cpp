@@ -194,6 +194,31 @@ TEST(SwfInfo, ProgramOutputAndExitStatus) {
     EXPECT_EQ(2, runCommand("'" + program + "' 2> /dev/null"));
 }
 
+// A name relative to the folder the program runs in is a file of that folder, in both modes.
+TEST(SwfInfo, RelativePathsAreReadFromTheCurrentFolder) {
+    TempDir dir;
+    writeFile(dir.file("movie.swf"), sampleMovie().fws());
+    ASSERT_EQ(0, runCommand("mkdir '" + dir.file("sub") + "'"));
+    writeFile(dir.file("sub/movie.swf"), sampleMovie().cws());
+    const std::string program = SWFINFO_PROGRAM;
+    struct Case {
+        const char* arguments;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"movie.swf", "problems     none"},
+        {"./sub/movie.swf", "signature    CWS (zlib-compressed)"},
+        {"--defs movie.swf", "frame count  2"},
+        {"--defs sub/../sub/movie.swf", "version      10"},
+    };
+    for (const Case& c : cases) {
+        const std::string command = "cd '" + dir.path() + "' && '" + program + "' " + c.arguments;
+        const std::string out = commandOutput(command);
+        EXPECT_NE(std::string::npos, out.find(std::string(c.line) + "\n")) << c.arguments << "\n" << out;
+        EXPECT_EQ(0, runCommand(command + " > /dev/null")) << c.arguments;
+    }
+}
+
 TEST(SwfInfo, DefinitionsListing) {
     TempDir dir;
     SwfWriter movie;
