@@ -153,6 +153,10 @@ TEST_F(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) 
     std::vector<uint8_t> blipBytes = testsupport::readFile(blip);
     pkg.add("preload/main.lua", first);
     pkg.add("sounds/blip.wav", std::string(blipBytes.begin(), blipBytes.end()));
+    // The sound manager and the Java location helper live as long as the process.
+    const size_t soundsBefore = zun::ZunSoundMng::existingMng() ? zun::ZunSoundMng::existingMng()->recordCount() : 0;
+    const int startsBefore = testsupport::locationHelperCount("getStartCount");
+    const int stopsBefore = testsupport::locationHelperCount("getStopCount");
     start();
     ASSERT_TRUE(log.contains("[LUA-print] added before restart\tadded content"));
 
@@ -160,7 +164,7 @@ TEST_F(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) 
     director->getScheduler()->scheduleUpdateForTarget(&survivor, 0, false);
     Java_com_gamecore_platform_LocationHelper_nativeUpdateLocation(env, nullptr, 1.5, 2.5, 10, 99);
     EXPECT_TRUE(log.contains("[LUA-print] location\t1.5"));
-    EXPECT_EQ(testsupport::locationHelperCount("getStartCount"), 1);
+    EXPECT_EQ(testsupport::locationHelperCount("getStartCount"), startsBefore + 1);
 
     // Frames: the timer asks for the restart at its third tick; the restart runs in the
     // frame after, once.
@@ -200,7 +204,7 @@ TEST_F(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) 
     EXPECT_EQ(countPrefix(std::vector<std::string>(log.lines.begin() + static_cast<long>(before), log.lines.end()),
                           "[LUA-print] location"),
               0);
-    EXPECT_EQ(testsupport::locationHelperCount("getStopCount"), 1);
+    EXPECT_EQ(testsupport::locationHelperCount("getStopCount"), stopsBefore + 1);
 
     // The action manager runs again: the new script's node moves.
     for (int frame = 0; frame < 5; ++frame) {
@@ -212,9 +216,10 @@ TEST_F(RestartTest, RestartsOnceAtTheNextFrameWithAFreshStateAndTheNewManifest) 
     // scan a script asks for.
     zun::ZunSoundMng* mng = zun::ZunSoundMng::existingMng();
     ASSERT_NE(mng, nullptr);
-    ASSERT_EQ(mng->recordCount(), 1u);
-    EXPECT_EQ(mng->record(0)->m_finishHandler, 0);
-    ASSERT_TRUE(zuntest::WaitUntil([&] { return mng->_isDone(0); }));
+    ASSERT_EQ(mng->recordCount(), soundsBefore + 1);
+    const int blipId = static_cast<int>(soundsBefore);
+    EXPECT_EQ(mng->record(blipId)->m_finishHandler, 0);
+    ASSERT_TRUE(zuntest::WaitUntil([&] { return mng->_isDone(blipId); }));
     for (int frame = 0; frame < 3; ++frame) {
         now += 0.05;
         director->mainLoop();
