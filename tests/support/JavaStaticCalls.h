@@ -50,4 +50,19 @@ inline bool setJavaProperty(const std::string& name, const std::string& value) {
     return !failed;
 }
 
+// System.clearProperty(name); true when it was cleared.
+inline bool clearJavaProperty(const std::string& name) {
+    engine::JniMethodInfo info;
+    if (!engine::JniHelper::getStaticMethodInfo(info, "java/lang/System", "clearProperty",
+                                                "(Ljava/lang/String;)Ljava/lang/String;"))
+        return false;
+    jstring key = info.env->NewStringUTF(name.c_str());
+    jobject previous = info.env->CallStaticObjectMethod(info.classID, info.methodID, key);
+    bool failed = engine::JniHelper::checkAndClearException(info.env, "System.clearProperty");
+    if (previous) info.env->DeleteLocalRef(previous);
+    info.env->DeleteLocalRef(key);
+    info.env->DeleteLocalRef(info.classID);
+    return !failed;
+}
+
 }  // namespace testsupport

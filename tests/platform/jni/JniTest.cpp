@@ -9,16 +9,15 @@
 #include "platform/jni/JniHelper.h"
 #include "platform/jni/JvmLauncher.h"
 #include "tests/support/Files.h"
+#include "tests/support/JavaStaticCalls.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
 
 namespace {
 
-JNIEnv* startJvm(const std::string& wavPath = "") {
-    std::vector<std::string> options;
-    if (!wavPath.empty()) options.push_back("-Dgamecore.audiotrack.wav=" + wavPath);
-    JavaVM* vm = JvmLauncher::shared(options);
+JNIEnv* startJvm() {
+    JavaVM* vm = JvmLauncher::shared();
     if (!vm) return nullptr;
     return JniHelper::getEnv();
 }
@@ -49,7 +48,7 @@ TEST(JniTest, StaticMethodsAreFoundAndCalledAndWrongSignaturesReported) {
 TEST(JniTest, AudioTrackStoresWrittenPcmAsWav) {
     testsupport::TempDir dir;
     std::string wav = dir.file("out.wav");
-    JNIEnv* env = startJvm(wav);
+    JNIEnv* env = startJvm();
     ASSERT_NE(env, nullptr);
 
     jclass cls = env->FindClass("android/media/AudioTrack");
@@ -60,7 +59,10 @@ TEST(JniTest, AudioTrackStoresWrittenPcmAsWav) {
     jmethodID state = env->GetMethodID(cls, "getPlayState", "()I");
     jmethodID release = env->GetMethodID(cls, "release", "()V");
     ASSERT_TRUE(ctor && play && write && state && release);
+    // The JVM may be running already: the track reads the property when it is made.
+    ASSERT_TRUE(testsupport::setJavaProperty("gamecore.audiotrack.wav", wav));
     jobject track = env->NewObject(cls, ctor, 3, 22050, 4, 2, 4096, 1);
+    EXPECT_TRUE(testsupport::clearJavaProperty("gamecore.audiotrack.wav"));
     ASSERT_FALSE(env->ExceptionCheck());
     ASSERT_NE(track, nullptr);
     env->CallVoidMethod(track, play);

@@ -52,6 +52,9 @@ protected:
         if (HasFailure()) std::fprintf(stderr, "%s", output.c_str());
         EXPECT_FALSE(env && env->ExceptionCheck());
         zun::MiniBusManager::ReleaseInstance();
+        for (const char* name : {"gamecore.audiotrack.wav", "gamecore.audiotrack.rate",
+                                 "gamecore.audiotrack.failConstructor"})
+            EXPECT_TRUE(testsupport::clearJavaProperty(name)) << name;
     }
 
     // Plays samples through a new driver at the native rate and returns the WAV the track
@@ -136,8 +139,10 @@ TEST_F(DriverAndroidJvmTest, ThroughTheEngineAOneKilohertzToneIsCapturedBitExact
 
 TEST_F(DriverAndroidJvmTest, SuspendStopsTheWritesAndResumeRestartsThem) {
     ASSERT_TRUE(testsupport::setJavaProperty("gamecore.audiotrack.rate", "44100"));
+    // The track's counters are the process's: this driver's writes are those past these.
+    int writes = TrackCount("getWriteCount");
     DriverAndroid driver;
-    ASSERT_TRUE(WaitUntil([] { return TrackCount("getWriteCount") > 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return TrackCount("getWriteCount") > writes + 5; }));
     int pauses = TrackCount("getPauseCount");
     int plays = TrackCount("getPlayCount");
 
@@ -172,6 +177,7 @@ TEST_F(DriverAndroidJvmTest, ShutdownStopsAndReleasesTheTrack) {
 
 TEST_F(DriverAndroidJvmTest, TrackConstructorExceptionIsClearedAndLeavesTheDriverSilent) {
     int made = TrackCount("getTracksMade");
+    int writes = TrackCount("getWriteCount");
     ASSERT_TRUE(testsupport::setJavaProperty("gamecore.audiotrack.failConstructor", "true"));
     {
         DriverAndroid driver;
@@ -181,10 +187,11 @@ TEST_F(DriverAndroidJvmTest, TrackConstructorExceptionIsClearedAndLeavesTheDrive
     }
     ASSERT_TRUE(testsupport::setJavaProperty("gamecore.audiotrack.failConstructor", "false"));
     EXPECT_EQ(TrackCount("getTracksMade"), made);
-    EXPECT_EQ(TrackCount("getWriteCount"), 0);
+    EXPECT_EQ(TrackCount("getWriteCount"), writes);
 }
 
 TEST_F(DriverAndroidJvmTest, UnusableNativeRatesAndAMissingVmLeaveTheDriverSilent) {
+    int made = TrackCount("getTracksMade");
     // 1000 Hz makes getMinBufferSize answer an error; 0 is no rate at all.
     for (const char* rate : {"1000", "0", "-5"}) {
         SCOPED_TRACE(rate);
@@ -199,7 +206,7 @@ TEST_F(DriverAndroidJvmTest, UnusableNativeRatesAndAMissingVmLeaveTheDriverSilen
         EXPECT_EQ(driver.GetOutputPath(), DriverAndroid::PATH_NONE);
     }
     ZunSetJavaVM(engine::JniHelper::getJavaVM());
-    EXPECT_EQ(TrackCount("getTracksMade"), 0);
+    EXPECT_EQ(TrackCount("getTracksMade"), made);
 }
 
 }  // namespace
