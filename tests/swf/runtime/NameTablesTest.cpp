@@ -46,12 +46,14 @@ TEST(StandardMembers, NamesMapToSharedIdsByteForByte) {
 
 TEST(BuiltinTables, LookupsIgnoreCaseAndRegistrationReplaces) {
     EXPECT_FALSE(get_builtin(BUILTIN_SPRITE_METHOD, StringI("gotoAndPlay"), nullptr));  // not built yet
-    const StandardMethod sprite[] = {{"gotoAndPlay", &swftest::recordingNative}};
-    addStandardMethods(BUILTIN_SPRITE_METHOD, sprite, 1);
+    // The movie clips' own rows: registered rows stay for every later start-up, so a row
+    // of the test's own would be in every table built after it.
+    registerSpriteMethods();
     standardMethodMapInit();
     ASValue method;
     EXPECT_TRUE(get_builtin(BUILTIN_SPRITE_METHOD, StringI("GOTOANDPLAY"), &method));
-    EXPECT_TRUE(method.isFunction());
+    ASSERT_TRUE(method.isFunction());
+    EXPECT_EQ(&ASSprite::gotoAndPlay, static_cast<ASCppFunction*>(method.toFunction())->getNative());
     EXPECT_TRUE(get_builtin(BUILTIN_CPP_FUNCTION_METHOD, StringI("call"), nullptr));
     EXPECT_FALSE(get_builtin(BUILTIN_NUMBER_METHOD, StringI("call"), nullptr));
 
