@@ -1,7 +1,8 @@
 #pragma once
-// The tag loaders of the dictionary, bitmap, export, import, symbol-class, label, scene,
-// font-name, file-attribute, metadata and stream-sound tags, and of this system's own
-// native image tag (200). Each reads the rest of one tag from the stream and adds what it
+// The tag loaders of the shape, morph-shape, font (with its info, align zones and name),
+// text, edit-text, bitmap, export, import, symbol-class, bytecode, label, scene,
+// file-attribute, metadata and stream-sound tags, and of this system's own native image
+// tag (200). Each reads the rest of one tag from the stream and adds what it
 // found to the definition; it may read less than its tag holds (the tag loop moves to
 // the tag's end afterwards). Problems are lines of the player log.
 
@@ -16,8 +17,8 @@ class String;
 void end_loader(Stream* in, int tagType, MovieDefinitionSub* movie);
 void null_loader(Stream* in, int tagType, MovieDefinitionSub* movie);
 
-// The shape, font, text and morph definitions are not read yet: their tags are skipped
-// with a line of the log.
+// Shapes, fonts, static and edit texts and morph shapes: each reads its definition and
+// adds it to the movie's dictionary.
 void define_shape_loader(Stream* in, int tagType, MovieDefinitionSub* movie);
 void define_font_loader(Stream* in, int tagType, MovieDefinitionSub* movie);
 void define_text_loader(Stream* in, int tagType, MovieDefinitionSub* movie);

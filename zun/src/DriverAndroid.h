@@ -86,9 +86,6 @@ private:
     void _SuspendAT();
     void _ResumeAT();
     void _ShutdownAT();
-    // Seconds of audio written ahead of the clock, less the pacing threshold: the writer
-    // sleeps a period when this is positive.
-    bool IsAhead(double now);
     void FreeBuffers();
 
     bool _InitOSL();
