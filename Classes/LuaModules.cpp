@@ -1,6 +1,6 @@
 // The module order of a Lua state. Keep it here, one line per step, in exactly this order;
-// a step whose module does not exist yet keeps its line without an opener until the
-// subsystem that provides it fills it in.
+// a step whose module does not exist keeps its line without an opener (the engine's
+// stand-in has no video player, so there is no video-player binding to open).
 
 #include "Classes/LuaModules.h"
 
@@ -169,7 +169,7 @@ const LuaModuleStep kSteps[] = {
     {"luaopen_locationManager", openLocationManager},           // 17 module "LocationManager"
     {"luaopen_bsdiff", openBinaryPatch},                        // 18 globals bsdiff, bspatch
     {"engine binding additions", openEngineBindingAdditions},   // 19 the scroll and move callback setters
-    {"video player binding", nullptr},                          // 20
+    {"video player binding", nullptr},                          // 20 none: the engine has no video player
     {"print", engine::installLuaPrint},                         // 21 global print
     {"module searcher", engine::installModuleSearcher},         // 22 package.searchers[2]
 };
