@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -79,16 +80,23 @@ TEST(FilterEngineTest, FourBytePixelsComeOutPremultiplied) {
 TEST(FilterEngineTest, RadiiBeyondTheKernelAreLimitedAndBlursBelowAPixelCopy) {
     const int width = 300;
     std::vector<uint8_t> source(width, 0);
-    source[150] = 255;
-    std::vector<uint8_t> target(width, 9);
-    Filter wide = blur(200, 200);
-    FilterEngine::params p;
-    p.filter = &wide;
-    p.source = raster(source, width, 1, 1);
-    p.destination = raster(target, width, 1, 1);
-    FilterEngine::applyBlurH(p);  // radius 128: reads 257 taps at most
-    EXPECT_EQ(target[0], 0);
-    EXPECT_LT(target[150], 10);
+    std::fill(source.begin() + 150, source.end(), 255);  // an edge at 150
+    auto blurredAlongTheRow = [&](float amount) {
+        std::vector<uint8_t> target(width, 9);
+        Filter filter = blur(amount, amount);
+        FilterEngine::params p;
+        p.filter = &filter;
+        p.source = raster(source, width, 1, 1);
+        p.destination = raster(target, width, 1, 1);
+        FilterEngine::applyBlurH(p);
+        return target;
+    };
+    // Radius 128: 257 taps at most, so the pixels more than 128 before the edge gather
+    // nothing (a radius of 200 would give the first one 12).
+    const std::vector<uint8_t> wide = blurredAlongTheRow(200);
+    EXPECT_EQ(wide, blurredAlongTheRow(128));
+    for (int x = 0; x < 22; ++x) EXPECT_EQ(wide[size_t(x)], 0) << x;
+    EXPECT_GT(wide[149], 100);
 
     Filter fine = blur(0.5f, 0.5f);
     std::vector<uint8_t> stale(width, 9);
@@ -99,6 +107,42 @@ TEST(FilterEngineTest, RadiiBeyondTheKernelAreLimitedAndBlursBelowAPixelCopy) {
     FilterEngine::apply(q);
     const std::vector<uint8_t> result(q.destination.data, q.destination.data + width);
     EXPECT_EQ(result, source);
+}
+
+// One axis below a pixel: its pass copies what the other axis blurred, so the result is
+// that one pass, wherever the swaps leave it.
+TEST(FilterEngineTest, ABlurBelowAPixelOnOneAxisKeepsTheOtherAxisBlur) {
+    const int side = 9;
+    std::vector<uint8_t> source(side * side, 0);
+    for (int i = 0; i < side; ++i) source[size_t(4 * side + i)] = source[size_t(i * side + 4)] = 240;  // a cross
+    struct Case {
+        float x, y;
+        bool alongRows;
+    };
+    for (const Case& c : {Case{2, 0.5f, true}, Case{0.5f, 2, false}}) {
+        SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
+        Filter filter = blur(c.x, c.y);
+        std::vector<uint8_t> once(source.size(), 0);
+        FilterEngine::params pass;
+        pass.filter = &filter;
+        pass.source = raster(source, side, side, 1);
+        pass.destination = raster(once, side, side, 1);
+        if (c.alongRows)
+            FilterEngine::applyBlurH(pass);
+        else
+            FilterEngine::applyBlurV(pass);
+        ASSERT_NE(once, source);
+
+        std::vector<uint8_t> from = source;
+        std::vector<uint8_t> to(source.size(), 9);
+        FilterEngine::params p;
+        p.filter = &filter;
+        p.source = raster(from, side, side, 1);
+        p.destination = raster(to, side, side, 1);
+        FilterEngine::apply(p);
+        const std::vector<uint8_t> result(p.destination.data, p.destination.data + source.size());
+        EXPECT_EQ(result, once);
+    }
 }
 
 TEST(FilterEngineTest, AShadowCopiesAGlowLeavesNothingAndOtherKindsDoNothing) {
