@@ -1,6 +1,6 @@
 // The video frame converter: YCbCr triples against the BT.601 formula, a frame placed in
 // the corner of a power-of-two texture made by the render handler, odd sizes with chroma
-// planes of half size, and the frames it refuses.
+// planes of half size, and the frames it refuses (each for its own reason).
 
 #include <gtest/gtest.h>
 
@@ -179,32 +179,41 @@ TEST_F(VideoHandlerTest, FramesThatDoNotFitAreRefusedAndTheLastBitmapStays) {
     swf::BitmapInfo* good = video.getBitmap();
     m_host.clearLines();
 
+    // Frames past 4096 along a side whose planes fit together: only their size refuses them.
+    TestPlane wide(4097, 1, LumaRamp);
+    TestPlane wideChroma(2049, 1, BlueRamp);
+    TestPlane tall(1, 4097, LumaRamp);
+    TestPlane tallChroma(1, 2049, BlueRamp);
     TestPlane wrongChroma(2, 2, BlueRamp);
     TestPlane otherRed(3, 1, RedRamp);
-    VideoHandler::Plane wide = y.plane;
-    wide.width = 4097;
-    wide.pitch = 4097;
-    VideoHandler::Plane tall = y.plane;
-    tall.height = 4097;
     VideoHandler::Plane empty;
     VideoHandler::Plane shortRows = y.plane;
     shortRows.pitch = 5;
     struct Case {
         const char* what;
         VideoHandler::Plane y, cb, cr;
+        const char* reason;
     };
     const Case cases[] = {
-        {"wider than 4096", wide, chroma.plane, chroma.plane},
-        {"taller than 4096", tall, chroma.plane, chroma.plane},
-        {"chroma of neither size", y.plane, wrongChroma.plane, wrongChroma.plane},
-        {"chroma planes that differ", y.plane, chroma.plane, otherRed.plane},
-        {"no luma", empty, chroma.plane, chroma.plane},
-        {"rows shorter than the width", shortRows, chroma.plane, chroma.plane},
+        {"wider than 4096", wide.plane, wideChroma.plane, wideChroma.plane, "larger than 4096 x 4096"},
+        {"taller than 4096", tall.plane, tallChroma.plane, tallChroma.plane, "larger than 4096 x 4096"},
+        {"chroma of neither size", y.plane, wrongChroma.plane, wrongChroma.plane, "do not fit a frame"},
+        {"chroma planes that differ", y.plane, chroma.plane, otherRed.plane, "do not fit together"},
+        {"no luma", empty, chroma.plane, chroma.plane, "do not fit together"},
+        {"rows shorter than the width", shortRows, chroma.plane, chroma.plane, "do not fit together"},
     };
     int refused = 0;
     for (const Case& c : cases) {
         EXPECT_FALSE(video.convertFrame(c.y, c.cb, c.cr)) << c.what;
         EXPECT_EQ(errors(), ++refused) << c.what << ": one log line each";
+        EXPECT_NE(m_host.lines().back().text.find(c.reason), std::string::npos) << c.what << ": " << m_host.lines().back().text;
         EXPECT_EQ(video.getBitmap(), good) << c.what;
     }
+
+    // 4096 itself is still a frame.
+    TestPlane widest(4096, 1, LumaRamp);
+    TestPlane widestChroma(2048, 1, BlueRamp);
+    ASSERT_TRUE(video.convertFrame(widest.plane, widestChroma.plane, widestChroma.plane));
+    EXPECT_EQ(video.getImage()->m_width, 4096);
+    EXPECT_EQ(errors(), refused);
 }
