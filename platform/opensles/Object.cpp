@@ -79,6 +79,7 @@ void Object::Destroy(SLObjectItf self) {
             case Kind::kOutputMix: ++c.mixesDestroyed; break;
             case Kind::kPlayer: ++c.playersDestroyed; break;
         }
+        shared.destroyed.push_back(object->m_kind);
         shared.Changed();
     }
     delete object;

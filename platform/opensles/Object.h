@@ -8,7 +8,7 @@ namespace opensles {
 
 class Object {
 public:
-    enum class Kind { kEngine, kOutputMix, kPlayer };
+    using Kind = ObjectKind;
 
     explicit Object(Kind kind);
     virtual ~Object() = default;

@@ -57,8 +57,15 @@ struct Counters {
     int playStateChanges = 0;
 };
 Counters GetCounters();
-// Zeroes the counters and forgets the enqueued buffers (the objects live on).
+// Zeroes the counters and forgets the enqueued buffers and the destructions (the objects
+// live on).
 void ResetCounters();
+
+enum class ObjectKind { kEngine, kOutputMix, kPlayer };
+// The kinds of the objects destroyed since the counters were reset, in the order they
+// were destroyed (objects made from an engine are to go before it, players before their
+// output mix).
+std::vector<ObjectKind> DestroyedInOrder();
 // The addresses of the last buffers enqueued (at most 64), oldest first.
 std::vector<const void*> EnqueuedBuffers();
 

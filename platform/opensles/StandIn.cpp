@@ -66,6 +66,13 @@ void ResetCounters() {
     std::lock_guard<std::mutex> lock(shared.mutex);
     shared.counters = Counters();
     shared.enqueued.clear();
+    shared.destroyed.clear();
+}
+
+std::vector<ObjectKind> DestroyedInOrder() {
+    Shared& shared = State();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.destroyed;
 }
 
 std::vector<const void*> EnqueuedBuffers() {

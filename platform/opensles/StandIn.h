@@ -37,6 +37,7 @@ struct Shared {
     long permits = 0;
     Step failing = Step::kNone;
     std::deque<const void*> enqueued;
+    std::vector<ObjectKind> destroyed;
     // Counts the changes, so an idle thread can tell it has seen the latest one.
     unsigned long generation = 0;
     std::vector<AudioPlayer*> players;

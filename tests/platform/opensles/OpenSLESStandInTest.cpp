@@ -160,6 +160,8 @@ TEST(OpenSLESStandIn, APlayerPlaysItsQueueInOrderIntoTheCaptureFile) {
     EXPECT_EQ(c.enqueuesRefused, 1);
     EXPECT_EQ(c.mostQueued, 2);
     EXPECT_EQ(c.playersDestroyed, 1);
+    using Kind = opensles::ObjectKind;
+    EXPECT_EQ(opensles::DestroyedInOrder(), (std::vector<Kind>{Kind::kPlayer, Kind::kOutputMix, Kind::kEngine}));
 
     std::vector<uint8_t> wav = testsupport::readFile(capture);
     ASSERT_EQ(wav.size(), 44u + 160u);

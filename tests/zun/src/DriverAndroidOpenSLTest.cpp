@@ -24,10 +24,17 @@ using opensles::Pace;
 using opensles::Step;
 using zun::DriverAndroid;
 
+// Every object made is destroyed, newest first: the player, then the output mix, then
+// the engine they were made from.
 void ExpectAllDestroyed(const Counters& c) {
     EXPECT_EQ(c.enginesCreated, c.enginesDestroyed);
     EXPECT_EQ(c.mixesCreated, c.mixesDestroyed);
     EXPECT_EQ(c.playersCreated, c.playersDestroyed);
+    using Kind = opensles::ObjectKind;
+    std::vector<Kind> newestFirst(size_t(c.playersCreated), Kind::kPlayer);
+    newestFirst.insert(newestFirst.end(), size_t(c.mixesCreated), Kind::kOutputMix);
+    newestFirst.insert(newestFirst.end(), size_t(c.enginesCreated), Kind::kEngine);
+    EXPECT_EQ(opensles::DestroyedInOrder(), newestFirst);
 }
 
 class OpenSLPathTest : public ::testing::Test {
