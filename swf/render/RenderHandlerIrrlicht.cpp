@@ -18,6 +18,9 @@ namespace swf {
 namespace {
 
 constexpr float kMaskStep = 0.001f;
+// Masks step towards the near plane; before one would leave the clip volume the depth
+// buffer is cleared and they start again from the far plane.
+constexpr float kLowestMaskDepth = -0.99f;
 constexpr int kWhiteSize = 8;
 
 }  // namespace
@@ -158,10 +161,15 @@ void render_handler_irrlicht::beginSubmitMask() {
     m_batcher.flush();
     m_batcher.m_requestedBlendMode = BlendMode::MASK;
     ++m_maskLevel;
+    glDepthMask(GL_TRUE);
+    if (m_maskDepth - kMaskStep < kLowestMaskDepth) {
+        // Only the newest mask lets content through, so the older ones may go.
+        glClear(GL_DEPTH_BUFFER_BIT);
+        m_maskDepth = 1.0f;
+    }
     m_maskDepth -= kMaskStep;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
 }
 

@@ -3,7 +3,8 @@
 // RenderHandler: every vertex is transformed on the CPU by the current matrix, given the
 // current mask depth as z, coloured from the fill style and the colour transform, and
 // queued in the batcher; only line strips are drawn at once. Masks are drawn into the depth
-// buffer, each new mask 0.001 nearer than the one before within a frame. The colour buffer
+// buffer, each new mask 0.001 nearer than the one before within a frame, starting again on
+// a cleared depth buffer before one would reach the near plane. The colour buffer
 // is never cleared here and the GL viewport is the engine's.
 
 #include <cstdint>
