@@ -95,6 +95,8 @@ void TextureBitmapInfo::activate() {
     if (m_texture) engine::gl::bindTexture2DN(s_textureUnit, m_texture->getName());
 }
 
+bool TextureBitmapInfo::isLayout() const { return m_texture != nullptr; }
+
 void TextureBitmapInfo::setWritable(int) { m_writable = 1; }
 
 unsigned char* TextureBitmapInfo::lock() { return m_image ? m_image->getMutableData() : nullptr; }

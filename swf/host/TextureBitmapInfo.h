@@ -31,6 +31,8 @@ public:
     // Gives back the texture and drops the image and the native buffer.
     void unlayout() override;
     void activate() override;
+    // Whether the bitmap has a texture, so that layout bound its pixels.
+    bool isLayout() const override;
     void setWritable(int writable) override;
     unsigned char* lock() override;
     // Replaces the texture by one made from the current pixels, and binds it.
