@@ -1,5 +1,7 @@
 // Movies of 200 x 200 pixels drawn by the GLES2 back end on real GL and read back frame by
-// frame: a container whose render cache is on.
+// frame: a container whose render cache is on, and BitmapData drawing a shape into its own
+// pixels, which a Bitmap then shows, while the screen's framebuffer and state stay the
+// screen's; a target GL cannot make drops what is drawn into it.
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -8,7 +10,10 @@
 #include <vector>
 
 #include "platform/engine/GLView.h"
+#include "platform/engine/Log.h"
 #include "swf/core/TypeIds.h"
+#include "swf/lib/ASBitmapData.h"
+#include "swf/runtime/BitmapInfoFactory.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
@@ -21,6 +26,8 @@
 #include "tests/support/SwfWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/swf/GlesStage.h"
+#include "tests/support/swf/ScriptCalls.h"
+#include "tests/swf/render/GlesTestDrawing.h"
 
 using namespace swf;
 using namespace testsupport;
@@ -124,4 +131,101 @@ TEST_F(GlesMovie, AContainerWithItsRenderCacheOnShowsTheSamePixelsInEveryFrame) 
         EXPECT_EQ(kRed, at(later, 70, 70)) << frame;
         EXPECT_TRUE(later == first) << frame;
     }
+}
+
+TEST_F(GlesMovie, BitmapDataDrawsAShapeIntoItsOwnPixelsAndNotOntoTheScreen) {
+    // The box (50 x 50) at (10, 10); a 100 x 100 BitmapData draws it, a Bitmap of it at
+    // (100, 100) shows it.
+    ASSERT_TRUE(load(boxMovie(10, 50, 10, 10)));
+    ASSERT_TRUE(player->isAS3());
+    nextFrame();
+    ASSERT_NE(nullptr, box());
+    smart_ptr<ASObject> data = swftest::construct(player.get_ptr(), "flash.display", "BitmapData",
+                                                  {ASValue(100), ASValue(100)});
+    ASSERT_TRUE(data && data->is(AS_BITMAP_DATA));
+    swftest::callMethod(data.get_ptr(), "draw", {ASValue(box())});
+    smart_ptr<ASObject> bitmap =
+        swftest::construct(player.get_ptr(), "flash.display", "Bitmap", {ASValue(data.get_ptr())});
+    ASSERT_TRUE(bitmap && bitmap->is(AS_BITMAP));
+    static_cast<Character*>(bitmap.get_ptr())->setMatrix(Matrix(1, 0, 100, 0, 1, 100));
+    swftest::callMethod(root->getRootMovie(), "addChild", {ASValue(bitmap.get_ptr())});
+
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    const std::vector<uint8_t> shown = nextFrame();
+    // The screen's framebuffer and viewport are back.
+    GLint after = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+    EXPECT_EQ(framebuffer, after);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ((std::vector<int>{0, 0, kSide, kSide}),
+              (std::vector<int>{viewport[0], viewport[1], viewport[2], viewport[3]}));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+
+    // The box where it stands; nothing of the draw stretched over the screen; the bitmap
+    // shows the box at its top left, the rest of it transparent.
+    EXPECT_EQ(kRed, at(shown, 30, 30));
+    EXPECT_EQ(kBlack, at(shown, 80, 80));
+    EXPECT_EQ(kBlack, at(shown, 5, 190));
+    EXPECT_EQ(kRed, at(shown, 125, 125));
+    EXPECT_EQ(kBlack, at(shown, 175, 125));
+    EXPECT_EQ(kBlack, at(shown, 125, 175));
+
+    // The target's own pixels, row 0 the top.
+    BitmapInfo* pixels = static_cast<ASBitmapData*>(data.get_ptr())->getBitmapInfo();
+    std::vector<uint8_t> target(100 * 100 * 4);
+    stage.handler()->setTarget(pixels);
+    stage.handler()->readFrameBuffer(0, 0, 100, 100, target.data());
+    stage.handler()->setTarget(nullptr);
+    EXPECT_EQ(kRed, at(target, 25, 25, 100));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), at(target, 75, 25, 100));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), at(target, 25, 75, 100));
+
+    // The next frame draws nothing into it and shows the same.
+    EXPECT_TRUE(nextFrame() == shown);
+}
+
+TEST_F(GlesMovie, ATargetWithoutAFramebufferDropsWhatIsDrawnIntoItAndSaysSoOnce) {
+    std::vector<std::string> lines;
+    const int listener = engine::addLogListener([&lines](const std::string& line) { lines.push_back(line); });
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    BitmapInfo::Params params;
+    params.m_kind = BitmapInfo::KIND_TARGET;
+    params.m_width = params.m_imageWidth = largest + 1;
+    params.m_height = params.m_imageHeight = 4;
+    smart_ptr<BitmapInfo> huge = render::createBitmapInfo(params);
+    render_handler_irrlicht* handler = stage.handler();
+    const float wide = static_cast<float>(largest + 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        // The second pass with the screen's scissor test on (as under a clipping layer).
+        if (pass == 1) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, kSide, kSide);
+        }
+        stage.beginFrame();
+        glestest::fillRect(handler, 0, 0, 100, 100, Color(255, 0, 0, 255));
+        handler->setTarget(huge.get_ptr());
+        handler->beginDisplay(Color(255, 255, 255, 255), 0, 0, wide, 4, 0, wide, 0, 4);
+        glestest::fillRect(handler, 0, 0, wide, 4, Color(0, 255, 0, 255));
+        handler->endDisplay();
+        handler->setTarget(nullptr);
+        glestest::fillRect(handler, 100, 0, 200, 100, Color(0, 0, 255, 255));
+        stage.endFrame();
+        EXPECT_EQ(kRed, stage.pixel(50, 50)) << pass;
+        EXPECT_EQ((std::vector<int>{0, 0, 255, 255}), stage.pixel(150, 50)) << pass;
+        EXPECT_EQ(kBlack, stage.pixel(100, 150)) << pass;
+        EXPECT_EQ(pass == 1, glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) << pass;
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        if (pass == 1)
+            EXPECT_EQ((std::vector<int>{0, 0, kSide, kSide}), (std::vector<int>{box[0], box[1], box[2], box[3]}));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    EXPECT_FALSE(huge->isLayout());
+    engine::removeLogListener(listener);
+    int said = 0;
+    for (const std::string& line : lines) said += line.find("no framebuffer") != std::string::npos;
+    EXPECT_EQ(1, said);
 }
