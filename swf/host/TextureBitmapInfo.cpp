@@ -10,6 +10,7 @@
 #include "swf/core/Library.h"
 #include "swf/core/MemBuf.h"
 #include "swf/host/ImageForSwf.h"
+#include "swf/render/RenderTarget.h"
 
 namespace swf {
 
@@ -54,12 +55,23 @@ TextureBitmapInfo::TextureBitmapInfo(const BitmapInfo::Params& params)
     case KIND_NATIVE:
         m_data = params.m_buffer;
         break;
+    case KIND_TARGET:
+        if (params.m_width > 0 && params.m_height > 0) m_target = new RenderTarget(params.m_width, params.m_height);
+        break;
     default:
         break;
     }
 }
 
-TextureBitmapInfo::~TextureBitmapInfo() { unlayout(); }
+TextureBitmapInfo::~TextureBitmapInfo() {
+    unlayout();
+    delete m_target;
+}
+
+unsigned TextureBitmapInfo::textureName() const {
+    if (m_texture) return m_texture->getName();
+    return m_target ? m_target->getTexture() : 0;
+}
 
 void TextureBitmapInfo::releaseTexture() {
     if (!m_texture) return;
@@ -69,8 +81,8 @@ void TextureBitmapInfo::releaseTexture() {
 }
 
 void TextureBitmapInfo::layout() {
-    if (m_texture) {
-        engine::gl::bindTexture2DN(s_textureUnit, m_texture->getName());
+    if (const unsigned name = textureName()) {
+        engine::gl::bindTexture2DN(s_textureUnit, name);
         return;
     }
     if (!m_image) return;
@@ -89,11 +101,14 @@ void TextureBitmapInfo::unlayout() {
         destruct(m_data);
         m_data = nullptr;
     }
+    if (m_target) m_target->release();
 }
 
 void TextureBitmapInfo::activate() {
-    if (m_texture) engine::gl::bindTexture2DN(s_textureUnit, m_texture->getName());
+    if (const unsigned name = textureName()) engine::gl::bindTexture2DN(s_textureUnit, name);
 }
+
+bool TextureBitmapInfo::isLayout() const { return textureName() != 0; }
 
 void TextureBitmapInfo::setWritable(int) { m_writable = 1; }
 

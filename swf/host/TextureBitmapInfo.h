@@ -3,7 +3,9 @@
 // construction, and the first layout uploads them as an engine texture through the host
 // (CTextureManager), after which the CPU copy is dropped unless the bitmap is writable.
 // A writable bitmap keeps its image: lock exposes the pixels, unlock uploads them again as
-// a new texture. Native pixel buffers (kind 5) are kept as they are.
+// a new texture. Native pixel buffers (kind 5) are kept as they are. A render target (kind
+// 6, BitmapData) has no image: its pixels are what the back end draws into its
+// framebuffer's texture.
 
 #include "swf/runtime/BitmapInfo.h"
 
@@ -15,6 +17,7 @@ namespace swf {
 
 class ImageForSwf;
 class MemBuf;
+class RenderTarget;
 
 // The texture unit that layout and activate of every bitmap bind to (0 unless the back end
 // is setting up a further sampler).
@@ -28,9 +31,12 @@ public:
     // Binds the texture; without one, makes it from the image (dropping the image unless
     // writable) and binds it.
     void layout() override;
-    // Gives back the texture and drops the image and the native buffer.
+    // Gives back the texture and drops the image, the native buffer and the pixels drawn
+    // into a render target.
     void unlayout() override;
     void activate() override;
+    // Whether the bitmap has a texture, so that layout bound its pixels.
+    bool isLayout() const override;
     void setWritable(int writable) override;
     unsigned char* lock() override;
     // Replaces the texture by one made from the current pixels, and binds it.
@@ -43,13 +49,18 @@ public:
     engine::Texture2D* getTexture() const { return m_texture; }
     ImageForSwf* getImage() const { return m_image; }
     MemBuf* getData() const { return m_data; }
+    // The framebuffer of a render target, or null for every other kind.
+    RenderTarget* getRenderTarget() const { return m_target; }
 
 private:
     void releaseTexture();
+    // The texture to bind: the engine texture, else the render target's, else 0.
+    unsigned textureName() const;
 
     engine::Texture2D* m_texture = nullptr;
     ImageForSwf* m_image = nullptr;
     MemBuf* m_data = nullptr;
+    RenderTarget* m_target = nullptr;
     int m_writable = 0;
     bool m_premultiplied = false;
 };

@@ -52,7 +52,9 @@ void ASDisplayObjectContainer::display() {
     const bool cxformChanged = isWorldCxFormStale();
     updateMatrices();
     RenderCache* cache = getRenderCache();
-    if (isRenderCachingEnabled() && !matrixChanged && !cxformChanged && cache && !cache->isDirty()) {
+    // A recording that left out some of the drawing would make the container vanish.
+    if (isRenderCachingEnabled() && !matrixChanged && !cxformChanged && cache && !cache->isDirty() &&
+        cache->isReplayable()) {
         if (RenderHandler* handler = getRenderHandler()) handler->draw(cache, nullptr);
         return;
     }

@@ -29,6 +29,12 @@ double number(const ASValue& value) {
     return std::isfinite(n) ? n : 0.0;
 }
 
+// A number that is clamped next: only NaN gives 0, an infinity reaches the nearer limit.
+double clampable(const ASValue& value) {
+    const double n = value.toNumber();
+    return n == n ? n : 0.0;
+}
+
 // Within the range of floats.
 float toFloat(double value) { return static_cast<float>(std::min(double(FLT_MAX), std::max(-double(FLT_MAX), value))); }
 
@@ -36,7 +42,7 @@ float twips(const ASValue& value) { return toFloat(number(value) * kTwipsPerPixe
 
 // 0 .. 1 as 0 .. 255, truncated.
 uint8_t alphaByte(const ASValue& value) {
-    return static_cast<uint8_t>(std::min(1.0, std::max(0.0, number(value))) * 255.0);
+    return static_cast<uint8_t>(std::min(1.0, std::max(0.0, clampable(value))) * 255.0);
 }
 
 Color rgb(int color, uint8_t alpha) {
@@ -138,7 +144,7 @@ void ASGraphics::lineStyle(const FunctionCall& call) {
         graphics->changed();
         return;
     }
-    const float thickness = toFloat(number(call.arg(0)));
+    const float thickness = toFloat(clampable(call.arg(0)));
     const uint16_t width = static_cast<uint16_t>(std::min(255.0f, std::max(0.0f, thickness)));
     Color color(0, 0, 0, 255);
     if (call.nargs > 1) {

@@ -276,16 +276,21 @@ void BufferedRenderer::clearAdditiveColor() {
 void BufferedRenderer::flush() {
     if (m_vertexCount == 0) return;
     TextureCache::unlockAll(m_context);
+    BitmapInfo* bitmap0 = m_bitmap0 ? m_bitmap0 : m_defaultBitmap;
+    selectTextureUnit(0);
+    if (bitmap0) bitmap0->layout();
+    // A bitmap without pixels (a picture a Loader made, a target not drawn into yet)
+    // draws nothing: GL still holds whatever texture was bound last.
+    if (!bitmap0 || !bitmap0->isLayout()) {
+        m_vertexCount = 0;
+        return;
+    }
     if (!setupProgram(m_positions, m_texCoords, m_colours)) {
         // Without its program the mode cannot draw: its batches are dropped.
         m_vertexCount = 0;
         return;
     }
     const Program& record = m_programs[m_appliedBlendMode];
-
-    BitmapInfo* bitmap0 = m_bitmap0 ? m_bitmap0 : m_defaultBitmap;
-    selectTextureUnit(0);
-    if (bitmap0) bitmap0->layout();
     glUniform1i(record.m_textureSampler, 0);
     const bool planes = record.m_textureSamplerCb != -1 || record.m_textureSamplerCr != -1;
     if (record.m_textureSamplerCb != -1) {

@@ -73,7 +73,7 @@ public:
     void setAdditiveColor(const Color& colour);
     // Back to no additive colour (flushing first when one was set).
     void clearAdditiveColor();
-    // Draws what is queued.
+    // Draws what is queued; drops it when bitmap 0 has no pixels to bind.
     void flush();
     void freeBuffers();
 

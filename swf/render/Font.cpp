@@ -305,4 +305,16 @@ void Font::copyFrom(const Font& other) {
     m_csmTableHint = other.m_csmTableHint;
 }
 
+void Font::copyGlyphsFrom(const Font& other) {
+    if (this == &other) return;
+    m_glyphs = other.m_glyphs;
+    m_owningMovie = other.m_owningMovie;
+    m_codeTable = other.m_codeTable;
+    m_advances = other.m_advances;
+    m_kerning = other.m_kerning;
+    m_alignZones = other.m_alignZones;
+    m_hasAlignZones = other.m_hasAlignZones;
+    m_unitsInTwips = other.m_unitsInTwips;
+}
+
 }  // namespace swf

@@ -64,6 +64,9 @@ public:
     int getUnitsPerEM() const;
     // Takes the name, the six flags, ascent, descent, leading and the CSM table hint.
     void copyFrom(const Font& other);
+    // Takes what draws the other font's glyphs: its outlines (shared, they are read-only),
+    // code table, advances, kerning, alignment zones and glyph units.
+    void copyGlyphsFrom(const Font& other);
 
     const String& getName() const { return m_name; }
     void setName(const String& name) { m_name = name; }

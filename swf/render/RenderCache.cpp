@@ -52,6 +52,8 @@ void RenderCache::recordCharacter(int kind, Character* character) {
     entry.m_kind = kind;
     entry.m_character = m_characters.size() - 1;
     m_entries.push_back(entry);
+    // The replay passes over these entries.
+    noteUnrecordedDrawing();
 }
 
 void RenderCache::recordDisplayCallback(Character* character) { recordCharacter(DISPLAY_CALLBACK, character); }
@@ -69,6 +71,7 @@ void RenderCache::clear() {
     m_dirty = true;
     m_matrixDirty = true;
     m_colorDirty = true;
+    m_replayable = true;
 }
 
 Character* RenderCache::getCharacter(const Entry& entry) const {

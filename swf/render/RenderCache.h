@@ -4,7 +4,9 @@
 // recording object's own coordinates, texture coordinates and relative indices, one entry
 // per run of one atlas bitmap and one colour), and entries that refer to display objects
 // (buffered text, display callbacks), which the replay passes over. The flags say the
-// recording, the world positions or the world colours are stale.
+// recording, the world positions or the world colours are stale. A recording that left
+// something out (anything drawn while it recorded that it holds no batch of, and the
+// entries the replay passes over) cannot stand for what was drawn and is not replayed.
 
 #include <cstdint>
 
@@ -63,6 +65,11 @@ public:
     // Empties the recording and marks everything stale.
     void clear();
 
+    // Something was drawn while the cache recorded that the recording does not hold.
+    void noteUnrecordedDrawing() { m_replayable = false; }
+    // Whether a replay draws everything that was drawn while the cache recorded.
+    bool isReplayable() const { return m_replayable; }
+
     bool isDirty() const { return m_dirty; }
     void setDirty(bool dirty) { m_dirty = dirty; }
     bool isMatrixDirty() const { return m_matrixDirty; }
@@ -94,6 +101,7 @@ private:
     bool m_dirty = true;
     bool m_matrixDirty = true;
     bool m_colorDirty = true;
+    bool m_replayable = true;
     array<weak_ptr<Character>> m_characters;
 };
 

@@ -12,12 +12,16 @@
 #include "swf/host/RenderRebuilder.h"
 #include "swf/host/TextureBitmapInfo.h"
 #include "swf/render/GLES2Shaders.h"
+#include "swf/render/RenderTarget.h"
 
 namespace swf {
 
 namespace {
 
 constexpr float kMaskStep = 0.001f;
+// Masks step towards the near plane; before one would leave the clip volume the depth
+// buffer is cleared and they start again from the far plane.
+constexpr float kLowestMaskDepth = -0.99f;
 constexpr int kWhiteSize = 8;
 
 }  // namespace
@@ -94,9 +98,14 @@ void render_handler_irrlicht::beginDisplay(Color, float, float, float, float, fl
                                            float y1) {
     m_viewportWidth = std::fabs(x1 - x0);
     m_viewportHeight = std::fabs(y1 - y0);
+    // The screen's rows run top-down, a target texture's bottom-up: only the screen is
+    // flipped (and turned), so that a target's row 0 is the movie's top.
     float projection[16];
-    buildOrtho(projection, -1, 1, 1, -1, -1, 1);
-    const OrientationMode orientation = getOrientation();
+    if (m_hasTarget)
+        buildOrtho(projection, -1, 1, -1, 1, -1, 1);
+    else
+        buildOrtho(projection, -1, 1, 1, -1, -1, 1);
+    const OrientationMode orientation = m_hasTarget ? ORIENTATION_0 : getOrientation();
     if (orientation != ORIENTATION_0) {
         const float angle = static_cast<float>(double(orientation) * 3.14159265358979323846 * 0.5);
         const float co = std::cos(angle);
@@ -113,7 +122,14 @@ void render_handler_irrlicht::beginDisplay(Color, float, float, float, float, fl
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (m_hasTarget) {
+        // A target is drawn anew from transparent at every pass.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glDepthMask(GL_FALSE);
     m_maskDepth = 1.0f;
     m_maskLevel = 0;
@@ -127,8 +143,6 @@ void render_handler_irrlicht::setBlendMode(BlendMode::id mode) {
     if (mode != m_batcher.m_requestedBlendMode) m_batcher.flush();
     m_batcher.m_requestedBlendMode = mode;
 }
-
-void render_handler_irrlicht::setTarget(BitmapInfo*) {}
 
 void render_handler_irrlicht::clearFrameBuffer() {
     glClearColor(0, 0, 0, 0);
@@ -158,10 +172,15 @@ void render_handler_irrlicht::beginSubmitMask() {
     m_batcher.flush();
     m_batcher.m_requestedBlendMode = BlendMode::MASK;
     ++m_maskLevel;
+    glDepthMask(GL_TRUE);
+    if (m_maskDepth - kMaskStep < kLowestMaskDepth) {
+        // Only the newest mask lets content through, so the older ones may go.
+        glClear(GL_DEPTH_BUFFER_BIT);
+        m_maskDepth = 1.0f;
+    }
     m_maskDepth -= kMaskStep;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
 }
 
@@ -193,6 +212,7 @@ void render_handler_irrlicht::open() {
 }
 
 void render_handler_irrlicht::rebuild() {
+    RenderTarget::forgetContext();
     m_batcher.buildPrograms();
     // Whatever blend state GL had died with the context or was the engine's.
     m_batcher.forgetAppliedBlendMode();

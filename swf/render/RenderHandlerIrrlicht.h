@@ -3,8 +3,12 @@
 // RenderHandler: every vertex is transformed on the CPU by the current matrix, given the
 // current mask depth as z, coloured from the fill style and the colour transform, and
 // queued in the batcher; only line strips are drawn at once. Masks are drawn into the depth
-// buffer, each new mask 0.001 nearer than the one before within a frame. The colour buffer
-// is never cleared here and the GL viewport is the engine's.
+// buffer, each new mask 0.001 nearer than the one before within a frame, starting again on
+// a cleared depth buffer before one would reach the near plane. The screen's colour buffer
+// is never cleared here and the GL viewport is the engine's. A bitmap set as the target
+// (BitmapData) is drawn through its own framebuffer, cleared at its beginDisplay, and the
+// screen's framebuffer and state come back when the target is unset; when no framebuffer
+// can be made for it, what is drawn meanwhile is dropped.
 
 #include <cstdint>
 
@@ -54,6 +58,7 @@ public:
                       float x0, float x1, float y0, float y1) override;
     void endDisplay() override;
     void setBlendMode(BlendMode::id mode) override;
+    // A render-target bitmap: drawing goes into its framebuffer until setTarget(null).
     void setTarget(BitmapInfo* target) override;
     void clearFrameBuffer() override;
     void readFrameBuffer(int x, int y, int width, int height, uint8_t* out) override;
@@ -102,8 +107,31 @@ public:
     BitmapInfo* getWhiteBitmap() const;
     const FillStyle& getFillStyle(int fill) const { return m_fillStyles[fill == 1 ? 1 : 0]; }
     const FillStyle& getLineStyle() const { return m_lineStyle; }
+    // A bitmap is the target (drawn into, or dropping what is drawn when it can't be).
+    bool hasTarget() const { return m_hasTarget; }
 
 private:
+    // What drawing into a target changes, kept for the screen.
+    struct ScreenState {
+        int framebuffer = 0;
+        int viewport[4] = {0, 0, 0, 0};
+        bool scissorTest = false;
+        int scissorBox[4] = {0, 0, 0, 0};
+        bool depthTest = false;
+        bool depthWrite = false;
+        int depthFunc = 0;
+        bool colourWrite[4] = {true, true, true, true};
+        float clearColour[4] = {0, 0, 0, 0};
+        float projection[16] = {};
+        float viewportWidth = 0;
+        float viewportHeight = 0;
+        int maskLevel = 0;
+        float maskDepth = 1.0f;
+        int blendMode = 0;
+    };
+    void saveScreen();
+    void restoreScreen();
+
     void draw_mesh_primitive(int primitive, const void* points, const EdgeAA* edges, int count,
                              const uint16_t* indices, int indexCount);
     // Room for count vertices in the scratch arrays.
@@ -130,6 +158,9 @@ private:
     smart_ptr<TextureBitmapInfo> m_whiteBitmap;
     FillStyle m_fillStyles[2];
     FillStyle m_lineStyle;
+    ScreenState m_screen;
+    bool m_hasTarget = false;
+    bool m_reportedNoTarget = false;
 };
 
 // The library's back end: a new GLES2 handler (the parameters are not read).

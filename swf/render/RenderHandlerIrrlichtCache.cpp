@@ -40,6 +40,8 @@ void render_handler_irrlicht::draw(RenderCache* cache, Character* owner) {
     for (int i = 0; i < cache->getEntryCount(); ++i) {
         const RenderCache::Entry& entry = cache->getEntry(i);
         if (entry.m_kind != RenderCache::GLYPH_BATCH) continue;
+        // A container recording around this replay holds none of it.
+        if (cache != getRenderCache()) noteDrawingOutsideCache();
         useBitmap(entry.m_bitmap);
         if (m_maskLevel > 0) {
             for (int v = 0; v < entry.m_vertexCount; ++v) positions[entry.m_firstVertex + v].z = m_maskDepth;

@@ -136,6 +136,7 @@ void render_handler_irrlicht::draw_mesh_primitive(int primitive, const void* poi
 
     BitmapInfo* texture = fill.m_kind == FillStyle::COLOR ? m_whiteBitmap.get_ptr() : fill.m_bitmap;
     if (!texture) return;
+    noteDrawingOutsideCache();
     useBitmap(texture);
     const uint32_t packed = packColor(colour);
     if (!indices || m == 0) {
@@ -151,6 +152,7 @@ void render_handler_irrlicht::draw_mesh_primitive(int primitive, const void* poi
 
 void render_handler_irrlicht::drawLineStrip(const void* points, int n) {
     if (!points || n <= 0) return;
+    noteDrawingOutsideCache();
     m_batcher.flush();
     m_batcher.m_bitmap0 = m_whiteBitmap.get_ptr();
     m_batcher.applyBlendMode();
@@ -176,6 +178,7 @@ void render_handler_irrlicht::drawLineStrip(const void* points, int n) {
 void render_handler_irrlicht::drawBitmap(const Matrix& m, BitmapInfo* bitmap, const Rect& coords, const Rect& uv,
                                          Color colour) {
     if (!bitmap) return;
+    noteDrawingOutsideCache();
     useBitmap(bitmap);
     Point p0;
     Point p1;

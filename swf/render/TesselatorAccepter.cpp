@@ -117,11 +117,12 @@ void TesselatorAccepter::endShape(MeshSet* set, int style) {
         // The line strip the boundary modes stand in for ends here.
         for (const Point& point : m_current) appendVertex(point);
         m_current.resize(0);
-        if (m_vertices.size() / 2 > 2) {
-            if (m_mode == FRINGE)
-                addFringe(set, style);
-            else
-                set->addLineStrip(style, m_vertices.data(), m_vertices.size() / 2);
+        // A single straight edge is a stroke of two points; a fringe needs an area.
+        const int points = m_vertices.size() / 2;
+        if (m_mode == FRINGE) {
+            if (points > 2) addFringe(set, style);
+        } else if (points >= 2) {
+            set->addLineStrip(style, m_vertices.data(), points);
         }
         m_vertices.resize(0);
         return;

@@ -364,11 +364,22 @@ void EditTextCharacter::resetFormat(ASObject* format) {
     if (formatMember(format, "italic", &value)) italic = value.toBool();
     if (!current || name != current->getName() || bold != current->isBold() || italic != current->isItalic()) {
         CharacterDef* exported = findExportedResource(name);
-        smart_ptr<Font> font = exported && exported->is(AS_FONT) ? static_cast<Font*>(exported) : new Font(getPlayer());
-        font->setBold(bold);
-        font->setItalic(italic);
-        font->setName(name);
-        m_font = font;
+        Font* movieFont = exported && exported->is(AS_FONT) ? static_cast<Font*>(exported) : nullptr;
+        if (movieFont && movieFont->isBold() == bold && movieFont->isItalic() == italic) {
+            m_font = movieFont;
+        } else {
+            // The movie's font is shared by every field that uses it: this field gets a
+            // copy of its own, drawing the same glyphs.
+            smart_ptr<Font> font = new Font(getPlayer());
+            if (movieFont) {
+                font->copyFrom(*movieFont);
+                font->copyGlyphsFrom(*movieFont);
+            }
+            font->setBold(bold);
+            font->setItalic(italic);
+            font->setName(name);
+            m_font = font;
+        }
     }
     if (formatMember(format, "imageWrapping", &value)) m_imageWrapWidthOnly = textOf(value) == "widthOnly";
     formatText();

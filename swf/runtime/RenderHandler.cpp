@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "swf/core/Point.h"
+#include "swf/render/RenderCache.h"
 
 namespace swf {
 
@@ -19,6 +20,10 @@ void RenderHandler::pushTransform(const Transform& transform, Character* pusher)
 }
 
 void RenderHandler::popTransform() { m_transformStack.popTransform(); }
+
+void RenderHandler::noteDrawingOutsideCache() {
+    if (m_recordingCache) m_recordingCache->noteUnrecordedDrawing();
+}
 
 void RenderHandler::setCamera(float fieldOfView, const Size& size) {
     const double angle = double(fieldOfView) * 3.14159265358979323846 * 0.5 / 180.0;

@@ -146,6 +146,8 @@ public:
     // The cache of the container being recorded, or null.
     RenderCache* getRenderCache() const { return m_recordingCache; }
     void setRenderCache(RenderCache* cache) { m_recordingCache = cache; }
+    // A back end calls it for what it draws: the cache being recorded holds none of it.
+    void noteDrawingOutsideCache();
 
     bool isAlignToPixel() const { return m_alignToPixel; }
     void setAlignToPixel(bool align) { m_alignToPixel = align; }

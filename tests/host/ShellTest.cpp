@@ -69,7 +69,7 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
                              "[LUA-print] demo: back in the foreground\r\n",
                              "[LUA-print] demo: music\ttrue\r\n",
                              "[LUA-print] demo: click\ttrue\r\n",
-                             "[LUA-print] demo: flash\t480\t320\t6\tmarker\r\n",
+                             "[LUA-print] demo: flash\t480\t320\t10\tmarker\r\n",
                              "[LUA-print] demo: flash click\tclick\tbtnOk\r\n",
                              "[LUA-print] demo: flash marker\t300 200\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
@@ -164,6 +164,10 @@ TEST(ShellTest, DemoPackageRunsInTheJavaShell) {
     EXPECT_TRUE(near(pixel(rgba, w, 480, 320), {200, 200, 210}));  // not where it started
     EXPECT_TRUE(near(pixel(rgba, w, 760, 440), {250, 220, 60}));   // the lamp, lit
     EXPECT_TRUE(near(pixel(rgba, w, 760, 160), {60, 160, 80}));    // the button
+    EXPECT_TRUE(near(pixel(rgba, w, 152, 352), {250, 130, 30}));   // the bitmap's top-left quarter
+    EXPECT_TRUE(near(pixel(rgba, w, 216, 352), {30, 200, 200}));   // and its top-right one
+    EXPECT_TRUE(near(pixel(rgba, w, 400, 500), {180, 50, 110}));   // the straight line
+    EXPECT_TRUE(near(pixel(rgba, w, 400, 490), {200, 200, 210}));  // beside it, the panel
     int red = 0;
     for (int y = 0; y < 640; ++y)
         for (int x = 0; x < 960; ++x)

@@ -29,19 +29,27 @@ void writeCode(SwfBitWriter& out, uint16_t code, bool wide) {
 }  // namespace
 
 Bytes glyphOutline(const std::vector<std::pair<int32_t, int32_t>>& polygon) {
+    if (polygon.empty()) return glyphOutline(std::vector<std::vector<std::pair<int32_t, int32_t>>>{});
+    return glyphOutline(std::vector<std::vector<std::pair<int32_t, int32_t>>>{polygon});
+}
+
+Bytes glyphOutline(const std::vector<std::vector<std::pair<int32_t, int32_t>>>& contours) {
     SwfBitWriter out;
     out.writeUInt(1, 4);  // fill index bits
     out.writeUInt(0, 4);  // line index bits
-    if (!polygon.empty()) {
+    bool first = true;
+    for (const auto& polygon : contours) {
+        if (polygon.empty()) continue;
         const int32_t x0 = polygon[0].first;
         const int32_t y0 = polygon[0].second;
         const int bits = std::max(SwfBitWriter::signedBits(x0), SwfBitWriter::signedBits(y0));
-        out.writeUInt(0, 1);     // style change
-        out.writeUInt(0x03, 5);  // fill style 0, move to
+        out.writeUInt(0, 1);                   // style change
+        out.writeUInt(first ? 0x03 : 0x01, 5);  // (fill style 0,) move to
         out.writeUInt(uint32_t(bits), 5);
         out.writeSInt(x0, bits);
         out.writeSInt(y0, bits);
-        out.writeUInt(1, 1);  // fill style 0 = 1
+        if (first) out.writeUInt(1, 1);  // fill style 0 = 1
+        first = false;
         int32_t x = x0;
         int32_t y = y0;
         for (size_t i = 1; i <= polygon.size(); ++i) {

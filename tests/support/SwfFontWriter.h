@@ -19,6 +19,8 @@ constexpr int kTagDefineFont3 = 75;
 // A SHAPE record of one closed polygon (fill style 1 on its left, no lines), in the
 // font's units; no points gives an empty glyph (only the end record).
 Bytes glyphOutline(const std::vector<std::pair<int32_t, int32_t>>& polygon);
+// The same with one closed contour per polygon (a hole is a contour inside another).
+Bytes glyphOutline(const std::vector<std::vector<std::pair<int32_t, int32_t>>>& contours);
 
 // DefineFont: the id, the offset table (the first offset is the glyph count x 2), then
 // the glyphs. `offsetShift` is added to every offset after the first as written.

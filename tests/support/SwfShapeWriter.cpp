@@ -10,6 +10,7 @@ namespace {
 enum { kStraight, kCurve, kChange };
 
 constexpr int kDefineShape = 2;
+constexpr int kDefineShape2 = 22;
 constexpr int kDefineShape4 = 83;
 constexpr int kDefineMorphShape2 = 84;
 
@@ -265,6 +266,26 @@ Bytes morphShapeBody(int id, const MorphTag& tag, const ShapeRecords& start, con
     out.writeBytes(startBytes);
     end.write(out, tag.tagType);
     return out.bytes();
+}
+
+Bytes rectangleShapeBody(int id, int left, int top, int right, int bottom, const Rgba& colour) {
+    constexpr int kTwips = 20;
+    ShapeTag tag;
+    tag.tagType = kDefineShape2;
+    tag.bounds = {left * kTwips, right * kTwips, top * kTwips, bottom * kTwips};
+    FillStyleRecord fill;
+    fill.color = colour;
+    tag.fills = {fill};
+    StyleChange start;
+    start.moveTo = true;
+    start.x = left * kTwips;
+    start.y = top * kTwips;
+    start.fill0 = -1;
+    start.fill1 = 1;
+    ShapeRecords records(1, 0);
+    const int width = (right - left) * kTwips, height = (bottom - top) * kTwips;
+    records.change(start).line(width, 0).line(0, height).line(-width, 0).line(0, -height);
+    return shapeBody(id, tag, records);
 }
 
 }  // namespace testsupport

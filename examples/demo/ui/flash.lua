@@ -1,8 +1,10 @@
 -- The Flash screen: the demo's movie (flash.swf, 480 x 320, made by
--- tests/support/FlashDemoMovie.cpp) fills the window through a SwfRootLayer. A Lua
--- listener of the movie's "enterFrame" puts its clip "marker" where the root's mouse is,
--- so a tap leaves the marker at the tapped place. A tap on the button "btnOk" plays its
--- "pressed" and "released" frames, and its Lua "click" listener lights the lamp.
+-- tests/support/FlashDemoMovie.cpp) fills the window through a SwfRootLayer; on its panel
+-- a gradient shape with an outline, a line, the word FLASH in the movie's own font and a
+-- bitmap show what the player draws. A Lua listener of the movie's "enterFrame" puts its
+-- clip "marker" where the root's mouse is, so a tap leaves the marker at the tapped place.
+-- A tap on the button "btnOk" plays its "pressed" and "released" frames, and its Lua
+-- "click" listener lights the lamp.
 local M = {}
 
 function M.show()

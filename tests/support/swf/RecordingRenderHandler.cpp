@@ -140,6 +140,7 @@ void RecordingRenderHandler::setCamera(float fieldOfView, const swf::Size& size)
 void RecordingRenderHandler::drawMeshStrip(const void* points, int count) {
     const float* xy = static_cast<const float*>(points);
     meshStrips.emplace_back(xy, xy + 2 * (count > 0 ? count : 0));
+    noteDrawingOutsideCache();
     record(format("meshStrip %g", count));
 }
 
@@ -147,6 +148,7 @@ void RecordingRenderHandler::drawLineStrip(const void* points, int count) {
     const float* xy = static_cast<const float*>(points);
     lineStrips.emplace_back(xy, xy + 2 * (count > 0 ? count : 0));
     lineStripMatrices.push_back(matrix);
+    noteDrawingOutsideCache();
     record(format("lineStrip %g", count));
 }
 
@@ -167,6 +169,7 @@ void RecordingRenderHandler::lineStyleWidth(float width) { record(format("lineWi
 void RecordingRenderHandler::drawBitmap(const swf::Matrix& matrix, swf::BitmapInfo* bitmap, const swf::Rect& coords,
                                         const swf::Rect& uv, swf::Color color) {
     bitmapDraws.push_back(BitmapDraw{matrix, bitmap, coords, uv, color});
+    noteDrawingOutsideCache();
     const int width = bitmap ? bitmap->getWidth() : 0;
     const int height = bitmap ? bitmap->getHeight() : 0;
     record(format("drawBitmap %gx%g ", width, height) + rectText(coords));
@@ -188,6 +191,7 @@ void RecordingRenderHandler::drawTriangleList(const void* points, const swf::Edg
     const float* xy = static_cast<const float*>(points);
     lastPoints.assign(xy, xy + 2 * count);
     lastIndices.assign(indices, indices + (indexCount > 0 ? indexCount : 0));
+    noteDrawingOutsideCache();
     lastEdgeAA.assign(edges ? edges->m_inner.begin() : nullptr, edges ? edges->m_inner.end() : nullptr);
     lastAxisAligned = edges && edges->m_axisAligned;
     std::string line = "triangles " + std::to_string(count) + "/" + std::to_string(indexCount);

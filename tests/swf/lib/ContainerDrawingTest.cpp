@@ -193,31 +193,31 @@ TEST_F(ContainerDrawing, AThreeDContainerPushesItsTransformAndSortsItsClipsByDis
     EXPECT_EQ(flat, container->getDisplayList().getCharacter(4));
 }
 
-TEST_F(ContainerDrawing, ACachingContainerReplaysItsRecordingUntilAChildMoves) {
+TEST_F(ContainerDrawing, ACachingContainerReplaysOnlyARecordingThatHoldsWhatItDrew) {
+    // Children that draw nothing: the empty recording is replayed until a child moves.
     smart_ptr<SpriteInstance> container = clip();
     smart_ptr<SpriteInstance> inner = clip(container.get_ptr());
-    ASBitmap* bitmap = picture(inner.get_ptr());
-    // A cache inside a container that records draws into the outer one.
-    inner->setRenderCachingEnabled(true);
     container->setRenderCachingEnabled(true);
-
-    EXPECT_EQ((std::vector<std::string>{"picture"}), frame(draw(container.get_ptr())));
+    EXPECT_EQ((std::vector<std::string>{}), draw(container.get_ptr()));
     ASSERT_NE(nullptr, container->getRenderCache());
     EXPECT_FALSE(container->getRenderCache()->isDirty());
-    EXPECT_EQ(nullptr, inner->getRenderCache());
     EXPECT_EQ(nullptr, handler()->getRenderCache());
-
     EXPECT_EQ((std::vector<std::string>{"drawCache"}), draw(container.get_ptr()));
-    EXPECT_EQ((std::vector<std::string>{"drawCache"}), draw(container.get_ptr()));
-
-    bitmap->setMatrix(Matrix(1, 0, 5, 0, 1, 0));
+    inner->setMatrix(Matrix(1, 0, 5, 0, 1, 0));
     EXPECT_TRUE(container->getRenderCache()->isDirty());
-    EXPECT_EQ((std::vector<std::string>{"picture"}), frame(draw(container.get_ptr())));
+    EXPECT_EQ((std::vector<std::string>{}), draw(container.get_ptr()));
     EXPECT_EQ((std::vector<std::string>{"drawCache"}), draw(container.get_ptr()));
 
-    // A container moved by its parent records again too.
-    container->setMatrix(Matrix(1, 0, 0, 0, 1, 7));
-    EXPECT_EQ((std::vector<std::string>{"picture"}), frame(draw(container.get_ptr())));
+    // A picture below, in a cache inside the recording one (which records nothing of its
+    // own): the recording holds none of it, so every frame draws the children.
+    inner->setRenderCachingEnabled(true);
+    picture(inner.get_ptr());
+    for (int frameIndex = 0; frameIndex < 3; ++frameIndex) {
+        EXPECT_EQ((std::vector<std::string>{"picture"}), frame(draw(container.get_ptr()))) << frameIndex;
+        EXPECT_FALSE(container->getRenderCache()->isDirty());
+        EXPECT_EQ(nullptr, inner->getRenderCache());
+        EXPECT_EQ(nullptr, handler()->getRenderCache());
+    }
 }
 
 TEST_F(ContainerDrawing, AnEmptyContainerStillCallsItsCallback) {

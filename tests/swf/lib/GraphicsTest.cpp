@@ -96,7 +96,9 @@ TEST_F(Graphics, FillColoursAndAlphas) {
         {{ASValue(0xff8000), ASValue(3)}, "255,128,0,255"},
         {{ASValue(0x123456), ASValue(-1)}, "18,52,86,0"},
         {{ASValue(0x1ff0000)}, "255,0,0,255"},  // bits above 23 are dropped
-        {{ASValue(kNan), ASValue(kInfinity)}, "0,0,0,0"},
+        {{ASValue(kNan), ASValue(kInfinity)}, "0,0,0,255"},
+        {{ASValue(0xff8000), ASValue(-kInfinity)}, "255,128,0,0"},
+        {{ASValue(0xff8000), ASValue(kNan)}, "255,128,0,0"},
         {{ASValue("0x00ff00")}, "0,255,0,255"},
     };
     for (const Row& row : rows) {
@@ -120,7 +122,9 @@ TEST_F(Graphics, LineWidthsAndColours) {
         {{ASValue(-1)}, 0, "0,0,0,255"},
         {{ASValue(2.9)}, 2, "0,0,0,255"},
         {{ASValue(kNan)}, 0, "0,0,0,255"},
-        {{ASValue(kInfinity)}, 0, "0,0,0,255"},
+        {{ASValue(kInfinity)}, 255, "0,0,0,255"},
+        {{ASValue(-kInfinity)}, 0, "0,0,0,255"},
+        {{ASValue(3), ASValue(0x00ff00), ASValue(kInfinity)}, 3, "0,255,0,255"},
         {{ASValue(3), ASValue(0x00ff00)}, 3, "0,255,0,255"},
         {{ASValue(3), ASValue(0x00ff00), ASValue(0.5)}, 3, "0,255,0,127"},
     };

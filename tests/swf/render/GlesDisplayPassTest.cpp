@@ -1,10 +1,11 @@
 // The GLES2 back end's frame set-up and masks on real GL: where the movie's corners land
 // in either orientation, the mask depths of one frame, a mask smaller than what it masks,
-// and nested masks, which are not intersected.
+// nested masks, which are not intersected, and more masks in a frame than depths.
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/support/swf/GlesStage.h"
@@ -136,6 +137,51 @@ TEST_F(GlesDisplayPassTest, ANestedMaskIsNotIntersectedAndItsEndUnmasksTheRestOf
     EXPECT_EQ(stage.pixel(175, 100), green);
     EXPECT_EQ(stage.pixel(120, 100), red);
     EXPECT_EQ(stage.pixel(140, 100), black);
+}
+
+TEST_F(GlesDisplayPassTest, AnyNumberOfMasksDrawsAndWhatFollowsThemShows) {
+    RenderHandler* handler = stage.handler();
+    stage.beginFrame();
+    // Each mask a 4 x 4 cell of its own (50 to a row), the content under it green.
+    constexpr int kMasks = 2100;
+    float lowest = 1.0f;
+    for (int i = 0; i < kMasks; ++i) {
+        const float x = static_cast<float>(i % 50 * 4);
+        const float y = static_cast<float>(i / 50 * 4);
+        handler->beginSubmitMask();
+        lowest = std::min(lowest, stage.handler()->getMaskDepth());
+        fillRect(handler, x, y, x + 4, y + 4, Color(255, 255, 255, 255));
+        handler->endSubmitMask();
+        fillRect(handler, 0, 0, 200, 200, Color(0, 255, 0, 255));
+        handler->disableMask();
+    }
+    EXPECT_GT(lowest, -1.0f);
+    // One more mask still clips: its content shows inside it only, not in the cell of an
+    // earlier mask that had the same depth.
+    handler->beginSubmitMask();
+    fillRect(handler, 0, 172, 10, 182, Color(255, 255, 255, 255));
+    handler->endSubmitMask();
+    fillRect(handler, 0, 0, 200, 200, Color(0, 0, 255, 255));
+    handler->disableMask();
+    fillRect(handler, 0, 190, 200, 200, Color(255, 0, 0, 255));
+    stage.endFrame();
+
+    const std::vector<uint8_t> rgba = stage.pixels();
+    const auto at = [&rgba](int x, int y) {
+        const uint8_t* p = &rgba[(size_t(y) * testsupport::GlesStage::kSize + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    int greenCells = 0;
+    for (int i = 0; i < kMasks; ++i)
+        if (at(i % 50 * 4 + 2, i / 50 * 4 + 2) == green) ++greenCells;
+    EXPECT_EQ(kMasks, greenCells);
+    int bluePixels = 0;
+    for (int y = 0; y < 190; ++y)
+        for (int x = 0; x < testsupport::GlesStage::kSize; ++x)
+            if (at(x, y) == blue) ++bluePixels;
+    EXPECT_EQ(100, bluePixels);
+    EXPECT_EQ(at(5, 177), blue);
+    EXPECT_EQ(at(100, 195), red);
 }
 
 TEST_F(GlesDisplayPassTest, VisibilityIsMeasuredFromZeroAndTouchingTheRightEdgeIsVisible) {

@@ -1,6 +1,7 @@
 // The GLES2 back end's fills, strokes and bitmaps on real GL: the additive part of a colour
 // transform on solid and bitmap fills, bitmap texture coordinates, transparent fills,
-// anti-aliasing fringes by rotation, line widths, and drawBitmap's corners.
+// anti-aliasing fringes by rotation, line widths, a stroke of one straight edge,
+// drawBitmap's corners, and bitmaps without pixels.
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -8,7 +9,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "swf/render/LineStyle.h"
 #include "swf/render/MeshSet.h"
+#include "swf/render/ShapeCharacterDef.h"
+#include "swf/render/ShapePath.h"
+#include "swf/runtime/DummyBitmapInfo.h"
 #include "tests/support/swf/GlesStage.h"
 #include "tests/swf/render/GlesTestDrawing.h"
 
@@ -144,6 +149,67 @@ TEST_F(GlesFillsTest, LineWidthsFollowTheMatrixScaleAndAreAtLeastOne) {
     // Drawn at once: a line under scale 3 from x 30 to 180 at y 300 is off screen, the
     // one at scale 1 runs along y 100.
     EXPECT_EQ(stage.pixel(30, 100), (std::vector<int>{0, 255, 0, 255}));
+    stage.beginFrame();
+}
+
+TEST_F(GlesFillsTest, ABitmapWithoutPixelsDrawsNothingAfterAnotherBitmap) {
+    render_handler_irrlicht* handler = stage.handler();
+    BitmapInfo::Params target;
+    target.m_kind = BitmapInfo::KIND_TARGET;
+    target.m_width = target.m_imageWidth = 16;
+    target.m_height = target.m_imageHeight = 16;
+    struct Row {
+        const char* name;
+        smart_ptr<BitmapInfo> bitmap;
+    };
+    const Row rows[] = {
+        {"a loaded picture", render::createBitmapInfo(handler->createBitmapInfoParams(nullptr))},
+        {"a target not drawn into", render::createBitmapInfo(target)},
+        {"a placeholder", new DummyBitmapInfo()},
+    };
+    smart_ptr<BitmapInfo> red = glestest::plainBitmap(4, 4, Color(255, 0, 0, 255));
+    const Rect all = glestest::rect(0, 1, 0, 1);
+    for (const Row& row : rows) {
+        // The red bitmap on the left; the one without pixels on the right, once as a
+        // quad and once as a bitmap fill.
+        handler->drawBitmap(Matrix::identity, red.get_ptr(), glestest::rect(0, 100, 0, 200), all,
+                            Color(255, 255, 255, 255));
+        handler->drawBitmap(Matrix::identity, row.bitmap.get_ptr(), glestest::rect(100, 200, 0, 100), all,
+                            Color(255, 255, 255, 255));
+        handler->setMatrix(Matrix::identity);
+        handler->fillStyleBitmap(0, row.bitmap.get_ptr(), Matrix::identity, 1);
+        const float points[8] = {100, 100, 200, 100, 100, 200, 200, 200};
+        const uint16_t quad[6] = {0, 1, 2, 1, 2, 3};
+        handler->drawTriangleList(points, nullptr, 4, quad, 6);
+        stage.endFrame();
+        EXPECT_EQ(stage.pixel(50, 100), (std::vector<int>{255, 0, 0, 255})) << row.name;
+        EXPECT_EQ(stage.pixel(150, 50), (std::vector<int>{0, 0, 0, 255})) << row.name;
+        EXPECT_EQ(stage.pixel(150, 150), (std::vector<int>{0, 0, 0, 255})) << row.name;
+        stage.beginFrame();
+    }
+}
+
+TEST_F(GlesFillsTest, AShapeStrokedAlongOneStraightEdgeShowsItsLine) {
+    // One edge from (20, 100) to (180, 100) pixels, in twips, in a 1-pixel red line.
+    smart_ptr<ShapeCharacterDef> shape = new ShapeCharacterDef(nullptr);
+    LineStyle red;
+    red.m_width = 1;
+    red.m_color = Color(255, 0, 0, 255);
+    shape->getLineStyles().push_back(red);
+    Path edge(400, 2000, 0, 0, 1);
+    edge.m_edges.push_back(Edge(3600, 2000, 3600, 2000));
+    shape->getPaths().push_back(edge);
+    shape->display(Matrix::identity, CxForm::identity, 1.0f, shape->getFillStyles(), shape->getLineStyles());
+    stage.endFrame();
+    const std::vector<uint8_t> rgba = stage.pixels();
+    int lit = 0;
+    for (int y = 98; y <= 102; ++y)
+        for (int x = 0; x < testsupport::GlesStage::kSize; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * testsupport::GlesStage::kSize + x) * 4];
+            if (p[0] > 200 && p[1] < 50) ++lit;
+        }
+    EXPECT_GE(lit, 150);
+    EXPECT_LE(lit, 2 * 161);
     stage.beginFrame();
 }
 

@@ -100,13 +100,14 @@ TEST_F(Tessellation, StyleGroupsAreLayersDrawnInOrder) {
     EXPECT_EQ("lineStrip 5", calls[6]);
     EXPECT_EQ("fillColor 0 0,255,0,255", calls[7]);
 
-    // A stroke of one straight edge is not drawn; one of two edges is one strip.
+    // A stroke of one straight edge is a strip of its two ends; one of two edges is one
+    // strip of three points.
     smart_ptr<ShapeCharacterDef> strokes = newShape();
     strokes->getLineStyles().push_back(lineStyle(1, 0, 0, 0));
     strokes->getPaths().push_back(polyline(0, 0, 1, {{0, 0}, {400, 0}}));
     strokes->getPaths().push_back(polyline(0, 0, 1, {{0, 100}, {400, 100}, {400, 300}}));
     EXPECT_EQ((std::vector<std::string>{"matrix 0,0", "cxform 1", "lineColor 0,0,0,255", "lineWidth 1",
-                                        "lineStrip 3"}),
+                                        "lineStrip 2", "lineColor 0,0,0,255", "lineWidth 1", "lineStrip 3"}),
               draw(*strokes));
 }
 

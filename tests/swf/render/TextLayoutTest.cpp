@@ -1,7 +1,8 @@
 // Laying edit text out: wrapping at the field's width (at the last break or glyph by
 // glyph), line breaks, backspace, alignment, password text, kerning and letter spacing,
-// the caret and the text bounds, single-line centring; and the HTML subset's runs (font
-// sizes, colours, b, i, u, br, p, images). The fixed font makes every glyph 10 pixels
+// the caret and the text bounds, single-line centring, a format's font change on one of
+// two fields of one font; and the HTML subset's runs (font sizes, colours, b, i, u, br, p,
+// images). The fixed font makes every glyph 10 pixels
 // wide at 20 pixels.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "swf/lib/ASStyleSheet.h"
 #include "swf/lib/CSSReader.h"
 #include "swf/render/Font.h"
+#include "tests/support/SwfTagWriter.h"
 #include "tests/support/swf/TextFieldFixture.h"
 
 using namespace swf;
@@ -126,6 +128,52 @@ TEST_F(TextLayout, BackspacePasswordKerningAndLetterSpacing) {
     format->setMember(StringI("letterSpacing"), ASValue(512.0));
     field->resetFormat(format);
     EXPECT_EQ((Floats{20, 20, 20}), advances(field->getRecords()[0]));
+}
+
+TEST_F(TextLayout, AFontChangeOnOneFieldLeavesTheOthersOfTheSameFont) {
+    // The font exported as "Fixed"; a second field "other" of it at depth 2.
+    EditTextRecord second = fieldRecord();
+    second.id = 3;
+    EditTextCharacter* field =
+        loadField(fieldRecord(), FixedFont(), {},
+                  {{kTagExportAssets, exportBody({{1, "Fixed"}})},
+                   {kTagDefineEditText, defineEditTextBody(second)},
+                   {kTagPlaceObject2, placeNamedBody(2, 3, "other")}});
+    EditTextCharacter* other = fieldNamed("other");
+    ASSERT_NE(nullptr, field);
+    ASSERT_NE(nullptr, other);
+    Font* shared = other->getFont();
+    ASSERT_EQ(shared, field->getFont());
+    const auto glyphIndices = [](const EditTextCharacter* text) {
+        std::vector<int> indices;
+        for (const TextGlyphRecord& record : text->getRecords())
+            for (const Glyph& glyph : record.m_glyphs) indices.push_back(glyph.m_glyphIndex);
+        return indices;
+    };
+    other->setTextValue(String("abc"), false);
+    const std::vector<int> before = glyphIndices(other);
+    ASSERT_EQ((std::vector<int>{65, 66, 67}), before);
+
+    ASObject* format = new ASObject(player());
+    const ASValue hold(format);
+    format->setMember(StringI("bold"), ASValue(true));
+    field->setTextValue(String("abc"), false);
+    field->resetFormat(format);
+    ASSERT_NE(nullptr, field->getFont());
+    EXPECT_TRUE(field->getFont()->isBold());
+    EXPECT_EQ("Fixed", std::string(field->getFont()->getName().c_str()));
+    // The bold field still draws the font's outlines.
+    EXPECT_EQ(before, glyphIndices(field));
+
+    EXPECT_EQ(shared, other->getFont());
+    EXPECT_FALSE(shared->isBold());
+    other->setTextValue(String("abc"), false);
+    EXPECT_EQ(before, glyphIndices(other));
+
+    // Back to plain: the field shares the movie's font again.
+    format->setMember(StringI("bold"), ASValue(false));
+    field->resetFormat(format);
+    EXPECT_EQ(shared, field->getFont());
 }
 
 TEST_F(TextLayout, AlignmentMovesEachLineWhenItEnds) {
