@@ -195,6 +195,8 @@ void Downloader::collectFinished(std::set<int64_t>& finished) {
                                  curl_easy_strerror(result), static_cast<int>(infoResult),
                                  static_cast<int>(code), id.c_str());
                 task->setState(Task::kFailed);
+            } else if (!task->answersRange(code)) {
+                task->setState(Task::kFailed);
             } else if (!task->bodyComplete()) {
                 engine::printLog("E: %d - %s [%s]\n", static_cast<int>(result), curl_easy_strerror(result),
                                  id.c_str());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "net/ContentRange.h"
 #include "net/LogRedaction.h"
 #include "net/ScriptHandlerBridge.h"
 #include "platform/engine/Log.h"
@@ -96,7 +97,7 @@ void Downloader::Task::open() {
     if (m_isPost) setPostForm();
 
     if (m_dataSize != 0) {
-        std::string range = std::to_string(m_startPos) + "-" + std::to_string(m_startPos + m_dataSize - 1);
+        std::string range = rangeText();
         curl_easy_setopt(m_easy, CURLOPT_RANGE, range.c_str());
         // Exactly the requested bytes; a size no buffer can hold fails the task.
         bool fits = m_dataSize > 0 && m_dataSize <= static_cast<int64_t>(UINT32_MAX);
@@ -131,6 +132,10 @@ void Downloader::Task::resetForRetry() {
     m_data = nullptr;
     m_expectedSize = -1;
     touch();
+}
+
+std::string Downloader::Task::rangeText() const {
+    return std::to_string(m_startPos) + "-" + std::to_string(m_startPos + m_dataSize - 1);
 }
 
 size_t Downloader::Task::onWrite(const char* bytes, size_t size, size_t count) {
@@ -205,6 +210,28 @@ int Downloader::Task::onDebug(curl_infotype type, const char* data, size_t size)
     }
     engine::printLog("[%s]%s(%dB)", id.c_str(), label, static_cast<int>(size));
     return 0;
+}
+
+bool Downloader::Task::answersRange(long code) const {
+    if (m_dataSize == 0) return true;
+    std::string contentRange;
+    curl_header* header = nullptr;
+    if (curl_easy_header(m_easy, "Content-Range", 0, CURLH_HEADER, -1, &header) == CURLHE_OK && header->value)
+        contentRange = header->value;
+    bool matches;
+    if (code == 206) {
+        ContentRangeSpan span;
+        matches = parseContentRange(contentRange, span) && span.first == static_cast<uint64_t>(m_startPos) &&
+                  span.last == static_cast<uint64_t>(m_startPos + m_dataSize - 1);
+    } else {
+        // The whole resource: its first bytes are the range only when it starts at 0 (and
+        // the body must then be exactly the range's size).
+        matches = code == 200 && m_startPos == 0;
+    }
+    if (!matches)
+        engine::printLog("E: Task range mismatch Range[%s] HttpCode[%d] Content-Range[%s] [%s]\n", rangeText().c_str(),
+                         static_cast<int>(code), contentRange.c_str(), std::to_string(m_id).c_str());
+    return matches;
 }
 
 bool Downloader::Task::bodyComplete() const {

@@ -43,6 +43,10 @@ public:
 
     // Tells Lua the outcome. False: the task failed and is to be retried.
     bool processState();
+    // Whether the answer with this status code carries the range asked for: a 206 whose
+    // Content-Range names exactly that range, or a 200 (the whole resource) for a range
+    // from position 0. Logs a mismatch; tasks without a range take any answer.
+    bool answersRange(long code) const;
     // Whether a completed transfer delivered the whole body.
     bool bodyComplete() const;
     // Seconds since the transfer started or last received anything.
@@ -69,6 +73,8 @@ private:
     void setCommonOptions();
     void setPostForm();
     void touch() { m_lastActivity = std::chrono::steady_clock::now(); }
+    // "<startPos>-<startPos + dataSize - 1>"
+    std::string rangeText() const;
     // Logs the refusal and returns 0, which makes the transfer library abort the transfer.
     size_t refuseBody(int64_t size);
 

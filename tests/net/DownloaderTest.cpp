@@ -370,3 +370,28 @@ TEST_F(FaultDownloaderTest, StalledTransferFailsAtTheStallLimitWithoutAReadTimeo
     EXPECT_TRUE(log.contains("E: Task stalled [1]/[1] [" + std::to_string(id) + "]")) << log.all();
     EXPECT_EQ(log.count("ReadTimeout"), 0u);
 }
+
+TEST_F(FaultDownloaderTest, RangeTasksSucceedOnlyWithTheRangeTheyAskedFor) {
+    downloader->setOption("MAXRETRYCOUNT", "2");
+    struct Case {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"/badrange/100000", "failed 0"},   // 206 naming bytes 0-999 of 100000
+        {"/ignorerange/1000", "failed 0"},  // 200: the resource's first bytes, not these
+        {"/virtual/100000", "successed 1000"},  // an honest 206
+    };
+    int h = 1;
+    for (const Case& c : cases) downloader->createTask(peer.url(c.path), h++, 0, 5000, 1000);
+    ASSERT_TRUE(nettest::pumpUntil([&] { return bridge.calls.size() == 3; }, 10000, &bridge)) << log.all();
+    h = 1;
+    for (const Case& c : cases) EXPECT_EQ(outcome(h++), c.expected) << c.path;
+    EXPECT_EQ(body(3), testsupport::HttpFaultPeer::pattern(6000).substr(5000));
+    // Each wrong answer was tried three times, each try refused for its range.
+    EXPECT_TRUE(peer.waitForRequests("GET /badrange/100000", 3, 5000));
+    EXPECT_TRUE(peer.waitForRequests("GET /ignorerange/1000", 3, 5000));
+    EXPECT_EQ(peer.requestCount("GET /badrange/100000"), 3u);
+    EXPECT_EQ(peer.requestCount("GET /ignorerange/1000"), 3u);
+    EXPECT_EQ(log.count("E: Task range mismatch Range[5000-5999] HttpCode[206] Content-Range[bytes 0-999/100000]"), 3u);
+    EXPECT_EQ(log.count("E: Task range mismatch Range[5000-5999] HttpCode[200] Content-Range[]"), 3u);
+}
