@@ -40,6 +40,8 @@ void Downloader::init() {
     m_maxRetryCount = kDefaultMaxRetryCount;
     m_bufferSize = kDefaultBufferSize;
     m_userAgent = kDefaultUserAgent;
+    m_lowSpeedBytes = kDefaultLowSpeedBytes;
+    m_lowSpeedTime = kDefaultLowSpeedTime;
     curl_global_init(CURL_GLOBAL_ALL);
     m_multi = curl_multi_init();
     curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, static_cast<long>(m_maxConnects));
@@ -76,6 +78,8 @@ void Downloader::setOption(const std::string& name, const std::string& value) {
     else if (name == "READTIMEOUT") target = &m_readTimeout;
     else if (name == "MAXRETRYCOUNT") target = &m_maxRetryCount;
     else if (name == "BUFFERSIZE") target = &m_bufferSize;
+    else if (name == "LOWSPEEDBYTES") target = &m_lowSpeedBytes;
+    else if (name == "LOWSPEEDTIME") target = &m_lowSpeedTime;
     else if (name != "VERBOSE") return;
 
     int parsed = Poco::NumberParser::parse(value);  // throws Poco::SyntaxException

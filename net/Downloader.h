@@ -32,6 +32,9 @@ public:
     static constexpr int kDefaultMaxRetryCount = 3;
     static constexpr int kDefaultBufferSize = 16384;
     static const char* const kDefaultUserAgent;
+    // A transfer that receives fewer than this many bytes in this many seconds fails.
+    static constexpr int kDefaultLowSpeedBytes = 1024;
+    static constexpr int kDefaultLowSpeedTime = 30;
     // The most a body may hold, announced or not; a longer one fails its task.
     static constexpr int64_t kDefaultMaxBodySize = 256ll * 1024 * 1024;
     // Seconds without a received byte after which a transfer fails, whatever READTIMEOUT says.
@@ -50,8 +53,9 @@ public:
     void restart();
 
     // Names: MAXCONNECTS, VERBOSE, CONNECTTIMEOUT, TTIMEOUT, READTIMEOUT, MAXRETRYCOUNT,
-    // USERAGENT, BUFFERSIZE; others are ignored. Integers are decimal: a value that does not
-    // parse throws Poco::SyntaxException and changes nothing.
+    // USERAGENT, BUFFERSIZE, LOWSPEEDBYTES, LOWSPEEDTIME (0 in either turns the speed floor
+    // off); others are ignored. Integers are decimal: a value that does not parse throws
+    // Poco::SyntaxException and changes nothing.
     void setOption(const std::string& name, const std::string& value);
     // Not script options: kept by restart(). 0 turns the stall limit off.
     void setMaxBodySize(int64_t bytes) { m_maxBodySize = bytes; }
@@ -75,6 +79,8 @@ public:
     int maxRetryCount() const { return m_maxRetryCount; }
     int bufferSize() const { return m_bufferSize; }
     const std::string& userAgent() const { return m_userAgent; }
+    int lowSpeedBytes() const { return m_lowSpeedBytes; }
+    int lowSpeedTime() const { return m_lowSpeedTime; }
     int64_t maxBodySize() const { return m_maxBodySize; }
     int stallLimit() const { return m_stallLimit; }
     CURLM* multi() const { return m_multi; }
@@ -102,6 +108,8 @@ private:
     int m_maxRetryCount = kDefaultMaxRetryCount;
     int m_bufferSize = kDefaultBufferSize;
     std::string m_userAgent;
+    int m_lowSpeedBytes = kDefaultLowSpeedBytes;
+    int m_lowSpeedTime = kDefaultLowSpeedTime;
     int64_t m_maxBodySize = kDefaultMaxBodySize;
     int m_stallLimit = kDefaultStallLimit;
     CURLM* m_multi = nullptr;

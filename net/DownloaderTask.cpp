@@ -70,6 +70,13 @@ void Downloader::Task::setCommonOptions() {
     curl_easy_setopt(m_easy, CURLOPT_TIMEOUT, static_cast<long>(d.totalTimeout()));
     curl_easy_setopt(m_easy, CURLOPT_USERAGENT, d.userAgent().c_str());
     curl_easy_setopt(m_easy, CURLOPT_BUFFERSIZE, static_cast<long>(d.bufferSize()));
+    // A server that trickles bytes is never silent long enough for the read time-out: below
+    // the floor for a whole period the transfer fails, and is retried as any failure.
+    if (d.lowSpeedBytes() > 0 && d.lowSpeedTime() > 0) {
+        long perSecond = (static_cast<long>(d.lowSpeedBytes()) + d.lowSpeedTime() - 1) / d.lowSpeedTime();
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, perSecond);
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(d.lowSpeedTime()));
+    }
     curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 10L);
     // A redirect may lead to http or https only (never file:, ftp: and the like).

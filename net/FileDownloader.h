@@ -9,7 +9,7 @@
 //
 // The RateLimiter singleton must exist before a downloader is created and must outlive
 // it: every session registers with it. The configuration setters (hosts, block sizes,
-// proxy, resume flag) are meant for before tasks are created.
+// proxy, resume flag, speed floor) are meant for before tasks are created.
 
 #include <Poco/Mutex.h>
 #include <Poco/Thread.h>
@@ -85,6 +85,9 @@ public:
     void setMinBlockSize(uint64_t bytes);
     void setMaxBlockCount(uint32_t count) { m_maxBlockCount = count; }
     void setResumeFlag(bool resume) { m_resumeFlag = resume; }
+    // A response that brings fewer than floorBytes in periodSeconds is retried as a read
+    // time-out is (for sessions made afterwards; 0 in either turns the floor off).
+    void setLowSpeedLimit(uint32_t floorBytes, float periodSeconds);
 
     int getNormalTaskCount();
     int getCancelTaskCount();

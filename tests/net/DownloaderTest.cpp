@@ -120,6 +120,16 @@ TEST_F(DownloaderTest, DefaultsAndOptions) {
     EXPECT_EQ(downloader->maxRetryCount(), 3);
     EXPECT_EQ(downloader->bufferSize(), 16384);
     EXPECT_EQ(downloader->userAgent(), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1)");
+    EXPECT_EQ(downloader->lowSpeedBytes(), 1024);
+    EXPECT_EQ(downloader->lowSpeedTime(), 30);
+
+    downloader->setOption("LOWSPEEDBYTES", "10");
+    downloader->setOption("LOWSPEEDTIME", "2");
+    EXPECT_EQ(downloader->lowSpeedBytes(), 10);
+    EXPECT_EQ(downloader->lowSpeedTime(), 2);
+    downloader->restart();  // script options go back to their defaults
+    EXPECT_EQ(downloader->lowSpeedBytes(), 1024);
+    EXPECT_EQ(downloader->lowSpeedTime(), 30);
 
     downloader->setOption("MAXRETRYCOUNT", "5");
     downloader->setOption("VERBOSE", "0");
@@ -394,4 +404,19 @@ TEST_F(FaultDownloaderTest, RangeTasksSucceedOnlyWithTheRangeTheyAskedFor) {
     EXPECT_EQ(peer.requestCount("GET /ignorerange/1000"), 3u);
     EXPECT_EQ(log.count("E: Task range mismatch Range[5000-5999] HttpCode[206] Content-Range[bytes 0-999/100000]"), 3u);
     EXPECT_EQ(log.count("E: Task range mismatch Range[5000-5999] HttpCode[200] Content-Range[]"), 3u);
+}
+
+TEST_F(FaultDownloaderTest, ATrickleFailsAtTheSpeedFloorThroughTheRetries) {
+    // One byte a second: the read time-out and the stall limit never see a silence.
+    downloader->setOption("LOWSPEEDBYTES", "100");
+    downloader->setOption("LOWSPEEDTIME", "1");
+    downloader->setOption("MAXRETRYCOUNT", "1");
+    int64_t id = downloader->createTask(peer.url("/trickle/1000"), 1, 0, 0, 0);
+    ASSERT_TRUE(waitCall(1, 15000)) << log.all();
+    EXPECT_EQ(outcome(1), "failed 0");
+    EXPECT_EQ(peer.requestCount("GET /trickle/1000"), 2u);
+    EXPECT_EQ(log.count("E: 28 - Timeout was reached [" + std::to_string(id) + "]"), 2u) << log.all();
+    EXPECT_EQ(log.count("Task download failed , retry it"), 1u);
+    EXPECT_EQ(log.count("ReadTimeout"), 0u);
+    EXPECT_EQ(log.count("stalled"), 0u);
 }

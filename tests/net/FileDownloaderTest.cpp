@@ -235,6 +235,22 @@ TEST_F(FileDownloaderTest, ABufferThatCannotTakeTheBytesFailsTheTask) {
     EXPECT_EQ(peer.requestCount("GET /raw/length"), 0u);
 }
 
+TEST_F(FileDownloaderTest, ATrickleFailsAtTheSpeedFloorThroughTheReconnects) {
+    // The header at once, then one byte a second: each byte restarts the read time-out.
+    HttpFaultPeer peer;
+    downloader->setLowSpeedLimit(500, 0.5f);
+    download(peer.url("/trickle/1000"), 1);
+    ASSERT_TRUE(outcomes.wait(1, 30000)) << log.all();
+    EXPECT_EQ(outcomes.kind(1), "failed");
+    EXPECT_EQ(peer.requestCount("HEAD /trickle/1000"), 1u);
+    EXPECT_TRUE(peer.waitForRequests("GET /trickle/1000", 6, 5000));
+    EXPECT_EQ(peer.requestCount("GET /trickle/1000"), 6u);  // the first try and five reconnects
+    EXPECT_EQ(log.count("HttpAsyncSession::onReadable：接收速度过低"), 6u) << log.all();
+    EXPECT_TRUE(log.contains("FileBlock::OnConnectClose:文件（"));
+    EXPECT_TRUE(log.contains("）重连次数超过最大限制，连接请求失败"));
+    EXPECT_EQ(log.count("读取数据超时"), 0u);
+}
+
 TEST_F(FileDownloaderTest, ABlockTakesThePartOfALongerChunkThatFitsAndCompletes) {
     HttpFaultPeer peer;  // "/long" announces 100 bytes without a range and sends 150
     download(peer.url("/long"), 1, 5, buffer(100), 0, 100);

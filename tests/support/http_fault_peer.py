@@ -13,6 +13,8 @@ Prints "PORT <n>" first, then "REQUEST <method> <path>" for every request, follo
   GET /stall            announces 100 bytes, sends 10, then waits 5 s before closing
   GET /slow/<ms>        waits ms milliseconds, then 200 "slow"
   GET /endless          a chunked body that goes on until the client hangs up (1 GiB at most)
+  GET /trickle/<n>      announces n bytes (or the part a Range asks for) and sends one a
+                        second (HEAD: the header at once)
   GET /virtual/<n>      a file of n pattern bytes that is never held (n may pass 32 bits):
                         HEAD announces n, a Range gets an honest 206, no Range the whole
   GET /badrange/<n>     206 of the asked length whose Content-Range names bytes from 0 of n
@@ -160,14 +162,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(pattern_at(offset, n))
             offset += n
 
+    def trickle(self, size, head_only):
+        span = asked_range(self.headers, size)
+        first, last = span if span and span[0] <= span[1] else (0, size - 1)
+        self.send_response(206 if span else 200)
+        if span:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (first, last, size))
+        self.send_header("Content-Length", str(last - first + 1))
+        self.end_headers()
+        self.wfile.flush()
+        if head_only:
+            return
+        for offset in range(first, last + 1):
+            self.wfile.write(pattern_at(offset, 1))
+            self.wfile.flush()
+            time.sleep(1)
+        self.close_connection = True
+
     def do_HEAD(self):
         self.report_request("HEAD")
         if self.path.startswith("/raw/"):
             self.raw(True)
             return
         parts = self.path.split("?")[0].strip("/").split("/")
-        if len(parts) == 2 and parts[1].isdigit() and parts[0] == "virtual":
-            self.virtual(int(parts[1]), True)
+        if len(parts) == 2 and parts[1].isdigit() and parts[0] in ("virtual", "trickle"):
+            (self.virtual if parts[0] == "virtual" else self.trickle)(int(parts[1]), True)
             return
         self.send_response(404)
         self.send_header("Content-Length", "0")
@@ -222,6 +241,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(chunk)
             self.wfile.write(b"0\r\n\r\n")
             self.close_connection = True
+        elif name == "trickle":
+            self.trickle(int(arg), False)
         elif name == "virtual":
             self.virtual(int(arg), False)
         elif name == "badrange":
