@@ -201,7 +201,7 @@ void Downloader::collectFinished(std::set<int64_t>& finished) {
                 task->setState(Task::kFailed);
             } else if (!task->answersRange(code)) {
                 task->setState(Task::kFailed);
-            } else if (!task->bodyComplete()) {
+            } else if (!task->finishBody()) {
                 engine::printLog("E: %d - %s [%s]\n", static_cast<int>(result), curl_easy_strerror(result),
                                  id.c_str());
                 task->setState(Task::kFailed);
@@ -235,6 +235,12 @@ void Downloader::failTask(Task& task, std::set<int64_t>& finished) {
     task.setState(Task::kFailed);
     task.close();
     finished.insert(task.id());
+}
+
+bool Downloader::takeBodyBytes(int64_t bytes) {
+    if (bytes > 0 && m_bodyBytesHeld + bytes > m_bodyBudget) return false;
+    m_bodyBytesHeld += bytes;
+    return true;
 }
 
 void Downloader::notifyFinished(const std::set<int64_t>& finished) {

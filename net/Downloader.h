@@ -18,6 +18,7 @@
 #include <string>
 
 #include "Classes/Singleton.h"
+#include "net/BodyLimits.h"
 #include "net/SharedCounter.h"
 #include "platform/engine/Ref.h"
 
@@ -36,7 +37,10 @@ public:
     static constexpr int kDefaultLowSpeedBytes = 1024;
     static constexpr int kDefaultLowSpeedTime = 30;
     // The most a body may hold, announced or not; a longer one fails its task.
-    static constexpr int64_t kDefaultMaxBodySize = 256ll * 1024 * 1024;
+    static constexpr int64_t kDefaultMaxBodySize = kDefaultMaxBodyBytes;
+    // The most the bodies of all running transfers may hold together; a transfer whose
+    // body would pass it fails.
+    static constexpr int64_t kDefaultBodyBudget = kDefaultMaxBodyBytes;
     // Seconds without a received byte after which a transfer fails, whatever READTIMEOUT says.
     static constexpr int kDefaultStallLimit = 60;
 
@@ -59,6 +63,7 @@ public:
     void setOption(const std::string& name, const std::string& value);
     // Not script options: kept by restart(). 0 turns the stall limit off.
     void setMaxBodySize(int64_t bytes) { m_maxBodySize = bytes; }
+    void setBodyBudget(int64_t bytes) { m_bodyBudget = bytes; }
     void setStallLimit(int seconds) { m_stallLimit = seconds; }
 
     // A GET task; dataSize != 0 asks for the bytes startPos .. startPos + dataSize - 1.
@@ -82,6 +87,9 @@ public:
     int lowSpeedBytes() const { return m_lowSpeedBytes; }
     int lowSpeedTime() const { return m_lowSpeedTime; }
     int64_t maxBodySize() const { return m_maxBodySize; }
+    int64_t bodyBudget() const { return m_bodyBudget; }
+    // What the bodies of the running transfers hold now.
+    int64_t bodyBytesHeld() const { return m_bodyBytesHeld; }
     int stallLimit() const { return m_stallLimit; }
     CURLM* multi() const { return m_multi; }
 
@@ -96,6 +104,10 @@ private:
     void checkReadTimeouts(std::set<int64_t>& finished);
     void failTask(Task& task, std::set<int64_t>& finished);
     void notifyFinished(const std::set<int64_t>& finished);
+    // A task's body grows by bytes (false, nothing taken, when that passes the budget) or
+    // gives bytes back.
+    bool takeBodyBytes(int64_t bytes);
+    void giveBodyBytes(int64_t bytes) { m_bodyBytesHeld -= bytes; }
 
     std::map<int64_t, TaskPtr> m_tasks;
     std::list<TaskPtr> m_waiting;
@@ -111,6 +123,9 @@ private:
     int m_lowSpeedBytes = kDefaultLowSpeedBytes;
     int m_lowSpeedTime = kDefaultLowSpeedTime;
     int64_t m_maxBodySize = kDefaultMaxBodySize;
+    int64_t m_bodyBudget = kDefaultBodyBudget;
+    // Not reset by init(): tasks that outlive a restart give their bytes back afterwards.
+    int64_t m_bodyBytesHeld = 0;
     int m_stallLimit = kDefaultStallLimit;
     CURLM* m_multi = nullptr;
     bool m_initialised = false;

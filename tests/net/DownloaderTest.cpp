@@ -122,6 +122,7 @@ TEST_F(DownloaderTest, DefaultsAndOptions) {
     EXPECT_EQ(downloader->userAgent(), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1)");
     EXPECT_EQ(downloader->lowSpeedBytes(), 1024);
     EXPECT_EQ(downloader->lowSpeedTime(), 30);
+    EXPECT_EQ(downloader->bodyBudget(), 256ll * 1024 * 1024);
 
     downloader->setOption("LOWSPEEDBYTES", "10");
     downloader->setOption("LOWSPEEDTIME", "2");
@@ -419,4 +420,43 @@ TEST_F(FaultDownloaderTest, ATrickleFailsAtTheSpeedFloorThroughTheRetries) {
     EXPECT_EQ(log.count("Task download failed , retry it"), 1u);
     EXPECT_EQ(log.count("ReadTimeout"), 0u);
     EXPECT_EQ(log.count("stalled"), 0u);
+}
+
+TEST_F(FaultDownloaderTest, EndlessBodiesTogetherStayWithinTheBudget) {
+    const int64_t budget = 3 << 20;
+    downloader->setBodyBudget(budget);
+    downloader->setOption("MAXRETRYCOUNT", "0");
+    downloader->setOption("VERBOSE", "0");
+    for (int h = 1; h <= 6; ++h) downloader->createTask(peer.url("/endless"), h, 0, 0, 0);
+    int64_t most = 0;
+    ASSERT_TRUE(nettest::pumpUntil(
+        [&] {
+            most = std::max(most, downloader->bodyBytesHeld());
+            return bridge.calls.size() == 6;
+        },
+        30000, &bridge))
+        << log.all();
+    for (int h = 1; h <= 6; ++h) EXPECT_EQ(outcome(h), "failed 0") << h;
+    EXPECT_LE(most, budget);
+    EXPECT_GT(most, budget / 2);  // the bodies did grow together
+    EXPECT_EQ(downloader->bodyBytesHeld(), 0);
+    // Every task ended at the budget, each with a line saying so.
+    std::vector<std::string> refusals = log.matching("passes the budget [" + std::to_string(budget) + "]");
+    EXPECT_EQ(refusals.size(), 6u) << log.all();
+    EXPECT_EQ(log.count("passes the cap"), 0u);
+
+    // An announced length is taken whole when the first bytes come: the second of two
+    // trickling 2 MiB bodies does not fit beside the first.
+    int64_t first = downloader->createTask(peer.url("/trickle/2097152"), 7, 0, 0, 0);
+    int64_t second = downloader->createTask(peer.url("/trickle/2097152"), 8, 0, 0, 0);
+    ASSERT_TRUE(nettest::pumpUntil([&] { return bridge.calls.size() == 7; }, 10000, &bridge)) << log.all();
+    EXPECT_EQ(downloader->bodyBytesHeld(), 2097152);
+    int refused = callsOf(7).empty() ? 8 : 7;
+    EXPECT_EQ(outcome(refused), "failed 0");
+    EXPECT_EQ(log.count("E: Task body of 2097152 bytes passes the budget [" + std::to_string(budget) + "] buffer[0] [" +
+                        std::to_string(refused == 7 ? first : second) + "]"),
+              1u)
+        << log.all();
+    downloader->cancelTask(refused == 7 ? second : first);
+    EXPECT_EQ(downloader->bodyBytesHeld(), 0);
 }
