@@ -40,6 +40,8 @@ void Downloader::init() {
     m_maxRetryCount = kDefaultMaxRetryCount;
     m_bufferSize = kDefaultBufferSize;
     m_userAgent = kDefaultUserAgent;
+    m_lowSpeedBytes = kDefaultLowSpeedBytes;
+    m_lowSpeedTime = kDefaultLowSpeedTime;
     curl_global_init(CURL_GLOBAL_ALL);
     m_multi = curl_multi_init();
     curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, static_cast<long>(m_maxConnects));
@@ -76,6 +78,8 @@ void Downloader::setOption(const std::string& name, const std::string& value) {
     else if (name == "READTIMEOUT") target = &m_readTimeout;
     else if (name == "MAXRETRYCOUNT") target = &m_maxRetryCount;
     else if (name == "BUFFERSIZE") target = &m_bufferSize;
+    else if (name == "LOWSPEEDBYTES") target = &m_lowSpeedBytes;
+    else if (name == "LOWSPEEDTIME") target = &m_lowSpeedTime;
     else if (name != "VERBOSE") return;
 
     int parsed = Poco::NumberParser::parse(value);  // throws Poco::SyntaxException
@@ -195,7 +199,9 @@ void Downloader::collectFinished(std::set<int64_t>& finished) {
                                  curl_easy_strerror(result), static_cast<int>(infoResult),
                                  static_cast<int>(code), id.c_str());
                 task->setState(Task::kFailed);
-            } else if (!task->bodyComplete()) {
+            } else if (!task->answersRange(code)) {
+                task->setState(Task::kFailed);
+            } else if (!task->finishBody()) {
                 engine::printLog("E: %d - %s [%s]\n", static_cast<int>(result), curl_easy_strerror(result),
                                  id.c_str());
                 task->setState(Task::kFailed);
@@ -229,6 +235,12 @@ void Downloader::failTask(Task& task, std::set<int64_t>& finished) {
     task.setState(Task::kFailed);
     task.close();
     finished.insert(task.id());
+}
+
+bool Downloader::takeBodyBytes(int64_t bytes) {
+    if (bytes > 0 && m_bodyBytesHeld + bytes > m_bodyBudget) return false;
+    m_bodyBytesHeld += bytes;
+    return true;
 }
 
 void Downloader::notifyFinished(const std::set<int64_t>& finished) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "Classes/Singleton.h"
+#include "net/BodyLimits.h"
 #include "net/SharedCounter.h"
 #include "platform/engine/Ref.h"
 
@@ -32,8 +33,14 @@ public:
     static constexpr int kDefaultMaxRetryCount = 3;
     static constexpr int kDefaultBufferSize = 16384;
     static const char* const kDefaultUserAgent;
+    // A transfer that receives fewer than this many bytes in this many seconds fails.
+    static constexpr int kDefaultLowSpeedBytes = 1024;
+    static constexpr int kDefaultLowSpeedTime = 30;
     // The most a body may hold, announced or not; a longer one fails its task.
-    static constexpr int64_t kDefaultMaxBodySize = 256ll * 1024 * 1024;
+    static constexpr int64_t kDefaultMaxBodySize = kDefaultMaxBodyBytes;
+    // The most the bodies of all running transfers may hold together; a transfer whose
+    // body would pass it fails.
+    static constexpr int64_t kDefaultBodyBudget = kDefaultMaxBodyBytes;
     // Seconds without a received byte after which a transfer fails, whatever READTIMEOUT says.
     static constexpr int kDefaultStallLimit = 60;
 
@@ -50,11 +57,13 @@ public:
     void restart();
 
     // Names: MAXCONNECTS, VERBOSE, CONNECTTIMEOUT, TTIMEOUT, READTIMEOUT, MAXRETRYCOUNT,
-    // USERAGENT, BUFFERSIZE; others are ignored. Integers are decimal: a value that does not
-    // parse throws Poco::SyntaxException and changes nothing.
+    // USERAGENT, BUFFERSIZE, LOWSPEEDBYTES, LOWSPEEDTIME (0 in either turns the speed floor
+    // off); others are ignored. Integers are decimal: a value that does not parse throws
+    // Poco::SyntaxException and changes nothing.
     void setOption(const std::string& name, const std::string& value);
     // Not script options: kept by restart(). 0 turns the stall limit off.
     void setMaxBodySize(int64_t bytes) { m_maxBodySize = bytes; }
+    void setBodyBudget(int64_t bytes) { m_bodyBudget = bytes; }
     void setStallLimit(int seconds) { m_stallLimit = seconds; }
 
     // A GET task; dataSize != 0 asks for the bytes startPos .. startPos + dataSize - 1.
@@ -75,7 +84,12 @@ public:
     int maxRetryCount() const { return m_maxRetryCount; }
     int bufferSize() const { return m_bufferSize; }
     const std::string& userAgent() const { return m_userAgent; }
+    int lowSpeedBytes() const { return m_lowSpeedBytes; }
+    int lowSpeedTime() const { return m_lowSpeedTime; }
     int64_t maxBodySize() const { return m_maxBodySize; }
+    int64_t bodyBudget() const { return m_bodyBudget; }
+    // What the bodies of the running transfers hold now.
+    int64_t bodyBytesHeld() const { return m_bodyBytesHeld; }
     int stallLimit() const { return m_stallLimit; }
     CURLM* multi() const { return m_multi; }
 
@@ -90,6 +104,10 @@ private:
     void checkReadTimeouts(std::set<int64_t>& finished);
     void failTask(Task& task, std::set<int64_t>& finished);
     void notifyFinished(const std::set<int64_t>& finished);
+    // A task's body grows by bytes (false, nothing taken, when that passes the budget) or
+    // gives bytes back.
+    bool takeBodyBytes(int64_t bytes);
+    void giveBodyBytes(int64_t bytes) { m_bodyBytesHeld -= bytes; }
 
     std::map<int64_t, TaskPtr> m_tasks;
     std::list<TaskPtr> m_waiting;
@@ -102,7 +120,12 @@ private:
     int m_maxRetryCount = kDefaultMaxRetryCount;
     int m_bufferSize = kDefaultBufferSize;
     std::string m_userAgent;
+    int m_lowSpeedBytes = kDefaultLowSpeedBytes;
+    int m_lowSpeedTime = kDefaultLowSpeedTime;
     int64_t m_maxBodySize = kDefaultMaxBodySize;
+    int64_t m_bodyBudget = kDefaultBodyBudget;
+    // Not reset by init(): tasks that outlive a restart give their bytes back afterwards.
+    int64_t m_bodyBytesHeld = 0;
     int m_stallLimit = kDefaultStallLimit;
     CURLM* m_multi = nullptr;
     bool m_initialised = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "net/ContentRange.h"
 #include "net/LogRedaction.h"
 #include "net/ScriptHandlerBridge.h"
 #include "platform/engine/Log.h"
@@ -48,6 +49,7 @@ Downloader::Task::Task(Downloader* downloader, int64_t id, const std::string& ur
 
 Downloader::Task::~Task() {
     close();
+    dropBody();
     ScriptHandlerBridge::releaseHandler(nullptr, m_handler);
     m_handler = 0;
 }
@@ -69,6 +71,13 @@ void Downloader::Task::setCommonOptions() {
     curl_easy_setopt(m_easy, CURLOPT_TIMEOUT, static_cast<long>(d.totalTimeout()));
     curl_easy_setopt(m_easy, CURLOPT_USERAGENT, d.userAgent().c_str());
     curl_easy_setopt(m_easy, CURLOPT_BUFFERSIZE, static_cast<long>(d.bufferSize()));
+    // A server that trickles bytes is never silent long enough for the read time-out: below
+    // the floor for a whole period the transfer fails, and is retried as any failure.
+    if (d.lowSpeedBytes() > 0 && d.lowSpeedTime() > 0) {
+        long perSecond = (static_cast<long>(d.lowSpeedBytes()) + d.lowSpeedTime() - 1) / d.lowSpeedTime();
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, perSecond);
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(d.lowSpeedTime()));
+    }
     curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 10L);
     // A redirect may lead to http or https only (never file:, ftp: and the like).
@@ -96,12 +105,9 @@ void Downloader::Task::open() {
     if (m_isPost) setPostForm();
 
     if (m_dataSize != 0) {
-        std::string range = std::to_string(m_startPos) + "-" + std::to_string(m_startPos + m_dataSize - 1);
+        // The body buffer (exactly the requested bytes) is made when the first bytes come.
+        std::string range = rangeText();
         curl_easy_setopt(m_easy, CURLOPT_RANGE, range.c_str());
-        // Exactly the requested bytes; a size no buffer can hold fails the task.
-        bool fits = m_dataSize > 0 && m_dataSize <= static_cast<int64_t>(UINT32_MAX);
-        m_data = new MemoryDataStream(fits ? static_cast<uint32_t>(m_dataSize) : 0);
-        m_expectedSize = m_dataSize;
     } else {
         curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, save_task_header);
         curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
@@ -128,54 +134,80 @@ void Downloader::Task::close() {
 
 void Downloader::Task::resetForRetry() {
     m_state = kRunning;
-    m_data = nullptr;
-    m_expectedSize = -1;
+    dropBody();
     touch();
+}
+
+std::string Downloader::Task::rangeText() const {
+    return std::to_string(m_startPos) + "-" + std::to_string(m_startPos + m_dataSize - 1);
+}
+
+bool Downloader::Task::takeBodyBytes(int64_t bytes) {
+    if (!m_downloader->takeBodyBytes(bytes)) return false;
+    m_bodyBytesTaken += bytes;
+    return true;
+}
+
+void Downloader::Task::dropBody() {
+    m_data = nullptr;
+    m_growing.reset();
+    m_expectedSize = -1;
+    m_downloader->giveBodyBytes(m_bodyBytesTaken);
+    m_bodyBytesTaken = 0;
 }
 
 size_t Downloader::Task::onWrite(const char* bytes, size_t size, size_t count) {
     touch();
     size_t length = size * count;
-    if (m_data.isNull()) {
-        curl_off_t announced = -1;
-        if (curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK)
-            return 0;
-        if (announced == 0) return 0;
-        int64_t cap = std::min<int64_t>(m_downloader->maxBodySize(), UINT32_MAX);
-        if (announced > cap) return refuseBody(announced);
-        if (announced > 0) {
-            m_data = new MemoryDataStream(static_cast<uint32_t>(announced));
-            if (m_data->data() == nullptr) return 0;
-        } else {
-            auto* growing = new DynamicMemoryDataStream();
-            growing->setLimit(static_cast<uint32_t>(std::max<int64_t>(cap, 0)));
-            m_data = growing;
-        }
-        m_expectedSize = announced;  // -1 when unknown
-    }
-    if (length == 0) return 0;
-    if (length > UINT32_MAX) return 0;
-    int written = m_data->write(bytes, static_cast<uint32_t>(length));
-    if (written == 0 && m_expectedSize < 0 &&
-        static_cast<int64_t>(m_data->written() + length) > m_downloader->maxBodySize())
-        return refuseBody(static_cast<int64_t>(m_data->written() + length));
-    return static_cast<size_t>(written);
+    if (length == 0 || length > UINT32_MAX) return 0;
+    if (m_data.isNull() && !m_growing && !startBody()) return 0;
+    if (m_growing) return growBody(bytes, length);
+    return static_cast<size_t>(m_data->write(bytes, static_cast<uint32_t>(length)));
 }
 
-size_t Downloader::Task::refuseBody(int64_t size) {
-    engine::printLog("E: Task body of %s bytes passes the cap [%s] buffer[%u] [%s]\n", std::to_string(size).c_str(),
-                     std::to_string(m_downloader->maxBodySize()).c_str(),
-                     m_data.isNull() ? 0u : m_data->capacity(), std::to_string(m_id).c_str());
+bool Downloader::Task::startBody() {
+    int64_t size = m_dataSize;  // a range: exactly its bytes
+    if (size < 0) return false;
+    if (size == 0) {
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) return false;
+        if (announced == 0) return false;
+        size = announced;  // -1 when unknown
+    }
+    int64_t cap = std::min<int64_t>(m_downloader->maxBodySize(), UINT32_MAX);
+    if (size > cap) return refuseBody(size, "cap", m_downloader->maxBodySize()) != 0;
+    if (size < 0) {
+        m_growing.reset(new GrowingBody);
+        return true;
+    }
+    if (!takeBodyBytes(size)) return refuseBody(size, "budget", m_downloader->bodyBudget()) != 0;
+    m_data = new MemoryDataStream(static_cast<uint32_t>(size));
+    m_expectedSize = size;
+    return m_data->data() != nullptr;
+}
+
+size_t Downloader::Task::growBody(const char* bytes, size_t length) {
+    int64_t size = static_cast<int64_t>(m_growing->size() + length);
+    if (size > m_downloader->maxBodySize()) return refuseBody(size, "cap", m_downloader->maxBodySize());
+    int64_t more = static_cast<int64_t>(m_growing->heldAfter(length) - m_growing->held());
+    if (!takeBodyBytes(more)) return refuseBody(size, "budget", m_downloader->bodyBudget());
+    if (m_growing->append(bytes, length)) return length;
+    m_downloader->giveBodyBytes(more);
+    m_bodyBytesTaken -= more;
+    return 0;
+}
+
+size_t Downloader::Task::refuseBody(int64_t size, const char* limitName, int64_t limit) {
+    engine::printLog("E: Task body of %s bytes passes the %s [%s] buffer[%s] [%s]\n", std::to_string(size).c_str(),
+                     limitName, std::to_string(limit).c_str(), std::to_string(m_bodyBytesTaken).c_str(),
+                     std::to_string(m_id).c_str());
     return 0;
 }
 
 size_t Downloader::Task::onHead(const char*, size_t size, size_t count) {
     touch();
     // A new response (after a redirect, say) starts with an empty body.
-    if (!m_data.isNull()) {
-        m_data = nullptr;
-        m_expectedSize = -1;
-    }
+    dropBody();
     return size * count;
 }
 
@@ -207,7 +239,37 @@ int Downloader::Task::onDebug(curl_infotype type, const char* data, size_t size)
     return 0;
 }
 
-bool Downloader::Task::bodyComplete() const {
+bool Downloader::Task::answersRange(long code) const {
+    if (m_dataSize == 0) return true;
+    std::string contentRange;
+    curl_header* header = nullptr;
+    if (curl_easy_header(m_easy, "Content-Range", 0, CURLH_HEADER, -1, &header) == CURLHE_OK && header->value)
+        contentRange = header->value;
+    bool matches;
+    if (code == 206) {
+        ContentRangeSpan span;
+        matches = parseContentRange(contentRange, span) && span.first == static_cast<uint64_t>(m_startPos) &&
+                  span.last == static_cast<uint64_t>(m_startPos + m_dataSize - 1);
+    } else {
+        // The whole resource: its first bytes are the range only when it starts at 0 (and
+        // the body must then be exactly the range's size).
+        matches = code == 200 && m_startPos == 0;
+    }
+    if (!matches)
+        engine::printLog("E: Task range mismatch Range[%s] HttpCode[%d] Content-Range[%s] [%s]\n", rangeText().c_str(),
+                         static_cast<int>(code), contentRange.c_str(), std::to_string(m_id).c_str());
+    return matches;
+}
+
+bool Downloader::Task::finishBody() {
+    if (m_growing) {
+        MemoryDataStreamPtr whole = m_growing->flatten();
+        if (whole.isNull()) return false;
+        m_growing.reset();
+        m_data = whole;
+        m_downloader->giveBodyBytes(m_bodyBytesTaken - m_data->capacity());
+        m_bodyBytesTaken = m_data->capacity();
+    }
     if (m_data.isNull()) return false;
     if (m_expectedSize < 0) return true;
     return static_cast<int64_t>(m_data->written()) == m_expectedSize;

@@ -3,17 +3,20 @@
 // buffer the response is received into.
 //
 // The body buffer is sized from the requested range, or from the announced length; without
-// a length it grows as data arrives. Either way a body above the downloader's cap fails the
-// task, and so does one that does not match the range or the announced length.
+// a length it grows in blocks as data arrives. Either way a body above the downloader's cap
+// fails the task, and so does one that would pass the budget of all running transfers or
+// does not match the range or the announced length.
 
 #include <curl/curl.h>
 
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "net/Downloader.h"
+#include "net/GrowingBody.h"
 #include "net/MemoryDataStream.h"
 
 class Downloader::Task {
@@ -43,8 +46,13 @@ public:
 
     // Tells Lua the outcome. False: the task failed and is to be retried.
     bool processState();
-    // Whether a completed transfer delivered the whole body.
-    bool bodyComplete() const;
+    // Whether the answer with this status code carries the range asked for: a 206 whose
+    // Content-Range names exactly that range, or a 200 (the whole resource) for a range
+    // from position 0. Logs a mismatch; tasks without a range take any answer.
+    bool answersRange(long code) const;
+    // Whether a completed transfer delivered the whole body; a body of unknown length is
+    // moved into one buffer of its size.
+    bool finishBody();
     // Seconds since the transfer started or last received anything.
     double getWriteEclpse() const;
 
@@ -69,8 +77,18 @@ private:
     void setCommonOptions();
     void setPostForm();
     void touch() { m_lastActivity = std::chrono::steady_clock::now(); }
+    // "<startPos>-<startPos + dataSize - 1>"
+    std::string rangeText() const;
+    // Sizes the body for the first bytes: false (the transfer aborts) when it cannot be.
+    bool startBody();
+    size_t growBody(const char* bytes, size_t length);
+    // Counts bytes of this task's body against the downloader's budget; false when it is
+    // used up.
+    bool takeBodyBytes(int64_t bytes);
+    // Drops the body and gives its bytes back to the budget.
+    void dropBody();
     // Logs the refusal and returns 0, which makes the transfer library abort the transfer.
-    size_t refuseBody(int64_t size);
+    size_t refuseBody(int64_t size, const char* limitName, int64_t limit);
 
     int64_t m_id;
     std::string m_url;
@@ -89,7 +107,9 @@ private:
     std::chrono::steady_clock::time_point m_lastActivity;
     int m_state = kRunning;
     MemoryDataStreamPtr m_data;
+    std::unique_ptr<GrowingBody> m_growing;  // the body while its length is unknown
     int64_t m_expectedSize = -1;  // bytes the body must have; -1: whatever arrives
+    int64_t m_bodyBytesTaken = 0;  // of the downloader's budget
     // Whether the last traced header line of each direction was a secret one.
     bool m_secretHeaderIn = false;
     bool m_secretHeaderOut = false;

@@ -1,12 +1,11 @@
 #include "net/FileBlock.h"
 
 #include <Poco/Exception.h>
-#include <Poco/NumberParser.h>
 #include <Poco/URI.h>
 
 #include <algorithm>
 
-#include "Classes/StringSplit.h"
+#include "net/ContentRange.h"
 #include "net/FileBlockSet.h"
 #include "net/FileDownloadLog.h"
 #include "net/FileDownloadTask.h"
@@ -21,13 +20,6 @@ using filedownload::log;
 namespace {
 
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307; }
-
-bool parseUnsigned(const std::string& text, uint64_t& value) {
-    Poco::UInt64 parsed = 0;
-    if (text.empty() || !Poco::NumberParser::tryParseUnsigned64(text, parsed)) return false;
-    value = parsed;
-    return true;
-}
 
 }  // namespace
 
@@ -59,17 +51,12 @@ FileBlock::RangeCheck FileBlock::matchContentRange(const Poco::Net::HTTPResponse
         bool whole = current == 0 && length >= 0 && static_cast<uint64_t>(length) == end - current;
         return whole ? kRangeMatches : kRangeMissing;
     }
-    std::vector<std::string> words = split(response.get("Content-Range"), " ");
-    if (words.size() < 2) return kRangeMismatch;
-    std::vector<std::string> span = split(words[1], "/");
-    if (span.empty()) return kRangeMismatch;
-    std::vector<std::string> bounds = split(span[0], "-");
-    if (bounds.size() != 2) return kRangeMismatch;
-    if (serverStart) *serverStart = bounds[0];
-    if (serverEnd) *serverEnd = bounds[1];
-    uint64_t first = 0, last = 0;
-    if (!parseUnsigned(bounds[0], first) || !parseUnsigned(bounds[1], last)) return kRangeMismatch;
-    return (first == current && last + 1 == end) ? kRangeMatches : kRangeMismatch;
+    ContentRangeSpan span;
+    bool parsed = parseContentRange(response.get("Content-Range"), span);
+    if (serverStart) *serverStart = span.firstText;
+    if (serverEnd) *serverEnd = span.lastText;
+    if (!parsed) return kRangeMismatch;
+    return (span.first == current && span.last + 1 == end) ? kRangeMatches : kRangeMismatch;
 }
 
 bool FileBlock::checkContentRange(const Poco::Net::HTTPResponse& response) {

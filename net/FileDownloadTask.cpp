@@ -152,6 +152,13 @@ void FileDownloadTask::_sendRequest() {
 }
 
 bool FileDownloadTask::prepareBuffer(int64_t length) {
+    int64_t longest = m_downloader->getMaxFileLength();
+    if (length > longest) {
+        log(describe("FileDownloadTask::OnHead:文件（", "）的长度（") + std::to_string(length) + "）超过了允许的最大长度（" +
+            std::to_string(longest) + "），下载失败");
+        notifyDownloadFailed();
+        return false;
+    }
     MemoryDataStream* stream = m_dataStream.get();
     bool fits = stream && length <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max());
     if (fits) {

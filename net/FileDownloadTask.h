@@ -92,7 +92,8 @@ public:
 
 private:
     std::string describe(const char* prefix, const char* suffix) const;
-    // False (and the task failed) when the buffer cannot hold length bytes.
+    // False (and the task failed) when length passes the downloader's longest file or the
+    // buffer cannot hold it.
     bool prepareBuffer(int64_t length);
     // Marks the outcome; false when one was reported already.
     bool report();

@@ -292,6 +292,10 @@ int FileDownloader::getSessionCacheCount() const { return m_pool->getIdleCount()
 uint32_t FileDownloader::getSessionCacheHitCount() const { return m_pool->getHitCount(); }
 uint32_t FileDownloader::getSessionCacheMissCount() const { return m_pool->getMissCount(); }
 
+void FileDownloader::setLowSpeedLimit(uint32_t floorBytes, float periodSeconds) {
+    m_pool->setLowSpeedLimit(floorBytes, periodSeconds);
+}
+
 void FileDownloader::setProxyHost(const std::string& host) { m_pool->setProxyHost(host); }
 std::string FileDownloader::getProxyHost() const { return m_pool->getProxyHost(); }
 void FileDownloader::setProxyPort(uint16_t port) { m_pool->setProxyPort(port); }

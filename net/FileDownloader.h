@@ -9,7 +9,7 @@
 //
 // The RateLimiter singleton must exist before a downloader is created and must outlive
 // it: every session registers with it. The configuration setters (hosts, block sizes,
-// proxy, resume flag) are meant for before tasks are created.
+// proxy, resume flag, longest file, speed floor) are meant for before tasks are created.
 
 #include <Poco/Mutex.h>
 #include <Poco/Thread.h>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Classes/AtomicCounter.h"
+#include "net/BodyLimits.h"
 #include "net/MemoryDataStream.h"
 
 namespace Poco {
@@ -76,6 +77,9 @@ public:
     uint64_t getMinBlockSize() const { return m_minBlockSize; }
     uint32_t getMaxBlockCount() const { return m_maxBlockCount; }
     bool getResumeFlag() const { return m_resumeFlag; }
+    // The longest file a HEAD may announce: the buffer is sized to it, so a longer one fails
+    // the task.
+    int64_t getMaxFileLength() const { return m_maxFileLength.load(); }
     int getActiveTaskCount() const { return m_activeTaskCount.value(); }
 
     void setSourceHosts(const std::vector<std::string>& hosts) { m_sourceHosts = hosts; }
@@ -85,6 +89,10 @@ public:
     void setMinBlockSize(uint64_t bytes);
     void setMaxBlockCount(uint32_t count) { m_maxBlockCount = count; }
     void setResumeFlag(bool resume) { m_resumeFlag = resume; }
+    void setMaxFileLength(int64_t bytes) { m_maxFileLength = bytes; }
+    // A response that brings fewer than floorBytes in periodSeconds is retried as a read
+    // time-out is (for sessions made afterwards; 0 in either turns the floor off).
+    void setLowSpeedLimit(uint32_t floorBytes, float periodSeconds);
 
     int getNormalTaskCount();
     int getCancelTaskCount();
@@ -123,6 +131,7 @@ private:
     uint32_t m_maxBlockCount = 0;
     float m_reactorTimeout = kReactorTimeoutSeconds;
     bool m_resumeFlag = false;
+    std::atomic<int64_t> m_maxFileLength{kDefaultMaxBodyBytes};
     AtomicCounter m_activeTaskCount;
     int m_hostChoiceMode = kHostByBlockIndex;
     std::list<FileDownloadTask*> m_waitingTasks;

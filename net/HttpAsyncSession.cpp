@@ -163,6 +163,7 @@ void HttpAsyncSession::unregisterConnector() {
     m_writeTimer.disable();
     m_readTimer.disable();
     m_connectTimer.disable();
+    m_lowSpeed.disable();
 }
 
 void HttpAsyncSession::waitForShare(int direction) {
@@ -274,6 +275,7 @@ void HttpAsyncSession::onWritable(WritableNotification* notification) {
     m_reactor->removeEventHandler(m_socket, *m_observers[kWriteTimeout]);
     m_writeTimer.disable();
     m_readTimer.start();
+    m_lowSpeed.start(static_cast<uint32_t>(getMilliseconds()));
 }
 
 void HttpAsyncSession::onReadable(ReadableNotification* notification) {
@@ -313,7 +315,16 @@ void HttpAsyncSession::onReadable(ReadableNotification* notification) {
     if (received < 0) return;  // nothing there after all
     m_limiter->UpdateUsage(RateLimiter::kReceive, received);
     m_connectTimer.disable();
+    // Each byte restarts the read time-out; only the speed floor catches a trickle.
     m_readTimer.restart();
+    m_lowSpeed.count(static_cast<uint32_t>(received));
+    if (m_lowSpeed.tooSlow(static_cast<uint32_t>(getMilliseconds()))) {
+        log(format("HttpAsyncSession::onReadable：接收速度过低，（%f秒）内只收到（%llu）字节，低于（%u）字节，重新连接",
+                   static_cast<double>(m_lowSpeed.periodSeconds()),
+                   static_cast<unsigned long long>(m_lowSpeed.periodBytes()), m_lowSpeed.floorBytes()));
+        connectClosed();
+        return;
+    }
     m_readBuffer->notifyWriteSize(static_cast<uint32_t>(received));
     if (!m_headerReceived) {
         receiveHeader();

@@ -2,8 +2,8 @@
 // One HTTP/1.1 connection of the multi-block downloader, driven by its socket reactor: it
 // sends one request at a time from a write buffer, collects the response header (at most
 // 4096 bytes) in a read buffer, hands the parsed header and then every chunk of body bytes
-// to the request's HttpCallBack, and watches the connect, send and receive time-outs. The
-// body is read in larger chunks than the header.
+// to the request's HttpCallBack, and watches the connect, send and receive time-outs and
+// the receive speed floor. The body is read in larger chunks than the header.
 //
 // Keep-alive reuse, an HTTP proxy with Basic authentication and a bounded number of
 // silent reconnects while sending; every transfer stays within the rate limiter's
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "net/LowSpeedCheck.h"
 #include "net/PocoMemoryDataStream.h"
 #include "net/RateLimiterObject.h"
 #include "net/SocketNotification.h"
@@ -92,6 +93,9 @@ public:
     const TimeStat& writeTimer() const { return m_writeTimer; }
     const TimeStat& readTimer() const { return m_readTimer; }
     const TimeStat& connectTimer() const { return m_connectTimer; }
+    // A response that brings fewer than floorBytes in periodSeconds ends the connection as
+    // a read time-out does; 0 in either turns the floor off.
+    void setLowSpeedLimit(uint32_t floorBytes, float periodSeconds) { m_lowSpeed.set(floorBytes, periodSeconds); }
 
     bool connected() const;
     bool isRequestSent() const { return m_requestSent; }
@@ -141,6 +145,7 @@ private:
     TimeStat m_writeTimer{kDefaultTimeoutSeconds};
     TimeStat m_readTimer{kDefaultTimeoutSeconds};
     TimeStat m_connectTimer{kDefaultTimeoutSeconds};
+    LowSpeedCheck m_lowSpeed;
     std::vector<Poco::AbstractObserver*> m_observers;
     PocoMemoryDataStream* m_readBuffer = nullptr;
     PocoMemoryDataStream* m_writeBuffer = nullptr;

@@ -37,9 +37,10 @@ HttpAsyncSession* HttpSessionPool::getSession(const std::string& host, uint16_t 
         session->setKeepAliveTimeout(Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(m_keepAliveTimeout * 1e6)));
         session->setTimeouts(m_writeTimeout, m_readTimeout, m_connectTimeout);
         session->setMaxReconnects(m_maxReconnects);
-        Poco::FastMutex::ScopedLock lock(m_proxyMutex);
+        Poco::FastMutex::ScopedLock lock(m_settingsMutex);
         session->setProxy(m_proxyHost, m_proxyPort);
         session->setProxyCredentials(m_proxyUsername, m_proxyPassword);
+        session->setLowSpeedLimit(m_lowSpeed.floorBytes(), m_lowSpeed.periodSeconds());
         ++m_missCount;
     }
     m_busy.push_back(session);
@@ -70,42 +71,47 @@ void HttpSessionPool::recoverySession(HttpAsyncSession* session) {
     ++m_idleCount;
 }
 
+void HttpSessionPool::setLowSpeedLimit(uint32_t floorBytes, float periodSeconds) {
+    Poco::FastMutex::ScopedLock lock(m_settingsMutex);
+    m_lowSpeed.set(floorBytes, periodSeconds);
+}
+
 void HttpSessionPool::setProxyHost(const std::string& host) {
-    Poco::FastMutex::ScopedLock lock(m_proxyMutex);
+    Poco::FastMutex::ScopedLock lock(m_settingsMutex);
     m_proxyHost = host;
 }
 
 std::string HttpSessionPool::getProxyHost() const {
-    Poco::FastMutex::ScopedLock lock(m_proxyMutex);
+    Poco::FastMutex::ScopedLock lock(m_settingsMutex);
     return m_proxyHost;
 }
 
 void HttpSessionPool::setProxyPort(uint16_t port) {
-    Poco::FastMutex::ScopedLock lock(m_proxyMutex);
+    Poco::FastMutex::ScopedLock lock(m_settingsMutex);
     m_proxyPort = port;
 }
 
 uint16_t HttpSessionPool::getProxyPort() const {
-    Poco::FastMutex::ScopedLock lock(m_proxyMutex);
+    Poco::FastMutex::ScopedLock lock(m_settingsMutex);
     return m_proxyPort;
 }
 
 void HttpSessionPool::setProxyUsername(const std::string& username) {
-    Poco::FastMutex::ScopedLock lock(m_proxyMutex);
+    Poco::FastMutex::ScopedLock lock(m_settingsMutex);
     m_proxyUsername = username;
 }
 
 std::string HttpSessionPool::getProxyUsername() const {
-    Poco::FastMutex::ScopedLock lock(m_proxyMutex);
+    Poco::FastMutex::ScopedLock lock(m_settingsMutex);
     return m_proxyUsername;
 }
 
 void HttpSessionPool::setProxyPassword(const std::string& password) {
-    Poco::FastMutex::ScopedLock lock(m_proxyMutex);
+    Poco::FastMutex::ScopedLock lock(m_settingsMutex);
     m_proxyPassword = password;
 }
 
 std::string HttpSessionPool::getProxyPassword() const {
-    Poco::FastMutex::ScopedLock lock(m_proxyMutex);
+    Poco::FastMutex::ScopedLock lock(m_settingsMutex);
     return m_proxyPassword;
 }

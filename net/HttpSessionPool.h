@@ -1,8 +1,9 @@
 #pragma once
 // Hands out HTTP sessions per host and port, keeps idle connected sessions for reuse and
 // caps the number in use. Owns every session it created, idle or busy. Used on the
-// downloader's reactor thread only, except for the proxy fields: callers set them (for
-// the sessions created afterwards) from their own threads, so they have a lock.
+// downloader's reactor thread only, except for the proxy fields and the speed floor:
+// callers set them (for the sessions created afterwards) from their own threads, so they
+// have a lock.
 
 #include <Poco/Mutex.h>
 
@@ -11,6 +12,8 @@
 #include <list>
 #include <map>
 #include <string>
+
+#include "net/LowSpeedCheck.h"
 
 class HttpAsyncSession;
 class SocketReactor;
@@ -46,6 +49,8 @@ public:
     // Times of new sessions, in seconds.
     void setTimeouts(float writeSeconds, float readSeconds, float connectSeconds);
     void setKeepAliveTimeout(float seconds) { m_keepAliveTimeout = seconds; }
+    // The speed floor of new sessions (0 in either turns it off).
+    void setLowSpeedLimit(uint32_t floorBytes, float periodSeconds);
 
     void setProxyHost(const std::string& host);
     std::string getProxyHost() const;
@@ -71,7 +76,9 @@ private:
     float m_readTimeout = kTimeoutSeconds;
     float m_connectTimeout = kTimeoutSeconds;
     float m_keepAliveTimeout = kKeepAliveSeconds;
-    mutable Poco::FastMutex m_proxyMutex;
+    // Guards what callers set from their own threads.
+    mutable Poco::FastMutex m_settingsMutex;
+    LowSpeedCheck m_lowSpeed;
     std::string m_proxyHost;
     uint16_t m_proxyPort = 0;
     std::string m_proxyUsername;

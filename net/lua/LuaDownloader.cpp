@@ -2,6 +2,8 @@
 
 #include <Poco/Types.h>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -13,6 +15,17 @@
 namespace {
 
 constexpr const char* kInt64 = "Poco::Int64";
+
+// Byte positions and sizes: whole numbers from 0 to 2^53, the integers a Lua number holds
+// exactly. Anything else (negative, fractional, larger, NaN) raises an argument error;
+// an absent argument is 0.
+int64_t checkBytePosition(lua_State* L, int index) {
+    const lua_Number kLargest = 9007199254740992.0;  // 2^53
+    lua_Number value = luaL_optnumber(L, index, 0);
+    if (!(value >= 0 && value <= kLargest && std::floor(value) == value))
+        luaL_argerror(L, index, "a whole number from 0 to 2^53 expected");
+    return static_cast<int64_t>(value);
+}
 
 // Downloader:defaultDownloader()
 int Downloader_defaultDownloader(lua_State* L) {
@@ -35,8 +48,8 @@ int Downloader_createTask(lua_State* L) {
     Downloader* self = tolua_self<Downloader>(L, "createTask");
     const char* url = tolua_tostring(L, 2, "");
     int spare = tolua_toint(L, 4, 0);
-    int startPos = tolua_toint(L, 5, 0);
-    int dataSize = tolua_toint(L, 6, 0);
+    int64_t startPos = checkBytePosition(L, 5);
+    int64_t dataSize = checkBytePosition(L, 6);
     int handler = toluafix_ref_function(L, 3, 0);
     Poco::Int64 id = self->createTask(url, handler, spare, startPos, dataSize);
     tolua_pushcopy(L, id, kInt64);

@@ -120,6 +120,17 @@ TEST_F(DownloaderTest, DefaultsAndOptions) {
     EXPECT_EQ(downloader->maxRetryCount(), 3);
     EXPECT_EQ(downloader->bufferSize(), 16384);
     EXPECT_EQ(downloader->userAgent(), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1)");
+    EXPECT_EQ(downloader->lowSpeedBytes(), 1024);
+    EXPECT_EQ(downloader->lowSpeedTime(), 30);
+    EXPECT_EQ(downloader->bodyBudget(), 256ll * 1024 * 1024);
+
+    downloader->setOption("LOWSPEEDBYTES", "10");
+    downloader->setOption("LOWSPEEDTIME", "2");
+    EXPECT_EQ(downloader->lowSpeedBytes(), 10);
+    EXPECT_EQ(downloader->lowSpeedTime(), 2);
+    downloader->restart();  // script options go back to their defaults
+    EXPECT_EQ(downloader->lowSpeedBytes(), 1024);
+    EXPECT_EQ(downloader->lowSpeedTime(), 30);
 
     downloader->setOption("MAXRETRYCOUNT", "5");
     downloader->setOption("VERBOSE", "0");
@@ -369,4 +380,83 @@ TEST_F(FaultDownloaderTest, StalledTransferFailsAtTheStallLimitWithoutAReadTimeo
     EXPECT_EQ(outcome(1), "failed 0");
     EXPECT_TRUE(log.contains("E: Task stalled [1]/[1] [" + std::to_string(id) + "]")) << log.all();
     EXPECT_EQ(log.count("ReadTimeout"), 0u);
+}
+
+TEST_F(FaultDownloaderTest, RangeTasksSucceedOnlyWithTheRangeTheyAskedFor) {
+    downloader->setOption("MAXRETRYCOUNT", "2");
+    struct Case {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"/badrange/100000", "failed 0"},   // 206 naming bytes 0-999 of 100000
+        {"/ignorerange/1000", "failed 0"},  // 200: the resource's first bytes, not these
+        {"/virtual/100000", "successed 1000"},  // an honest 206
+    };
+    int h = 1;
+    for (const Case& c : cases) downloader->createTask(peer.url(c.path), h++, 0, 5000, 1000);
+    ASSERT_TRUE(nettest::pumpUntil([&] { return bridge.calls.size() == 3; }, 10000, &bridge)) << log.all();
+    h = 1;
+    for (const Case& c : cases) EXPECT_EQ(outcome(h++), c.expected) << c.path;
+    EXPECT_EQ(body(3), testsupport::HttpFaultPeer::pattern(6000).substr(5000));
+    // Each wrong answer was tried three times, each try refused for its range.
+    EXPECT_TRUE(peer.waitForRequests("GET /badrange/100000", 3, 5000));
+    EXPECT_TRUE(peer.waitForRequests("GET /ignorerange/1000", 3, 5000));
+    EXPECT_EQ(peer.requestCount("GET /badrange/100000"), 3u);
+    EXPECT_EQ(peer.requestCount("GET /ignorerange/1000"), 3u);
+    EXPECT_EQ(log.count("E: Task range mismatch Range[5000-5999] HttpCode[206] Content-Range[bytes 0-999/100000]"), 3u);
+    EXPECT_EQ(log.count("E: Task range mismatch Range[5000-5999] HttpCode[200] Content-Range[]"), 3u);
+}
+
+TEST_F(FaultDownloaderTest, ATrickleFailsAtTheSpeedFloorThroughTheRetries) {
+    // One byte a second: the read time-out and the stall limit never see a silence.
+    downloader->setOption("LOWSPEEDBYTES", "100");
+    downloader->setOption("LOWSPEEDTIME", "1");
+    downloader->setOption("MAXRETRYCOUNT", "1");
+    int64_t id = downloader->createTask(peer.url("/trickle/1000"), 1, 0, 0, 0);
+    ASSERT_TRUE(waitCall(1, 15000)) << log.all();
+    EXPECT_EQ(outcome(1), "failed 0");
+    EXPECT_EQ(peer.requestCount("GET /trickle/1000"), 2u);
+    EXPECT_EQ(log.count("E: 28 - Timeout was reached [" + std::to_string(id) + "]"), 2u) << log.all();
+    EXPECT_EQ(log.count("Task download failed , retry it"), 1u);
+    EXPECT_EQ(log.count("ReadTimeout"), 0u);
+    EXPECT_EQ(log.count("stalled"), 0u);
+}
+
+TEST_F(FaultDownloaderTest, EndlessBodiesTogetherStayWithinTheBudget) {
+    const int64_t budget = 3 << 20;
+    downloader->setBodyBudget(budget);
+    downloader->setOption("MAXRETRYCOUNT", "0");
+    downloader->setOption("VERBOSE", "0");
+    for (int h = 1; h <= 6; ++h) downloader->createTask(peer.url("/endless"), h, 0, 0, 0);
+    int64_t most = 0;
+    ASSERT_TRUE(nettest::pumpUntil(
+        [&] {
+            most = std::max(most, downloader->bodyBytesHeld());
+            return bridge.calls.size() == 6;
+        },
+        30000, &bridge))
+        << log.all();
+    for (int h = 1; h <= 6; ++h) EXPECT_EQ(outcome(h), "failed 0") << h;
+    EXPECT_LE(most, budget);
+    EXPECT_GT(most, budget / 2);  // the bodies did grow together
+    EXPECT_EQ(downloader->bodyBytesHeld(), 0);
+    // Every task ended at the budget, each with a line saying so.
+    std::vector<std::string> refusals = log.matching("passes the budget [" + std::to_string(budget) + "]");
+    EXPECT_EQ(refusals.size(), 6u) << log.all();
+    EXPECT_EQ(log.count("passes the cap"), 0u);
+
+    // An announced length is taken whole when the first bytes come: the second of two
+    // trickling 2 MiB bodies does not fit beside the first.
+    int64_t first = downloader->createTask(peer.url("/trickle/2097152"), 7, 0, 0, 0);
+    int64_t second = downloader->createTask(peer.url("/trickle/2097152"), 8, 0, 0, 0);
+    ASSERT_TRUE(nettest::pumpUntil([&] { return bridge.calls.size() == 7; }, 10000, &bridge)) << log.all();
+    EXPECT_EQ(downloader->bodyBytesHeld(), 2097152);
+    int refused = callsOf(7).empty() ? 8 : 7;
+    EXPECT_EQ(outcome(refused), "failed 0");
+    EXPECT_EQ(log.count("E: Task body of 2097152 bytes passes the budget [" + std::to_string(budget) + "] buffer[0] [" +
+                        std::to_string(refused == 7 ? first : second) + "]"),
+              1u)
+        << log.all();
+    downloader->cancelTask(refused == 7 ? second : first);
+    EXPECT_EQ(downloader->bodyBytesHeld(), 0);
 }

@@ -223,16 +223,56 @@ TEST_F(FileDownloaderTest, ABufferThatCannotTakeTheBytesFailsTheTask) {
     ASSERT_TRUE(outcomes.wait(1)) << log.all();
     EXPECT_EQ(outcomes.kind(1), "failed");
     EXPECT_TRUE(log.contains("文件流写入失败"));
+}
 
+TEST_F(FileDownloaderTest, AHeadPastTheLongestFileFailsBeforeAnyBufferIsMade) {
+    EXPECT_EQ(downloader->getMaxFileLength(), 256ll * 1024 * 1024);
     HttpFaultPeer peer;
-    download(peer.url(HttpFaultPeer::rawPath("length", 5000000000ull)), 2);  // more than 32 bits
-    ASSERT_TRUE(outcomes.wait(2)) << log.all();
-    EXPECT_EQ(outcomes.kind(2), "failed");
-    EXPECT_TRUE(log.contains("超出了数据缓冲区能容纳的大小"));
-    // The peer's report of a request may come after the answer: wait for it.
-    EXPECT_TRUE(peer.waitForRequests("HEAD /raw/length", 1, 5000));
-    EXPECT_EQ(peer.requestCount("HEAD /raw/length"), 1u);
-    EXPECT_EQ(peer.requestCount("GET /raw/length"), 0u);
+    struct Case {
+        int64_t longest;  // 0: the default
+        uint64_t announced;
+        std::string line;
+    } cases[] = {
+        {1 << 20, 4294967295ull, "超过了允许的最大长度（1048576）"},
+        {0, 4294967295ull, "超过了允许的最大长度（268435456）"},
+        // Past 32 bits no buffer can hold it, whatever the longest file.
+        {INT64_MAX, 5000000000ull, "超出了数据缓冲区能容纳的大小"},
+    };
+    long rssBefore = nettest::residentKilobytes();
+    intptr_t tag = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        downloader.reset(new FileDownloader);
+        if (c.longest) downloader->setMaxFileLength(c.longest);
+        MemoryDataStreamPtr stream = buffer();
+        std::string path = "/virtual/" + std::to_string(c.announced);
+        download(peer.url(path), ++tag, 5, stream);
+        ASSERT_TRUE(outcomes.wait(tag)) << log.all();
+        EXPECT_EQ(outcomes.kind(tag), "failed");
+        EXPECT_EQ(log.count(c.line), 1u) << log.all();
+        EXPECT_EQ(stream->capacity(), 0u);
+        // The peer's report of a request may come after the answer: wait for it.
+        EXPECT_TRUE(peer.waitForRequests("HEAD " + path, 1, 5000));
+        EXPECT_EQ(peer.requestCount("GET " + path), 0u);
+    }
+    EXPECT_EQ(peer.requestCount("HEAD /virtual/4294967295"), 2u);
+    EXPECT_LT(nettest::residentKilobytes() - rssBefore, 64 * 1024);
+}
+
+TEST_F(FileDownloaderTest, ATrickleFailsAtTheSpeedFloorThroughTheReconnects) {
+    // The header at once, then one byte a second: each byte restarts the read time-out.
+    HttpFaultPeer peer;
+    downloader->setLowSpeedLimit(500, 0.5f);
+    download(peer.url("/trickle/1000"), 1);
+    ASSERT_TRUE(outcomes.wait(1, 30000)) << log.all();
+    EXPECT_EQ(outcomes.kind(1), "failed");
+    EXPECT_EQ(peer.requestCount("HEAD /trickle/1000"), 1u);
+    EXPECT_TRUE(peer.waitForRequests("GET /trickle/1000", 6, 5000));
+    EXPECT_EQ(peer.requestCount("GET /trickle/1000"), 6u);  // the first try and five reconnects
+    EXPECT_EQ(log.count("HttpAsyncSession::onReadable：接收速度过低"), 6u) << log.all();
+    EXPECT_TRUE(log.contains("FileBlock::OnConnectClose:文件（"));
+    EXPECT_TRUE(log.contains("）重连次数超过最大限制，连接请求失败"));
+    EXPECT_EQ(log.count("读取数据超时"), 0u);
 }
 
 TEST_F(FileDownloaderTest, ABlockTakesThePartOfALongerChunkThatFitsAndCompletes) {

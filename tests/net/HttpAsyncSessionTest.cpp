@@ -14,6 +14,7 @@
 
 #include "net/HttpAsyncSession.h"
 #include "net/HttpSessionPool.h"
+#include "net/LowSpeedCheck.h"
 #include "net/RateLimiter.h"
 #include "tests/net/FileDownloaderTestHelpers.h"
 #include "tests/net/NetTestHelpers.h"
@@ -304,4 +305,39 @@ TEST_F(SessionTest, ASessionWaitingForItsShareLeavesTheReactorWaiting) {
     }
     EXPECT_EQ(shares, 5);  // the header and 5000 bytes of body
     EXPECT_EQ(callback.read(&RecordingCallBack::body), std::string(file.begin(), file.end()));
+}
+
+TEST(LowSpeedCheckTest, APeriodBelowTheFloorIsTooSlow) {
+    LowSpeedCheck check;
+    EXPECT_EQ(check.floorBytes(), 1024u);
+    EXPECT_EQ(check.periodSeconds(), 30.0f);
+    EXPECT_FALSE(check.tooSlow(100000));  // not started
+
+    struct Step {
+        uint32_t bytes, nowMs;
+        bool tooSlow;
+    };
+    struct Case {
+        const char* name;
+        uint32_t startMs;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a trickle", 0, {{10, 400, false}, {10, 999, false}, {10, 1000, true}}},
+        {"the floor reached: the next period counts anew", 0, {{100, 1200, false}, {60, 2000, false}, {10, 2200, true}}},
+        {"across the clock's wrap", 0xFFFFFF00u, {{50, 0x100u, false}, {10, 0x300u, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LowSpeedCheck floor(100, 1.0f);
+        floor.start(c.startMs);
+        for (const Step& step : c.steps) {
+            floor.count(step.bytes);
+            EXPECT_EQ(floor.tooSlow(step.nowMs), step.tooSlow) << step.nowMs;
+        }
+    }
+    LowSpeedCheck off(0, 1.0f);
+    off.start(0);
+    EXPECT_FALSE(off.tooSlow(5000));
+    off.disable();
+    EXPECT_FALSE(off.enabled());
 }

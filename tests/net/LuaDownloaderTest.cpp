@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "net/Downloader.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scheduler.h"
 #include "tests/support/HttpFaultPeer.h"
@@ -92,4 +93,48 @@ TEST_F(LuaDownloaderTest, ArgumentAndOptionErrors) {
               "error in function 'cancelTask'.\n     argument #2 is 'number'; 'Poco::Int64' expected.\n");
     EXPECT_EQ(error("Downloader.createTask({}, 'http://127.0.0.1/', record('x'))").find("error in function 'createTask'"),
               0u);
+}
+
+TEST_F(LuaDownloaderTest, PositionsPast32BitsReachTheServerWhole) {
+    ASSERT_EQ(run("d:setOption('MAXRETRYCOUNT', '0') "
+                  "d:createTask(" + quoted(peer.url("/virtual/4000000000")) + ", record('far'), 0, 3e9, 100)"),
+              "");
+    ASSERT_TRUE(pumpUntil("#results == 1"));
+    EXPECT_EQ(peer.rangeOf("GET /virtual/4000000000", 5000), "bytes=3000000000-3000000099");
+    EXPECT_EQ(eval("results[1].r .. ' ' .. #results[1].v"), "successed 100");
+    std::string expected(100, '\0');
+    for (uint64_t i = 0; i < 100; ++i) expected[i] = static_cast<char>(((3000000000ull + i) * 7 + 3) & 0xFF);
+    lua_getglobal(L, "results");
+    lua_rawgeti(L, -1, 1);
+    lua_getfield(L, -1, "v");
+    size_t n = 0;
+    const char* v = lua_tolstring(L, -1, &n);
+    EXPECT_EQ(std::string(v, n), expected);
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaDownloaderTest, PositionsThatAreNoWholeNumberUpTo2To53AreArgumentErrors) {
+    struct Case {
+        const char* arguments;  // spare, startPos, dataSize
+        int argument;           // as the method call counts it
+    } cases[] = {
+        {"0, -1, 10", 4},
+        {"0, 0, -100", 5},
+        {"0, 1.5, 10", 4},
+        {"0, 0, 2^53 + 2", 5},
+        {"0, 1/0, 10", 4},
+        {"0, 0, 0/0", 5},
+    };
+    size_t tasks = Downloader::defaultDownloader()->taskCount();
+    for (const Case& c : cases) {
+        EXPECT_EQ(error("d:createTask('http://127.0.0.1/', record('x'), " + std::string(c.arguments) + ")"),
+                  "bad argument #" + std::to_string(c.argument) +
+                      " to 'createTask' (a whole number from 0 to 2^53 expected)")
+            << c.arguments;
+    }
+    EXPECT_EQ(Downloader::defaultDownloader()->taskCount(), tasks);
+    // The largest exact position is taken.
+    EXPECT_EQ(run("edge = d:createTask('http://127.0.0.1:1/', record('edge'), 0, 2^53 - 100, 100)"), "");
+    EXPECT_EQ(Downloader::defaultDownloader()->taskCount(), tasks + 1);
+    EXPECT_EQ(run("d:cancelTask(edge)"), "");
 }

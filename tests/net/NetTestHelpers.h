@@ -3,6 +3,9 @@
 // log lines (logged from any thread) and a frame pump that runs the engine's scheduler.
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -102,6 +105,18 @@ private:
     std::mutex m_mutex;
     std::vector<std::string> m_lines;
 };
+
+// The process's resident memory (VmRSS of /proc/self/status) in kB; 0 when unknown.
+inline long residentKilobytes() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atol(line + 6);
+    std::fclose(status);
+    return kb;
+}
 
 // Runs one frame of the engine's scheduler.
 inline void runFrame(RecordingBridge* bridge = nullptr) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/GrowingBody.h"
 #include "net/MemoryDataStream.h"
 #include "net/NetStream.h"
 
@@ -81,6 +82,40 @@ TEST(MemoryDataStreamTest, CursorsAndGrowth) {
         EXPECT_EQ(std::string(five, 5), "hello");
     }
     EXPECT_EQ(std::string(borrowed, 5), "hello");  // still ours, untouched
+}
+
+TEST(GrowingBodyTest, HoldsAtMostItsBytesPlusOneStepAndFlattensToThem) {
+    struct Case {
+        size_t piece, total;
+    } cases[] = {
+        {1, 3000},                       // a small body stays in its first block
+        {16384, 3 << 20},                // the transfer library's pieces
+        {300 * 1024, 2 << 20},           // pieces larger than a step span blocks
+        {GrowingBody::kStep, 5 * GrowingBody::kStep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        GrowingBody body;
+        std::string expected;
+        std::string piece(c.piece, '\0');
+        while (expected.size() < c.total) {
+            for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>((expected.size() + i) * 13);
+            uint64_t predicted = body.heldAfter(piece.size());
+            ASSERT_TRUE(body.append(piece.data(), piece.size()));
+            expected += piece;
+            ASSERT_EQ(body.size(), expected.size());
+            EXPECT_EQ(body.held(), predicted);
+            EXPECT_GE(body.held(), body.size());
+            EXPECT_LE(body.held(), body.size() + GrowingBody::kStep);
+        }
+        if (c.total < GrowingBody::kFirstBlock) EXPECT_EQ(body.held(), GrowingBody::kFirstBlock);
+        MemoryDataStreamPtr whole = body.flatten();
+        ASSERT_FALSE(whole.isNull());
+        EXPECT_EQ(whole->capacity(), expected.size());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(whole->readCursor()), whole->readable()), expected);
+        EXPECT_EQ(body.size(), 0u);
+        EXPECT_EQ(body.held(), 0u);
+    }
 }
 
 TEST(NetStreamTest, ByteOrderTable) {

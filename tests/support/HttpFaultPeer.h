@@ -34,6 +34,13 @@ public:
         return m_process->waitForCount("REQUEST " + methodAndPath, count, timeoutMs);
     }
 
+    // The Range header of the first such request, waiting up to timeoutMs; empty when none
+    // came.
+    std::string rangeOf(const std::string& methodAndPath, int timeoutMs) {
+        std::string line = m_process->waitForLine("RANGE " + methodAndPath + " ", timeoutMs);
+        return line.substr(line.find_last_of(' ') + 1);
+    }
+
 private:
     std::unique_ptr<PeerProcess> m_process;
     uint16_t m_port = 0;

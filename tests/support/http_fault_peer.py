@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """HTTP server with the faults the downloader tests need, on a loopback port.
 
-Prints "PORT <n>" first, then "REQUEST <method> <path>" for every request.
+Prints "PORT <n>" first, then "REQUEST <method> <path>" for every request, followed by
+"RANGE <method> <path> <value>" when it has a Range header.
 
   GET /nolength/<n>     n bytes without a Content-Length (the connection closes after them)
   GET /short            announces 100 bytes, sends 50 and closes
@@ -12,6 +13,11 @@ Prints "PORT <n>" first, then "REQUEST <method> <path>" for every request.
   GET /stall            announces 100 bytes, sends 10, then waits 5 s before closing
   GET /slow/<ms>        waits ms milliseconds, then 200 "slow"
   GET /endless          a chunked body that goes on until the client hangs up (1 GiB at most)
+  GET /trickle/<n>      announces n bytes (or the part a Range asks for) and sends one a
+                        second (HEAD: the header at once)
+  GET /virtual/<n>      a file of n pattern bytes that is never held (n may pass 32 bits):
+                        HEAD announces n, a Range gets an honest 206, no Range the whole
+  GET /badrange/<n>     206 of the asked length whose Content-Range names bytes from 0 of n
   GET /redirectto/<s>   302 to a URL of scheme s ("file" or "ftp")
   POST /echo            200 with the request's header block, an empty line and its body
 
@@ -46,6 +52,25 @@ def report(line):
 
 def pattern(n):
     return bytes((i * 7 + 3) & 0xFF for i in range(n))
+
+
+# The pattern repeats every 256 bytes: a window of it at any offset of a virtual file.
+PATTERN_BLOCK = pattern(65536 + 256)
+
+
+def pattern_at(offset, n):
+    start = offset % 256
+    return PATTERN_BLOCK[start:start + n]
+
+
+def asked_range(headers, size):
+    """(first, last) of a "bytes=a-b" or "bytes=a-" Range within size, or None."""
+    match = re.match(r"bytes=(\d+)-(\d*)$", headers.get("Range", ""))
+    if not match:
+        return None
+    first = int(match.group(1))
+    last = int(match.group(2)) if match.group(2) else size - 1
+    return first, min(last, size - 1)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -88,11 +113,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         body = pattern(n)
         status, reason, headers = 200, "OK", []
-        match = re.match(r"bytes=(\d+)-(\d*)$", self.headers.get("Range", ""))
-        if match and n:
-            first = int(match.group(1))
-            last = int(match.group(2)) if match.group(2) else n - 1
-            last = min(last, n - 1)
+        span = asked_range(self.headers, n)
+        if span and n:
+            first, last = span
             body = body[first:last + 1]
             status, reason = 206, "Partial Content"
             headers.append(("Content-Range", "bytes %d-%d/%d" % (first, last, n)))
@@ -115,17 +138,62 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.raw_write(self.raw_head(404, "Not Found", [("Content-Length", "0")]))
 
+    def report_request(self, method):
+        report("REQUEST %s %s" % (method, self.path))
+        if "Range" in self.headers:
+            report("RANGE %s %s %s" % (method, self.path, self.headers["Range"]))
+
+    def virtual(self, size, head_only):
+        span = asked_range(self.headers, size)
+        if span and span[0] <= span[1]:
+            first, last = span
+            self.send_response(206)
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (first, last, size))
+        else:
+            first, last = 0, size - 1
+            self.send_response(200)
+        self.send_header("Content-Length", str(last - first + 1))
+        self.end_headers()
+        if head_only:
+            return
+        offset = first
+        while offset <= last:
+            n = min(65536, last - offset + 1)
+            self.wfile.write(pattern_at(offset, n))
+            offset += n
+
+    def trickle(self, size, head_only):
+        span = asked_range(self.headers, size)
+        first, last = span if span and span[0] <= span[1] else (0, size - 1)
+        self.send_response(206 if span else 200)
+        if span:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (first, last, size))
+        self.send_header("Content-Length", str(last - first + 1))
+        self.end_headers()
+        self.wfile.flush()
+        if head_only:
+            return
+        for offset in range(first, last + 1):
+            self.wfile.write(pattern_at(offset, 1))
+            self.wfile.flush()
+            time.sleep(1)
+        self.close_connection = True
+
     def do_HEAD(self):
-        report("REQUEST HEAD %s" % self.path)
+        self.report_request("HEAD")
         if self.path.startswith("/raw/"):
             self.raw(True)
+            return
+        parts = self.path.split("?")[0].strip("/").split("/")
+        if len(parts) == 2 and parts[1].isdigit() and parts[0] in ("virtual", "trickle"):
+            (self.virtual if parts[0] == "virtual" else self.trickle)(int(parts[1]), True)
             return
         self.send_response(404)
         self.send_header("Content-Length", "0")
         self.end_headers()
 
     def do_GET(self):
-        report("REQUEST GET %s" % self.path)
+        self.report_request("GET")
         if self.path.startswith("/raw/"):
             self.raw(False)
             return
@@ -173,6 +241,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(chunk)
             self.wfile.write(b"0\r\n\r\n")
             self.close_connection = True
+        elif name == "trickle":
+            self.trickle(int(arg), False)
+        elif name == "virtual":
+            self.virtual(int(arg), False)
+        elif name == "badrange":
+            size = int(arg)
+            span = asked_range(self.headers, size) or (0, size - 1)
+            length = span[1] - span[0] + 1
+            self.reply(206, pattern(length),
+                       extra_headers=[("Content-Range", "bytes 0-%d/%d" % (length - 1, size))])
         elif name == "redirectto":
             targets = {"file": "file:///etc/hostname", "ftp": "ftp://127.0.0.1:1/x"}
             self.reply(302, b"", extra_headers=[("Location", targets[arg])])
@@ -183,7 +261,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(404, b"not here")
 
     def do_POST(self):
-        report("REQUEST POST %s" % self.path)
+        self.report_request("POST")
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length) if length else b""
         if self.path != "/echo":
