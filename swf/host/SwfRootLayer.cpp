@@ -157,6 +157,11 @@ void SwfRootLayer::touchesEnded(engine::TouchSet*, engine::Event*) {}
 void SwfRootLayer::touchesCancelled(engine::TouchSet*, engine::Event*) {}
 
 void SwfRootLayer::draw(engine::Visitor&) {
+    // The movie's listeners may take the layer out of the scene (or empty the scene)
+    // during the advance: the layer lives on until the frame's pool drains, since the
+    // engine's visit still reads the node after its draw.
+    retain();
+    autorelease();
     if (m_fx.getRoot()) {
         m_fx.update(engine::Director::getInstance()->getDeltaTime(), false);
         m_fx.render(SCREEN_TYPE_DEFAULT);
