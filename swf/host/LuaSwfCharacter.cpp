@@ -47,7 +47,7 @@ int getStandardMember(lua_State* L) {
     ToluaArgs(L, "getStandardMember").self(kCharacter).number(2).object(3, kASValue).end(4).check();
     Character* character = tolua_self<Character>(L, "getStandardMember");
     const as_standard_member member = static_cast<as_standard_member>(tolua_toint(L, 2, 0));
-    ASValue* out = arg<ASValue>(L, 3);
+    ASValue* out = valueArg(L, 3);
     bool found = false;
     changeValue(out, [&] { found = character->getStandardMember(member, out); });
     return booleanResult(L, found);
@@ -57,7 +57,7 @@ int setStandardMember(lua_State* L) {
     ToluaArgs(L, "setStandardMember").self(kCharacter).number(2).object(3, "const ASValue").end(4).check();
     Character* character = tolua_self<Character>(L, "setStandardMember");
     const as_standard_member member = static_cast<as_standard_member>(tolua_toint(L, 2, 0));
-    const ASValue value(*arg<ASValue>(L, 3));
+    const ASValue value(*valueArg(L, 3));
     return booleanResult(L, character->setStandardMember(member, value));
 }
 

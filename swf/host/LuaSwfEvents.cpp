@@ -54,7 +54,7 @@ int eventGetStandardMember(lua_State* L) {
     ToluaArgs(L, "getStandardMember").self(kASEvent).number(2).object(3, kASValue).end(4).check();
     ASEvent* self = tolua_self<ASEvent>(L, "getStandardMember");
     const as_standard_member member = static_cast<as_standard_member>(tolua_toint(L, 2, 0));
-    ASValue* out = arg<ASValue>(L, 3);
+    ASValue* out = valueArg(L, 3);
     bool found = false;
     changeValue(out, [&] { found = self->getStandardMember(member, out); });
     lua_pushboolean(L, found);

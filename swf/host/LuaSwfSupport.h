@@ -75,21 +75,29 @@ uint8_t toChannel(lua_State* L, int index);
 int toDepth(lua_State* L, int index);
 
 // A player object as a userdata of the type (nil for null). Display objects and events
-// are pinned while their userdata lives; every player object's userdata reads null once
-// the object is destroyed.
+// are pinned while their userdata lives (nil for one whose player ended); every player
+// object's userdata reads null once the object is destroyed or its player ends.
 inline void pushObject(lua_State* L, const void* object, const char* type) {
     tolua_pushusertype(L, const_cast<void*>(object), type);
 }
 
-// The objects a script-owned value holds are pinned: every change of such a value goes
-// through changeValue, which lets go of the old content's pins and pins the new one.
-void pinValue(const ASValue& value);
-void unpinValue(const ASValue& value);
+// A script-owned value pins the objects it holds and keeps its own copy of its text (a
+// name it was given may live in a player's string cache): every change of such a value
+// goes through changeValue, which lets go of the old content and holds the new one.
+void holdValue(ASValue& value);
+void releaseValue(const ASValue& value);
 template <class Change>
 void changeValue(ASValue* value, Change change) {
-    unpinValue(*value);
+    releaseValue(*value);
     change();
-    pinValue(*value);
+    holdValue(*value);
+}
+// A script's value as the module reads it (self or argument, already checked): one that
+// held an object whose player ended is undefined from then on.
+ASValue* liveValue(ASValue* value);
+inline ASValue* valueArg(lua_State* L, int index) { return liveValue(arg<ASValue>(L, index)); }
+inline ASValue* valueSelf(lua_State* L, const char* function) {
+    return liveValue(tolua_self<ASValue>(L, function));
 }
 // An object made by a class's new (not new_local): the script owns it, and it goes when
 // the Lua state closes.

@@ -371,7 +371,7 @@ void Player::clearHeap() {
     m_pinned.clear();
     setAsGarbage();
     for (int i = 0; i < m_heap.size(); ++i) {
-        if (ASObject* object = m_heap[i].get_ptr()) object->setEpoch(-1);
+        if (ASObject* object = m_heap[i].get_ptr()) object->endWithPlayer();
     }
     clearGarbageWait();
     m_sweepState = SWEEP_CLEAR_ALL;

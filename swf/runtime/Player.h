@@ -73,6 +73,8 @@ public:
     // Runs the open collection to its end, the clear-all pass included: the state is idle
     // afterwards.
     void finishCollection();
+    // Ends every object of the heap (ASObject::endWithPlayer) and lets go of all of
+    // them, pinned ones included.
     void clearHeap();
     // The heap's size when the last sweep completed (0 before the first).
     int getHeapAfterCollection() const { return m_heapAfterCollection; }

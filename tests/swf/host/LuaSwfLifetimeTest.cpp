@@ -74,4 +74,31 @@ TEST_F(LuaSwfLifetimeTest, AListenerTakesItsOwnLayerOutOfTheSceneMidFrame) {
     }
 }
 
+// Values and userdata a script kept of the first movie's objects, the clip a value holds
+// among them, after another movie took the layer: the objects answer as ended, the values
+// as undefined; a text the script read before is its own.
+TEST_F(LuaSwfLifetimeTest, WhatScriptsKeepOfAPlayerAnswersAsEndedOnceItGoes) {
+    writeFile(dir.file("next.swf"), flashDemoMovie());
+    ASSERT_EQ(run("layer = swf.SwfRootLayer:create() layer:retain() layer:LoadRootSWF('" + path("flash.swf") + "') "
+                  "root = layer:GetRootSprite() marker = root:getChildByName('marker') "
+                  "kept = swf.ASValue:new() marker:getStandardMember(swf.M_PARENT, kept) "
+                  "name = swf.ASValue() marker:getStandardMember(swf.M_NAME, name) "
+                  "layer:LoadRootSWF('" + path("next.swf") + "')"),
+              "");
+    ASSERT_EQ(eval("layer:GetRootSprite():getChildByName('marker'):getName()"), "marker");
+    expectValues({
+        {"kept:getMember('marker', swf.ASValue())", "false"},
+        {"kept:isUndefined()", "true"},
+        {"(function() local copy = swf.ASValue() kept:setMember('x', copy) return copy:isUndefined() end)()", "true"},
+        {"name:toCStr()", "marker"},
+    });
+    const Expectation calls[] = {
+        {"root:getName()", "invalid 'self' in function 'getName'"},
+        {"root:getChildByName('marker')", "invalid 'self' in function 'getChildByName'"},
+        {"marker:getName()", "invalid 'self' in function 'getName'"},
+    };
+    for (const Expectation& call : calls) EXPECT_EQ(error(call.code), call.expected) << call.code;
+    ASSERT_EQ(run("layer:release() layer = nil"), "");
+}
+
 }  // namespace
