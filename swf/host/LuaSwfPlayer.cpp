@@ -65,7 +65,7 @@ int playerCreateSpriteInstance(lua_State* L) {
     Player* player = tolua_self<Player>(L, "createSpriteInstance");
     Character* sprite = player->createSpriteInstance(arg<MovieDefinitionSub>(L, 2), arg<Character>(L, 4),
                                                      arg<Character>(L, 3), tolua_toint(L, 5, 0));
-    pushObject(L, sprite, kSpriteInstance);
+    pushCharacter(L, sprite);
     return 1;
 }
 
@@ -95,7 +95,7 @@ int playerCreateBitmapCharacter(lua_State* L) {
 // Root.
 
 int rootGetRootMovie(lua_State* L) {
-    pushObject(L, checkedSelf<Root>(L, kRoot, "getRootMovie")->getRootMovie(), kCharacter);
+    pushCharacter(L, checkedSelf<Root>(L, kRoot, "getRootMovie")->getRootMovie());
     return 1;
 }
 

@@ -12,11 +12,18 @@
 #include <cstdint>
 
 #include "platform/tolua/ToluaBinding.h"
+#include "swf/core/ASObjectInterface.h"
+#include "swf/core/TypeIds.h"
 
 namespace swf {
 
+class ASDisplayObjectContainer;
+class ASEvent;
 class ASValue;
+class Character;
 class CharacterDef;
+class EditTextCharacter;
+class SpriteInstance;
 
 namespace luaswf {
 
@@ -57,6 +64,36 @@ T* arg(lua_State* L, int index) {
     return static_cast<T*>(tolua_tousertype(L, index, nullptr));
 }
 
+// The class id (ASObjectInterface::is) that the self of a method of a display or event
+// class must answer: a script may cast a display object's userdata to a class it does not
+// have (tolua.cast), so these methods ask the object itself; -1: no such test.
+template <class T>
+inline constexpr int kSelfClass = -1;
+template <>
+inline constexpr int kSelfClass<Character> = AS_CHARACTER;
+template <>
+inline constexpr int kSelfClass<ASDisplayObjectContainer> = AS_DISPLAY_OBJECT_CONTAINER;
+template <>
+inline constexpr int kSelfClass<SpriteInstance> = AS_SPRITE;
+template <>
+inline constexpr int kSelfClass<EditTextCharacter> = AS_EDIT_TEXT;
+template <>
+inline constexpr int kSelfClass<ASEvent> = AS_EVENT;
+
+// The object argument 1 holds (its type already checked); a dead object, or one of
+// another class, raises "invalid 'self' in function '<name>'".
+template <class T>
+T* selfOf(lua_State* L, const char* function) {
+    if constexpr (kSelfClass<T> < 0) {
+        return tolua_self<T>(L, function);
+    } else {
+        // Every userdata of these classes holds an object of the player's class tree.
+        auto* object = static_cast<ASObjectInterface*>(tolua_tousertype(L, 1, nullptr));
+        if (!object || !object->is(kSelfClass<T>)) tolua_invalidself(L, function);
+        return static_cast<T*>(object);
+    }
+}
+
 // The self of a method whose other arguments are all numbers, the last `optional` of them
 // optional: the arguments are checked as every bound function checks them, then the object
 // argument 1 holds is returned.
@@ -66,7 +103,7 @@ T* checkedSelf(lua_State* L, const char* type, const char* function, int numbers
     args.self(type);
     for (int i = 0; i < numbers + optional; ++i) args.number(2 + i, i >= numbers);
     args.end(2 + numbers + optional).check();
-    return tolua_self<T>(L, function);
+    return selfOf<T>(L, function);
 }
 
 // Numbers for unsigned fields: truncated, negative numbers give 0. A colour channel is
@@ -80,6 +117,9 @@ int toDepth(lua_State* L, int index);
 inline void pushObject(lua_State* L, const void* object, const char* type) {
     tolua_pushusertype(L, const_cast<void*>(object), type);
 }
+// A display object as a userdata of its own class: SpriteInstance, EditTextCharacter,
+// ASDisplayObjectContainer or Character.
+void pushCharacter(lua_State* L, Character* object);
 
 // A script-owned value pins the objects it holds and keeps its own copy of its text (a
 // name it was given may live in a player's string cache): every change of such a value
