@@ -134,10 +134,15 @@ int getParent(lua_State* L) {
     return 1;
 }
 
+// Refused (false) for the object itself or one below it: its parent chain would be a loop.
 int setParent(lua_State* L) {
     ToluaArgs(L, "setParent").self(kCharacter).objectOrNil(2, kCharacter).end(3).check();
-    selfOf<Character>(L, "setParent")->setParent(arg<Character>(L, 2));
-    return 0;
+    Character* character = selfOf<Character>(L, "setParent");
+    Character* parent = arg<Character>(L, 2);
+    for (Character* above = parent; above; above = above->getParent())
+        if (above == character) return booleanResult(L, false);
+    character->setParent(parent);
+    return booleanResult(L, true);
 }
 
 int getDepth(lua_State* L) { return integerResult(L, self(L, "getDepth")->getDepth()); }

@@ -1,6 +1,6 @@
 // What the module "swf" makes of calls that a script gets wrong, on the demo's Flash
 // screen: display objects come as their own class, so a cast to a class the object does
-// not have is an error of the method.
+// not have is an error of the method; parents that would close a loop are refused.
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST_F(LuaSwfMisuseTest, DisplayObjectsComeAsTheirOwnClass) {
 }
 
 // Each call runs on fresh userdata (a cast changes a userdata's class for good).
-TEST_F(LuaSwfMisuseTest, ACastToAClassTheObjectDoesNotHaveIsAnErrorOfTheMethod) {
+TEST_F(LuaSwfMisuseTest, HostileCallsGiveTheirErrorOrFalseAndChangeNothing) {
     const Expectation calls[] = {
         // A shape cast to each clip class.
         {"tolua.cast(root:getChildByName('panel'), 'SpriteInstance'):gotoFrame(1)",
@@ -77,6 +77,11 @@ TEST_F(LuaSwfMisuseTest, ACastToAClassTheObjectDoesNotHaveIsAnErrorOfTheMethod) 
         // A clip cast to a text field.
         {"swf.EditTextCharacter.isEditable(tolua.cast(root:getChildByName('lamp'), 'EditTextCharacter'))",
          "error in function 'isEditable'.\n     argument #1 is 'SpriteInstance'; 'EditTextCharacter' expected.\n"},
+        // Parents that would close a loop: the object itself and one below it.
+        {"marker:setParent(marker)", "false"},
+        {"root:setParent(marker:getChildByIndex(0))", "false"},
+        {"rawequal(marker:getParent(), root) and rawequal(root:getParent(), above)", "true"},
+        {"marker:setParent(root)", "true"},
     };
     for (const Expectation& call : calls) {
         ASSERT_EQ(run("collectgarbage() collectgarbage()"), "");
