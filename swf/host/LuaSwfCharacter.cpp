@@ -47,7 +47,8 @@ int booleanResult(lua_State* L, bool value) {
 int getStandardMember(lua_State* L) {
     ToluaArgs(L, "getStandardMember").self(kCharacter).number(2).object(3, kASValue).end(4).check();
     Character* character = selfOf<Character>(L, "getStandardMember");
-    const as_standard_member member = static_cast<as_standard_member>(tolua_toint(L, 2, 0));
+    as_standard_member member = M_INVALID_MEMBER;
+    if (!toStandardMember(L, 2, &member)) return booleanResult(L, false);
     ASValue* out = valueArg(L, 3);
     bool found = false;
     changeValue(out, [&] { found = character->getStandardMember(member, out); });
@@ -57,7 +58,8 @@ int getStandardMember(lua_State* L) {
 int setStandardMember(lua_State* L) {
     ToluaArgs(L, "setStandardMember").self(kCharacter).number(2).object(3, "const ASValue").end(4).check();
     Character* character = selfOf<Character>(L, "setStandardMember");
-    const as_standard_member member = static_cast<as_standard_member>(tolua_toint(L, 2, 0));
+    as_standard_member member = M_INVALID_MEMBER;
+    if (!toStandardMember(L, 2, &member)) return booleanResult(L, false);
     const ASValue value(*valueArg(L, 3));
     return booleanResult(L, character->setStandardMember(member, value));
 }

@@ -53,10 +53,10 @@ int eventStopImmediatePropagation(lua_State* L) {
 int eventGetStandardMember(lua_State* L) {
     ToluaArgs(L, "getStandardMember").self(kASEvent).number(2).object(3, kASValue).end(4).check();
     ASEvent* self = selfOf<ASEvent>(L, "getStandardMember");
-    const as_standard_member member = static_cast<as_standard_member>(tolua_toint(L, 2, 0));
+    as_standard_member member = M_INVALID_MEMBER;
     ASValue* out = valueArg(L, 3);
     bool found = false;
-    changeValue(out, [&] { found = self->getStandardMember(member, out); });
+    if (toStandardMember(L, 2, &member)) changeValue(out, [&] { found = self->getStandardMember(member, out); });
     lua_pushboolean(L, found);
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "platform/tolua/ToluaBinding.h"
 #include "swf/core/ASObjectInterface.h"
 #include "swf/core/TypeIds.h"
+#include "swf/runtime/StandardMember.h"
 
 namespace swf {
 
@@ -110,6 +111,8 @@ T* checkedSelf(lua_State* L, const char* type, const char* function, int numbers
 // the low byte of that (300.7 gives 44); a depth stops at 65535.
 uint8_t toChannel(lua_State* L, int index);
 int toDepth(lua_State* L, int index);
+// A standard member id (the M_ constants): false for a number that names none.
+bool toStandardMember(lua_State* L, int index, as_standard_member* member);
 
 // A player object as a userdata of the type (nil for null). Display objects and events
 // are pinned while their userdata lives (nil for one whose player ended); every player

@@ -1,6 +1,7 @@
 // What the module "swf" makes of calls that a script gets wrong, on the demo's Flash
 // screen: display objects come as their own class, so a cast to a class the object does
-// not have is an error of the method; parents that would close a loop are refused.
+// not have is an error of the method; parents that would close a loop and member ids that
+// name no member are refused.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,18 @@ TEST_F(LuaSwfMisuseTest, HostileCallsGiveTheirErrorOrFalseAndChangeNothing) {
         {"root:setParent(marker:getChildByIndex(0))", "false"},
         {"rawequal(marker:getParent(), root) and rawequal(root:getParent(), above)", "true"},
         {"marker:setParent(root)", "true"},
+        // Member ids that name no member.
+        {"marker:getStandardMember(65536, swf.ASValue())", "false"},
+        {"marker:getStandardMember(2^32, swf.ASValue())", "false"},
+        {"marker:getStandardMember(swf.M_INVALID_MEMBER, swf.ASValue())", "false"},
+        {"marker:setStandardMember(65536, swf.ASValue(5))", "false"},
+        {"marker:setStandardMember(2^32, swf.ASValue(5))", "false"},
+        {"(function() local found root:addEventListener('probe', function(_, e) "
+         "found = e:getASEvent():getStandardMember(2^32, swf.ASValue()) end) "
+         "root:dispatchLuaEvent('probe') return found end)()",
+         "false"},
+        {"(function() local v = swf.ASValue() marker:getStandardMember(swf.M_NAME, v) return v:toCStr() end)()",
+         "marker"},
     };
     for (const Expectation& call : calls) {
         ASSERT_EQ(run("collectgarbage() collectgarbage()"), "");
