@@ -1,7 +1,7 @@
 // What the module "swf" makes of calls that a script gets wrong, on the demo's Flash
 // screen: display objects come as their own class, so a cast to a class the object does
-// not have is an error of the method; parents that would close a loop and member ids that
-// name no member are refused.
+// not have is an error of the method; parents that would close a loop, member ids that
+// name no member and stage sizes beyond any screen are refused or kept in range.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,11 @@ TEST_F(LuaSwfMisuseTest, HostileCallsGiveTheirErrorOrFalseAndChangeNothing) {
          "false"},
         {"(function() local v = swf.ASValue() marker:getStandardMember(swf.M_NAME, v) return v:toCStr() end)()",
          "marker"},
+        // A stage beyond any screen.
+        {"(function() fx:setStageSize(2^32, 2^32) return fx:getMovieWidth() .. 'x' .. fx:getMovieHeight() end)()",
+         "65536x65536"},
+        {"(function() fx:setStageSize(-2^32, 320) return fx:getMovieWidth() .. 'x' .. fx:getMovieHeight() end)()",
+         "0x320"},
     };
     for (const Expectation& call : calls) {
         ASSERT_EQ(run("collectgarbage() collectgarbage()"), "");
