@@ -105,14 +105,14 @@ SpriteInstance* SwfRootLayer::GetRootSprite() const {
     return root ? asSprite(root->getRootMovie()) : nullptr;
 }
 
-MovieDefinition* SwfRootLayer::LoadSWFMD(const char* path, Character* target) {
+smart_ptr<MovieDefinition> SwfRootLayer::LoadSWFMD(const char* path, Character* target) {
     SpriteInstance* into = asSprite(target);
     Root* root = m_fx.getRoot();
     Character* movie = root ? root->getRootMovie() : nullptr;
     Player* player = movie ? movie->getPlayer() : nullptr;
     if (!player) return nullptr;
-    MovieDefImpl* def = player->createMovie(path);
-    if (def && into) into->insertMovie(def, path);
+    smart_ptr<MovieDefinition> def = player->createMovie(path);
+    if (def && into) into->insertMovie(def.get_ptr(), path);
     return def;
 }
 

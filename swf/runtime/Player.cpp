@@ -224,8 +224,8 @@ void Player::clearLibrary() {
     m_library.clear();
 }
 
-CharacterDef* Player::createBitmapCharacter(Character* parent, const char* bitmapName, const char* texturePath,
-                                            int& width, int& height, int) {
+smart_ptr<CharacterDef> Player::createBitmapCharacter(Character* parent, const char* bitmapName,
+                                                      const char* texturePath, int& width, int& height, int) {
     if (!parent || !parent->is(AS_SPRITE)) return nullptr;
     smart_ptr<BitmapInfo> bitmap = createTextureBitmap(bitmapName, texturePath, width, height);
     if (!bitmap) return nullptr;

@@ -10,7 +10,15 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
+#include "swf/core/Character.h"
+#include "swf/core/CharacterDef.h"
 #include "swf/core/Library.h"
+#include "swf/core/WeakPtr.h"
+#include "swf/host/SwfRootLayer.h"
+#include "swf/runtime/Player.h"
+#include "swf/runtime/RenderFX.h"
+#include "swf/runtime/Root.h"
+#include "swf/runtime/SpriteInstance.h"
 #include "tests/support/Files.h"
 #include "tests/support/FlashDemoMovie.h"
 #include "tests/support/ScriptEngineFixture.h"
@@ -98,6 +106,27 @@ TEST_F(LuaSwfLifetimeTest, WhatScriptsKeepOfAPlayerAnswersAsEndedOnceItGoes) {
         {"marker:getName()", "invalid 'self' in function 'getName'"},
     };
     for (const Expectation& call : calls) EXPECT_EQ(error(call.code), call.expected) << call.code;
+    ASSERT_EQ(run("layer:release() layer = nil"), "");
+}
+
+// A bitmap that createBitmapCharacter made is the script's, as an uninserted definition
+// is: dropRef gives back what the script held, and the bitmap goes.
+TEST_F(LuaSwfLifetimeTest, ABitmapAScriptMadeIsTheScriptsToDrop) {
+    const std::vector<uint8_t> rgba(4 * 2 * 4, 200);
+    ASSERT_TRUE(engine::writePng(path("button.png"), rgba.data(), 4, 2));
+    ASSERT_EQ(run("layer = swf.SwfRootLayer:create() layer:retain() layer:LoadRootSWF('" + path("flash.swf") + "') "
+                  "bitmap, width, height = layer:GetRoot():getPlayer():createBitmapCharacter(layer:GetRootSprite(), "
+                  "'button', '" + path("button.png") + "', 1, 1, 0)"),
+              "");
+    EXPECT_EQ(eval("tolua.type(bitmap) .. ' ' .. width .. 'x' .. height"), "BitmapCharacter 4x2");
+    swf::weak_ptr<swf::CharacterDef> bitmap = global<swf::CharacterDef>("bitmap");
+    ASSERT_NE(nullptr, bitmap.get_ptr());
+    EXPECT_EQ(1, bitmap->getRefCount());
+    ASSERT_EQ(run("bitmap:addRef() bitmap:dropRef()"), "");
+    EXPECT_EQ(1, bitmap->getRefCount());
+    ASSERT_EQ(run("bitmap:dropRef()"), "");
+    EXPECT_EQ(nullptr, bitmap.get_ptr());
+    EXPECT_EQ(error("bitmap:dropRef()"), "invalid 'self' in function 'dropRef'");
     ASSERT_EQ(run("layer:release() layer = nil"), "");
 }
 
