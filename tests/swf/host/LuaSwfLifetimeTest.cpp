@@ -130,4 +130,46 @@ TEST_F(LuaSwfLifetimeTest, ABitmapAScriptMadeIsTheScriptsToDrop) {
     ASSERT_EQ(run("layer:release() layer = nil"), "");
 }
 
+// What the scripts of a Lua state own outright (values made by new, definitions they
+// loaded or took references on, bitmaps they made) goes when the state closes, while the
+// layer that code holds plays on.
+TEST_F(LuaSwfLifetimeTest, WhatAStateOwnsGoesWhenItCloses) {
+    const std::vector<uint8_t> rgba(4 * 2 * 4, 200);
+    ASSERT_TRUE(engine::writePng(path("button.png"), rgba.data(), 4, 2));
+    writeFile(dir.file("library.swf"), flashDemoMovie());
+    swf::SwfRootLayer* layer = swf::SwfRootLayer::create();
+    layer->retain();
+    layer->LoadRootSWF(path("flash.swf").c_str());
+    ASSERT_NE(nullptr, layer->GetRootSprite());
+    tolua_pushusertype(L, layer, "SwfRootLayer");
+    lua_setglobal(L, "layer");
+    ASSERT_EQ(run("root = layer:GetRootSprite() "
+                  "def = layer:LoadSWFMD('" + path("library.swf") + "', nil) def:addRef() "
+                  "clip = root:add_empty_movieclip('held', 7) owned = swf.ASValue:new() "
+                  "clip:add_empty_movieclip('inner', 1):getStandardMember(swf.M_PARENT, owned) root:removeChild(clip) "
+                  "bitmap = layer:GetRoot():getPlayer():createBitmapCharacter(root, 'button', '" + path("button.png") +
+                  "', 1, 1, 0)"),
+              "");
+    swf::weak_ptr<swf::CharacterDef> def = global<swf::CharacterDef>("def");
+    swf::weak_ptr<swf::Character> clip = global<swf::Character>("clip");
+    swf::weak_ptr<swf::CharacterDef> bitmap = global<swf::CharacterDef>("bitmap");
+    ASSERT_NE(nullptr, def.get_ptr());
+    EXPECT_EQ(2, def->getRefCount());
+    ASSERT_NE(nullptr, clip.get_ptr());
+    ASSERT_NE(nullptr, bitmap.get_ptr());
+
+    delete luaEngine;
+    luaEngine = nullptr;
+    L = nullptr;
+    EXPECT_EQ(nullptr, def.get_ptr());
+    EXPECT_EQ(nullptr, bitmap.get_ptr());
+    swf::Player* player = layer->GetRoot()->getPlayer();
+    layer->GetRoot()->getRoot()->beginCollection();
+    player->finishCollection();
+    EXPECT_EQ(nullptr, clip.get_ptr());
+    layer->GetRoot()->update(0.1f);
+    ASSERT_NE(nullptr, layer->GetRootSprite());
+    layer->release();
+}
+
 }  // namespace
