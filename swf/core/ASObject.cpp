@@ -267,6 +267,11 @@ void ASObject::pin() {
     if (player->getSweepState() != Player::SWEEP_IDLE) thisAlive();
 }
 
+void ASObject::endWithPlayer() {
+    m_epoch = kEndedEpoch;
+    if (m_pinCount > 0) engine::scriptObjectEnded(this);
+}
+
 void ASObject::unpin() {
     if (m_pinCount <= 0) return;
     if (--m_pinCount > 0) return;

@@ -124,6 +124,12 @@ public:
     Root* getRoot() const;
     int getEpoch() const { return m_epoch; }
     void setEpoch(int epoch) { m_epoch = epoch; }
+    // The player's heap teardown ends every object of the heap: one that is still held
+    // (by a script's value, say) lives on, but what it borrowed from its player (names
+    // and texts in the player's string cache) is gone, so scripts take it as ended. A
+    // script's userdata of it holds null from now on.
+    void endWithPlayer();
+    bool hasEnded() const { return m_epoch == kEndedEpoch; }
 
     // Native code that keeps the object raises the pin count and lowers it when it lets
     // go. While the count is above 0 the object is a root of its player's collector: it
@@ -162,6 +168,9 @@ protected:
     void endMark();
 
 private:
+    // Below every epoch a player stamps, so the heap's last sweep takes the object too.
+    static constexpr int kEndedEpoch = INT_MIN;
+
     MemberTable* table();
     ASObject* lookUpSegment(const char* name, int length);
 

@@ -13,6 +13,7 @@
 #include "swf/core/Point.h"
 #include "swf/core/Rect.h"
 #include "swf/core/String.h"
+#include "swf/core/TypeIds.h"
 #include "swf/host/LuaSwfSupport.h"
 #include "swf/runtime/StandardMember.h"
 
@@ -45,9 +46,10 @@ int booleanResult(lua_State* L, bool value) {
 
 int getStandardMember(lua_State* L) {
     ToluaArgs(L, "getStandardMember").self(kCharacter).number(2).object(3, kASValue).end(4).check();
-    Character* character = tolua_self<Character>(L, "getStandardMember");
-    const as_standard_member member = static_cast<as_standard_member>(tolua_toint(L, 2, 0));
-    ASValue* out = arg<ASValue>(L, 3);
+    Character* character = selfOf<Character>(L, "getStandardMember");
+    as_standard_member member = M_INVALID_MEMBER;
+    if (!toStandardMember(L, 2, &member)) return booleanResult(L, false);
+    ASValue* out = valueArg(L, 3);
     bool found = false;
     changeValue(out, [&] { found = character->getStandardMember(member, out); });
     return booleanResult(L, found);
@@ -55,9 +57,10 @@ int getStandardMember(lua_State* L) {
 
 int setStandardMember(lua_State* L) {
     ToluaArgs(L, "setStandardMember").self(kCharacter).number(2).object(3, "const ASValue").end(4).check();
-    Character* character = tolua_self<Character>(L, "setStandardMember");
-    const as_standard_member member = static_cast<as_standard_member>(tolua_toint(L, 2, 0));
-    const ASValue value(*arg<ASValue>(L, 3));
+    Character* character = selfOf<Character>(L, "setStandardMember");
+    as_standard_member member = M_INVALID_MEMBER;
+    if (!toStandardMember(L, 2, &member)) return booleanResult(L, false);
+    const ASValue value(*valueArg(L, 3));
     return booleanResult(L, character->setStandardMember(member, value));
 }
 
@@ -79,7 +82,7 @@ int advance(lua_State* L) {
 
 int setVisible(lua_State* L) {
     ToluaArgs(L, "setVisible").self(kCharacter).boolean(2).end(3).check();
-    Character* character = tolua_self<Character>(L, "setVisible");
+    Character* character = selfOf<Character>(L, "setVisible");
     const bool visible = tolua_toboolean(L, 2, 0) != 0;
     if (visible != character->isVisible()) character->invalidateRenderCache();
     character->setVisible(visible);
@@ -107,7 +110,7 @@ int getName(lua_State* L) {
 
 int setName(lua_State* L) {
     ToluaArgs(L, "setName").self(kCharacter).string(2).end(3).check();
-    Character* character = tolua_self<Character>(L, "setName");
+    Character* character = selfOf<Character>(L, "setName");
     character->getOrCreateCustom();
     character->setName(String(tolua_tostring(L, 2, "")));
     return 0;
@@ -122,21 +125,26 @@ int setRatio(lua_State* L) {
 
 int getBound(lua_State* L) {
     ToluaArgs(L, "getBound").self(kCharacter).object(2, kRect).end(3).check();
-    tolua_self<Character>(L, "getBound")->getBound(arg<Rect>(L, 2));
+    selfOf<Character>(L, "getBound")->getBound(arg<Rect>(L, 2));
     return 0;
 }
 
 int getId(lua_State* L) { return integerResult(L, self(L, "get_id")->getId()); }
 
 int getParent(lua_State* L) {
-    pushObject(L, self(L, "getParent")->getParent(), kCharacter);
+    pushCharacter(L, self(L, "getParent")->getParent());
     return 1;
 }
 
+// Refused (false) for the object itself or one below it: its parent chain would be a loop.
 int setParent(lua_State* L) {
     ToluaArgs(L, "setParent").self(kCharacter).objectOrNil(2, kCharacter).end(3).check();
-    tolua_self<Character>(L, "setParent")->setParent(arg<Character>(L, 2));
-    return 0;
+    Character* character = selfOf<Character>(L, "setParent");
+    Character* parent = arg<Character>(L, 2);
+    for (Character* above = parent; above; above = above->getParent())
+        if (above == character) return booleanResult(L, false);
+    character->setParent(parent);
+    return booleanResult(L, true);
 }
 
 int getDepth(lua_State* L) { return integerResult(L, self(L, "getDepth")->getDepth()); }
@@ -155,7 +163,7 @@ int setClipDepth(lua_State* L) {
 
 int setBackgroundColor(lua_State* L) {
     ToluaArgs(L, "setBackgroundColor").self(kCharacter).object(2, "const Color").end(3).check();
-    tolua_self<Character>(L, "setBackgroundColor")->setBackgroundColor(*arg<Color>(L, 2));
+    selfOf<Character>(L, "setBackgroundColor")->setBackgroundColor(*arg<Color>(L, 2));
     return 0;
 }
 
@@ -191,7 +199,7 @@ int notifyNeedAdvance(lua_State* L) {
 
 int executeFrameTags(lua_State* L) {
     ToluaArgs(L, "executeFrameTags").self(kCharacter).number(2).boolean(3, true).end(4).check();
-    Character* character = tolua_self<Character>(L, "executeFrameTags");
+    Character* character = selfOf<Character>(L, "executeFrameTags");
     character->executeFrameTags(tolua_toint(L, 2, 0), tolua_toboolean(L, 3, 0) != 0);
     return 0;
 }
@@ -205,7 +213,7 @@ int addEventListener(lua_State* L) {
         .number(5, true)
         .end(6)
         .check();
-    Character* character = tolua_self<Character>(L, "addEventListener");
+    Character* character = selfOf<Character>(L, "addEventListener");
     const String type(tolua_tostring(L, 2, ""));
     const bool useCapture = tolua_toboolean(L, 4, 0) != 0;
     const int priority = tolua_toint(L, 5, 0);
@@ -216,7 +224,7 @@ int addEventListener(lua_State* L) {
 
 int removeEventListener(lua_State* L) {
     ToluaArgs(L, "removeEventListener").self(kCharacter).string(2).number(3).boolean(4, true).end(5).check();
-    Character* character = tolua_self<Character>(L, "removeEventListener");
+    Character* character = selfOf<Character>(L, "removeEventListener");
     const String type(tolua_tostring(L, 2, ""));
     const int handler = tolua_toint(L, 3, 0);
     const bool useCapture = tolua_toboolean(L, 4, 0) != 0;
@@ -227,7 +235,7 @@ int removeEventListener(lua_State* L) {
 
 int dispatchLuaEvent(lua_State* L) {
     ToluaArgs(L, "dispatchLuaEvent").self(kCharacter).string(2).end(3).check();
-    Character* character = tolua_self<Character>(L, "dispatchLuaEvent");
+    Character* character = selfOf<Character>(L, "dispatchLuaEvent");
     const String type(tolua_tostring(L, 2, ""));
     character->dispatchLuaEvent(type.c_str());
     return 0;
@@ -242,7 +250,7 @@ int dispatchLuaMouseEvent(lua_State* L) {
         .boolean(5)
         .end(6)
         .check();
-    Character* character = tolua_self<Character>(L, "dispatchLuaMouseEvent");
+    Character* character = selfOf<Character>(L, "dispatchLuaMouseEvent");
     const String type(tolua_tostring(L, 2, ""));
     const Point local = *arg<Point>(L, 3);
     const Point stage = *arg<Point>(L, 4);
@@ -252,7 +260,7 @@ int dispatchLuaMouseEvent(lua_State* L) {
 
 int convertPoint(lua_State* L, const char* function, void (Character::*convert)(Point&)) {
     ToluaArgs(L, function).self(kCharacter).object(2, kPoint).end(3).check();
-    (tolua_self<Character>(L, function)->*convert)(*arg<Point>(L, 2));
+    (selfOf<Character>(L, function)->*convert)(*arg<Point>(L, 2));
     return 0;
 }
 
@@ -265,6 +273,17 @@ int is(lua_State* L) {
 }
 
 }  // namespace
+
+void pushCharacter(lua_State* L, Character* object) {
+    const char* type = kCharacter;
+    if (object && object->is(AS_SPRITE))
+        type = kSpriteInstance;
+    else if (object && object->is(AS_EDIT_TEXT))
+        type = kEditTextCharacter;
+    else if (object && object->is(AS_DISPLAY_OBJECT_CONTAINER))
+        type = kContainer;
+    pushObject(L, object, type);
+}
 
 void bindCharacter(lua_State* L) {
     tolua_cclass(L, "Character", kCharacter, kASObject, nullptr);

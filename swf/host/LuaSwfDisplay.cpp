@@ -23,28 +23,28 @@ namespace {
 
 int containerAddChild(lua_State* L) {
     ToluaArgs(L, "addChild").self(kContainer).object(2, kCharacter).end(3).check();
-    tolua_self<ASDisplayObjectContainer>(L, "addChild")->addChild(arg<Character>(L, 2));
+    selfOf<ASDisplayObjectContainer>(L, "addChild")->addChild(arg<Character>(L, 2));
     return 0;
 }
 
 int containerRemoveChild(lua_State* L) {
     ToluaArgs(L, "removeChild").self(kContainer).object(2, kCharacter).end(3).check();
-    tolua_self<ASDisplayObjectContainer>(L, "removeChild")->removeChild(arg<Character>(L, 2));
+    selfOf<ASDisplayObjectContainer>(L, "removeChild")->removeChild(arg<Character>(L, 2));
     return 0;
 }
 
 int containerGetChildByName(lua_State* L) {
     ToluaArgs(L, "getChildByName").self(kContainer).string(2).end(3).check();
-    ASDisplayObjectContainer* container = tolua_self<ASDisplayObjectContainer>(L, "getChildByName");
-    pushObject(L, container->getChildByName(tolua_tostring(L, 2, "")), kCharacter);
+    ASDisplayObjectContainer* container = selfOf<ASDisplayObjectContainer>(L, "getChildByName");
+    pushCharacter(L, container->getChildByName(tolua_tostring(L, 2, "")));
     return 1;
 }
 
 int containerGetChildByIndex(lua_State* L) {
     ToluaArgs(L, "getChildByIndex").self(kContainer).number(2).end(3).check();
-    DisplayList& children = tolua_self<ASDisplayObjectContainer>(L, "getChildByIndex")->getDisplayList();
+    DisplayList& children = selfOf<ASDisplayObjectContainer>(L, "getChildByIndex")->getDisplayList();
     const int index = tolua_toint(L, 2, 0);
-    pushObject(L, index >= 0 && index < children.size() ? children.getCharacter(index) : nullptr, kCharacter);
+    pushCharacter(L, index >= 0 && index < children.size() ? children.getCharacter(index) : nullptr);
     return 1;
 }
 
@@ -61,14 +61,14 @@ SpriteInstance* sprite(lua_State* L, const char* function) {
 
 int spriteInsertMovie(lua_State* L) {
     ToluaArgs(L, "insertMovie").self(kSpriteInstance).objectOrNil(2, kMovieDefinition).string(3, true).end(4).check();
-    SpriteInstance* clip = tolua_self<SpriteInstance>(L, "insertMovie");
+    SpriteInstance* clip = selfOf<SpriteInstance>(L, "insertMovie");
     lua_pushboolean(L, clip->insertMovie(arg<MovieDefinition>(L, 2), tolua_tostring(L, 3, nullptr)));
     return 1;
 }
 
 int spriteRemoveMovieByDefinition(lua_State* L) {
     ToluaArgs(L, "removeMovie").self(kSpriteInstance).objectOrNil(2, kMovieDefinition).end(3).check();
-    SpriteInstance* clip = tolua_self<SpriteInstance>(L, "removeMovie");
+    SpriteInstance* clip = selfOf<SpriteInstance>(L, "removeMovie");
     lua_pushboolean(L, clip->removeMovie(arg<MovieDefinition>(L, 2)));
     return 1;
 }
@@ -77,21 +77,21 @@ int spriteRemoveMovieByDefinition(lua_State* L) {
 int spriteRemoveMovieByName(lua_State* L) {
     ToluaArgs args(L, "removeMovie");
     if (!args.self(kSpriteInstance).string(2).end(3).ok()) return spriteRemoveMovieByDefinition(L);
-    SpriteInstance* clip = tolua_self<SpriteInstance>(L, "removeMovie");
+    SpriteInstance* clip = selfOf<SpriteInstance>(L, "removeMovie");
     lua_pushboolean(L, clip->removeMovie(tolua_tostring(L, 2, nullptr)));
     return 1;
 }
 
 int spriteReplaceMovie(lua_State* L) {
     ToluaArgs(L, "replaceMovie").self(kSpriteInstance).string(2).objectOrNil(3, kMovieDefinition).end(4).check();
-    SpriteInstance* clip = tolua_self<SpriteInstance>(L, "replaceMovie");
+    SpriteInstance* clip = selfOf<SpriteInstance>(L, "replaceMovie");
     lua_pushboolean(L, clip->replaceMovie(tolua_tostring(L, 2, nullptr), arg<MovieDefinition>(L, 3)));
     return 1;
 }
 
 int spriteAttachMovie(lua_State* L) {
     ToluaArgs(L, "attachMovie").self(kSpriteInstance).string(2).string(3).number(4).end(5).check();
-    SpriteInstance* clip = tolua_self<SpriteInstance>(L, "attachMovie");
+    SpriteInstance* clip = selfOf<SpriteInstance>(L, "attachMovie");
     const String exportName(tolua_tostring(L, 2, ""));
     const String name(tolua_tostring(L, 3, ""));
     const int depth = toDepth(L, 4);
@@ -102,16 +102,16 @@ int spriteAttachMovie(lua_State* L) {
 
 int spriteAddEmptyMovieClip(lua_State* L) {
     ToluaArgs(L, "add_empty_movieclip").self(kSpriteInstance).string(2).number(3).end(4).check();
-    SpriteInstance* clip = tolua_self<SpriteInstance>(L, "add_empty_movieclip");
+    SpriteInstance* clip = selfOf<SpriteInstance>(L, "add_empty_movieclip");
     const String name(tolua_tostring(L, 2, ""));
-    pushObject(L, clip->add_empty_movieclip(name, toDepth(L, 3)), kSpriteInstance);
+    pushCharacter(L, clip->add_empty_movieclip(name, toDepth(L, 3)));
     return 1;
 }
 
 int spriteSetPlayState(lua_State* L) {
     ToluaArgs(L, "setPlayState").self(kSpriteInstance).number(2).end(3).check();
     const int state = tolua_toint(L, 2, 0);
-    tolua_self<SpriteInstance>(L, "setPlayState")
+    selfOf<SpriteInstance>(L, "setPlayState")
         ->setPlayState(state == Character::STOP ? Character::STOP : Character::PLAY);
     return 0;
 }
@@ -123,7 +123,7 @@ int spriteGetPlayState(lua_State* L) {
 
 int spriteGotoLabel(lua_State* L) {
     ToluaArgs(L, "gotoFrame").self(kSpriteInstance).string(2).end(3).check();
-    SpriteInstance* clip = tolua_self<SpriteInstance>(L, "gotoFrame");
+    SpriteInstance* clip = selfOf<SpriteInstance>(L, "gotoFrame");
     lua_pushboolean(L, clip->gotoFrame(String(tolua_tostring(L, 2, ""))));
     return 1;
 }
@@ -132,21 +132,21 @@ int spriteGotoLabel(lua_State* L) {
 int spriteGotoNumber(lua_State* L) {
     ToluaArgs args(L, "gotoFrame");
     if (!args.self(kSpriteInstance).number(2).end(3).ok()) return spriteGotoLabel(L);
-    SpriteInstance* clip = tolua_self<SpriteInstance>(L, "gotoFrame");
+    SpriteInstance* clip = selfOf<SpriteInstance>(L, "gotoFrame");
     lua_pushboolean(L, clip->gotoFrame(tolua_toint(L, 2, 0)));
     return 1;
 }
 
 int spriteGotoLabeledFrame(lua_State* L) {
     ToluaArgs(L, "gotoLabeledFrame").self(kSpriteInstance).string(2).end(3).check();
-    SpriteInstance* clip = tolua_self<SpriteInstance>(L, "gotoLabeledFrame");
+    SpriteInstance* clip = selfOf<SpriteInstance>(L, "gotoLabeledFrame");
     lua_pushboolean(L, clip->gotoLabeledFrame(StringI(tolua_tostring(L, 2, ""))));
     return 1;
 }
 
 int spriteGetFrameIdFromLabel(lua_State* L) {
     ToluaArgs(L, "getFrameIdFromLabel").self(kSpriteInstance).string(2).end(3).check();
-    SpriteInstance* clip = tolua_self<SpriteInstance>(L, "getFrameIdFromLabel");
+    SpriteInstance* clip = selfOf<SpriteInstance>(L, "getFrameIdFromLabel");
     lua_pushnumber(L, clip->getFrameIdFromLabel(StringI(tolua_tostring(L, 2, ""))));
     return 1;
 }

@@ -18,25 +18,25 @@ ASEvent* event(lua_State* L, const char* function) { return checkedSelf<ASEvent>
 
 int eventReset(lua_State* L) {
     ToluaArgs(L, "reset").self(kASEvent).object(2, "const String").end(3).check();
-    tolua_self<ASEvent>(L, "reset")->reset(*arg<String>(L, 2));
+    selfOf<ASEvent>(L, "reset")->reset(*arg<String>(L, 2));
     return 0;
 }
 
 int eventSetTarget(lua_State* L) {
     ToluaArgs(L, "setTarget").self(kASEvent).objectOrNil(2, kASObject).end(3).check();
-    tolua_self<ASEvent>(L, "setTarget")->setTarget(arg<ASObject>(L, 2));
+    selfOf<ASEvent>(L, "setTarget")->setTarget(arg<ASObject>(L, 2));
     return 0;
 }
 
 int eventSetBubbles(lua_State* L) {
     ToluaArgs(L, "setBubbles").self(kASEvent).boolean(2).end(3).check();
-    tolua_self<ASEvent>(L, "setBubbles")->setPropagate(tolua_toboolean(L, 2, 0) != 0);
+    selfOf<ASEvent>(L, "setBubbles")->setPropagate(tolua_toboolean(L, 2, 0) != 0);
     return 0;
 }
 
 int eventSetPhase(lua_State* L) {
     ToluaArgs(L, "setPhase").self(kASEvent).number(2).end(3).check();
-    tolua_self<ASEvent>(L, "setPhase")->setPhase(tolua_toint(L, 2, 0));
+    selfOf<ASEvent>(L, "setPhase")->setPhase(tolua_toint(L, 2, 0));
     return 0;
 }
 
@@ -52,11 +52,11 @@ int eventStopImmediatePropagation(lua_State* L) {
 
 int eventGetStandardMember(lua_State* L) {
     ToluaArgs(L, "getStandardMember").self(kASEvent).number(2).object(3, kASValue).end(4).check();
-    ASEvent* self = tolua_self<ASEvent>(L, "getStandardMember");
-    const as_standard_member member = static_cast<as_standard_member>(tolua_toint(L, 2, 0));
-    ASValue* out = arg<ASValue>(L, 3);
+    ASEvent* self = selfOf<ASEvent>(L, "getStandardMember");
+    as_standard_member member = M_INVALID_MEMBER;
+    ASValue* out = valueArg(L, 3);
     bool found = false;
-    changeValue(out, [&] { found = self->getStandardMember(member, out); });
+    if (toStandardMember(L, 2, &member)) changeValue(out, [&] { found = self->getStandardMember(member, out); });
     lua_pushboolean(L, found);
     return 1;
 }

@@ -297,6 +297,13 @@ int toDepth(lua_State* L, int index) {
     return depth > 65535 ? 65535 : static_cast<int>(depth);
 }
 
+bool toStandardMember(lua_State* L, int index, as_standard_member* member) {
+    const int id = tolua_toint(L, index, M_INVALID_MEMBER);
+    if (id < 0 || id >= AS_STANDARD_MEMBER_COUNT) return false;
+    *member = static_cast<as_standard_member>(id);
+    return true;
+}
+
 void bindPoint(lua_State* L) {
     tolua_cclass(L, "Point", kPoint, "", tolua_collect<Point>);
     tolua_beginmodule(L, "Point");

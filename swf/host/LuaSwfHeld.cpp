@@ -4,7 +4,9 @@
 // player, roots, façades, definitions) are held as the binding runtime holds any object it
 // does not own. Whatever ends first, the object or its userdata, the other side never
 // reaches freed memory: an ending object leaves its userdata holding null
-// (engine::scriptObjectEnded), an ending guard unpins only a live object.
+// (engine::scriptObjectEnded), an ending guard unpins only a live object. An object that
+// a script's value keeps past the end of its player (ASObject::hasEnded) is never pushed
+// again, and the value reads as undefined.
 //
 // Per Lua state, an ownership record keeps what the state's scripts own outright: values
 // made by a class's new and the references scripts took on definitions; they are given back
@@ -70,6 +72,10 @@ Ownership* ownership(lua_State* L) {
 // or a new one that pins its object.
 int pushPinned(lua_State* L) {
     void* object = lua_touserdata(L, 1);
+    if (static_cast<ASObject*>(object)->hasEnded()) {
+        lua_pushnil(L);
+        return 1;
+    }
     tolua_pushusertype_plain(L, object, lua_tostring(L, 2));
     const int userdata = lua_gettop(L);
     if (lua_type(L, userdata) != LUA_TUSERDATA) return 1;
@@ -94,13 +100,14 @@ int pushPinned(lua_State* L) {
     return 1;
 }
 
-void forEachHeldObject(const ASValue& value, void (ASObject::*action)()) {
-    if (ASObject* object = value.toObject()) (object->*action)();
+template <class Action>
+void forEachHeldObject(const ASValue& value, Action action) {
+    if (ASObject* object = value.toObject()) action(object);
     if (!value.isProperty()) return;
-    if (ASObject* target = value.getPropertyTarget()) (target->*action)();
+    if (ASObject* target = value.getPropertyTarget()) action(target);
     if (ASProperty* property = value.toProperty()) {
-        if (ASFunction* getter = property->getGetter()) (getter->*action)();
-        if (ASFunction* setter = property->getSetter()) (setter->*action)();
+        if (ASFunction* getter = property->getGetter()) action(getter);
+        if (ASFunction* setter = property->getSetter()) action(setter);
     }
 }
 
@@ -149,9 +156,23 @@ void installHolders(lua_State* L) {
     lua_pop(L, 1);
 }
 
-void pinValue(const ASValue& value) { forEachHeldObject(value, &ASObject::pin); }
+void holdValue(ASValue& value) {
+    forEachHeldObject(value, [](ASObject* object) { object->pin(); });
+    // An interned text is shared, not copied: the value takes its own.
+    if (value.getType() == ASValue::SHARED_STRING && value.toString().isPermanent())
+        value.setString(value.toString().c_str());
+}
 
-void unpinValue(const ASValue& value) { forEachHeldObject(value, &ASObject::unpin); }
+void releaseValue(const ASValue& value) {
+    forEachHeldObject(value, [](ASObject* object) { object->unpin(); });
+}
+
+ASValue* liveValue(ASValue* value) {
+    bool ended = false;
+    forEachHeldObject(*value, [&](ASObject* object) { ended = ended || object->hasEnded(); });
+    if (ended) changeValue(value, [&] { value->dropRefs(); });
+    return value;
+}
 
 void ownObject(lua_State* L, void* object, void (*release)(void* object)) {
     if (Ownership* record = ownership(L)) record->objects.emplace_back(object, release);

@@ -41,15 +41,21 @@ int defGetPlayer(lua_State* L) {
     return 1;
 }
 
-int defAddRef(lua_State* L) {
-    addScriptRef(L, checkedSelf<CharacterDef>(L, kCharacterDef, "addRef"));
+// addRef and dropRef of a definition class (CharacterDef and the bitmaps).
+int addRefOf(lua_State* L, const char* type) {
+    addScriptRef(L, checkedSelf<CharacterDef>(L, type, "addRef"));
     return 0;
 }
 
-int defDropRef(lua_State* L) {
-    dropScriptRef(L, checkedSelf<CharacterDef>(L, kCharacterDef, "dropRef"));
+int dropRefOf(lua_State* L, const char* type) {
+    dropScriptRef(L, checkedSelf<CharacterDef>(L, type, "dropRef"));
     return 0;
 }
+
+int defAddRef(lua_State* L) { return addRefOf(L, kCharacterDef); }
+int defDropRef(lua_State* L) { return dropRefOf(L, kCharacterDef); }
+int bitmapAddRef(lua_State* L) { return addRefOf(L, kBitmapCharacterDef); }
+int bitmapDropRef(lua_State* L) { return dropRefOf(L, kBitmapCharacterDef); }
 
 // Player.
 
@@ -65,7 +71,7 @@ int playerCreateSpriteInstance(lua_State* L) {
     Player* player = tolua_self<Player>(L, "createSpriteInstance");
     Character* sprite = player->createSpriteInstance(arg<MovieDefinitionSub>(L, 2), arg<Character>(L, 4),
                                                      arg<Character>(L, 3), tolua_toint(L, 5, 0));
-    pushObject(L, sprite, kSpriteInstance);
+    pushCharacter(L, sprite);
     return 1;
 }
 
@@ -83,10 +89,12 @@ int playerCreateBitmapCharacter(lua_State* L) {
     Player* player = tolua_self<Player>(L, "createBitmapCharacter");
     int width = tolua_toint(L, 5, 0);
     int height = tolua_toint(L, 6, 0);
-    CharacterDef* bitmap = player->createBitmapCharacter(arg<Character>(L, 2), tolua_tostring(L, 3, nullptr),
-                                                         tolua_tostring(L, 4, nullptr), width, height,
-                                                         tolua_toint(L, 7, 0));
-    pushObject(L, bitmap ? static_cast<BitmapCharacter*>(bitmap) : nullptr, kBitmapCharacter);
+    const smart_ptr<CharacterDef> bitmap =
+        player->createBitmapCharacter(arg<Character>(L, 2), tolua_tostring(L, 3, nullptr),
+                                      tolua_tostring(L, 4, nullptr), width, height, tolua_toint(L, 7, 0));
+    // A new bitmap belongs to the script, as an uninserted definition does.
+    if (bitmap) addScriptRef(L, bitmap.get_ptr());
+    pushObject(L, bitmap ? static_cast<BitmapCharacter*>(bitmap.get_ptr()) : nullptr, kBitmapCharacter);
     lua_pushnumber(L, width);
     lua_pushnumber(L, height);
     return 3;
@@ -95,7 +103,7 @@ int playerCreateBitmapCharacter(lua_State* L) {
 // Root.
 
 int rootGetRootMovie(lua_State* L) {
-    pushObject(L, checkedSelf<Root>(L, kRoot, "getRootMovie")->getRootMovie(), kCharacter);
+    pushCharacter(L, checkedSelf<Root>(L, kRoot, "getRootMovie")->getRootMovie());
     return 1;
 }
 
@@ -182,15 +190,16 @@ int layerLoadRootSWF(lua_State* L) {
     return 0;
 }
 
-// A definition nothing else holds (one that was not inserted) belongs to the script, as
-// if it had taken a reference: dropRef gives it back, the state's end at the latest.
+// A definition nothing else holds (one that was not inserted, and not cached) belongs to
+// the script, as if it had taken a reference: dropRef gives it back, the state's end at
+// the latest.
 int layerLoadSWFMD(lua_State* L) {
     ToluaArgs(L, "LoadSWFMD").self(kSwfRootLayer).string(2).objectOrNil(3, kCharacter).end(4).check();
     SwfRootLayer* self = tolua_self<SwfRootLayer>(L, "LoadSWFMD");
     const String path(tolua_tostring(L, 2, ""));
-    MovieDefinition* def = self->LoadSWFMD(path.c_str(), arg<Character>(L, 3));
-    if (def && def->getRefCount() == 0) addScriptRef(L, def);
-    pushObject(L, def, kMovieDefinition);
+    const smart_ptr<MovieDefinition> def = self->LoadSWFMD(path.c_str(), arg<Character>(L, 3));
+    if (def && def->getRefCount() == 1) addScriptRef(L, def.get_ptr());
+    pushObject(L, def.get_ptr(), kMovieDefinition);
     return 1;
 }
 
@@ -216,7 +225,14 @@ int layerGetCurrCursor(lua_State* L) {
 
 }  // namespace
 
-void bindBitmapCharacterDef(lua_State* L) { tolua_cclass(L, "BitmapCharacterDef", kBitmapCharacterDef, "", nullptr); }
+// A bitmap that createBitmapCharacter made is the script's: dropRef gives it back.
+void bindBitmapCharacterDef(lua_State* L) {
+    tolua_cclass(L, "BitmapCharacterDef", kBitmapCharacterDef, "", nullptr);
+    tolua_beginmodule(L, "BitmapCharacterDef");
+    tolua_function(L, "addRef", bitmapAddRef);
+    tolua_function(L, "dropRef", bitmapDropRef);
+    tolua_endmodule(L);
+}
 
 void bindBitmapCharacter(lua_State* L) {
     tolua_cclass(L, "BitmapCharacter", kBitmapCharacter, kBitmapCharacterDef, nullptr);

@@ -12,11 +12,19 @@
 #include <cstdint>
 
 #include "platform/tolua/ToluaBinding.h"
+#include "swf/core/ASObjectInterface.h"
+#include "swf/core/TypeIds.h"
+#include "swf/runtime/StandardMember.h"
 
 namespace swf {
 
+class ASDisplayObjectContainer;
+class ASEvent;
 class ASValue;
+class Character;
 class CharacterDef;
+class EditTextCharacter;
+class SpriteInstance;
 
 namespace luaswf {
 
@@ -57,6 +65,36 @@ T* arg(lua_State* L, int index) {
     return static_cast<T*>(tolua_tousertype(L, index, nullptr));
 }
 
+// The class id (ASObjectInterface::is) that the self of a method of a display or event
+// class must answer: a script may cast a display object's userdata to a class it does not
+// have (tolua.cast), so these methods ask the object itself; -1: no such test.
+template <class T>
+inline constexpr int kSelfClass = -1;
+template <>
+inline constexpr int kSelfClass<Character> = AS_CHARACTER;
+template <>
+inline constexpr int kSelfClass<ASDisplayObjectContainer> = AS_DISPLAY_OBJECT_CONTAINER;
+template <>
+inline constexpr int kSelfClass<SpriteInstance> = AS_SPRITE;
+template <>
+inline constexpr int kSelfClass<EditTextCharacter> = AS_EDIT_TEXT;
+template <>
+inline constexpr int kSelfClass<ASEvent> = AS_EVENT;
+
+// The object argument 1 holds (its type already checked); a dead object, or one of
+// another class, raises "invalid 'self' in function '<name>'".
+template <class T>
+T* selfOf(lua_State* L, const char* function) {
+    if constexpr (kSelfClass<T> < 0) {
+        return tolua_self<T>(L, function);
+    } else {
+        // Every userdata of these classes holds an object of the player's class tree.
+        auto* object = static_cast<ASObjectInterface*>(tolua_tousertype(L, 1, nullptr));
+        if (!object || !object->is(kSelfClass<T>)) tolua_invalidself(L, function);
+        return static_cast<T*>(object);
+    }
+}
+
 // The self of a method whose other arguments are all numbers, the last `optional` of them
 // optional: the arguments are checked as every bound function checks them, then the object
 // argument 1 holds is returned.
@@ -66,30 +104,43 @@ T* checkedSelf(lua_State* L, const char* type, const char* function, int numbers
     args.self(type);
     for (int i = 0; i < numbers + optional; ++i) args.number(2 + i, i >= numbers);
     args.end(2 + numbers + optional).check();
-    return tolua_self<T>(L, function);
+    return selfOf<T>(L, function);
 }
 
 // Numbers for unsigned fields: truncated, negative numbers give 0. A colour channel is
 // the low byte of that (300.7 gives 44); a depth stops at 65535.
 uint8_t toChannel(lua_State* L, int index);
 int toDepth(lua_State* L, int index);
+// A standard member id (the M_ constants): false for a number that names none.
+bool toStandardMember(lua_State* L, int index, as_standard_member* member);
 
 // A player object as a userdata of the type (nil for null). Display objects and events
-// are pinned while their userdata lives; every player object's userdata reads null once
-// the object is destroyed.
+// are pinned while their userdata lives (nil for one whose player ended); every player
+// object's userdata reads null once the object is destroyed or its player ends.
 inline void pushObject(lua_State* L, const void* object, const char* type) {
     tolua_pushusertype(L, const_cast<void*>(object), type);
 }
+// A display object as a userdata of its own class: SpriteInstance, EditTextCharacter,
+// ASDisplayObjectContainer or Character.
+void pushCharacter(lua_State* L, Character* object);
 
-// The objects a script-owned value holds are pinned: every change of such a value goes
-// through changeValue, which lets go of the old content's pins and pins the new one.
-void pinValue(const ASValue& value);
-void unpinValue(const ASValue& value);
+// A script-owned value pins the objects it holds and keeps its own copy of its text (a
+// name it was given may live in a player's string cache): every change of such a value
+// goes through changeValue, which lets go of the old content and holds the new one.
+void holdValue(ASValue& value);
+void releaseValue(const ASValue& value);
 template <class Change>
 void changeValue(ASValue* value, Change change) {
-    unpinValue(*value);
+    releaseValue(*value);
     change();
-    pinValue(*value);
+    holdValue(*value);
+}
+// A script's value as the module reads it (self or argument, already checked): one that
+// held an object whose player ended is undefined from then on.
+ASValue* liveValue(ASValue* value);
+inline ASValue* valueArg(lua_State* L, int index) { return liveValue(arg<ASValue>(L, index)); }
+inline ASValue* valueSelf(lua_State* L, const char* function) {
+    return liveValue(tolua_self<ASValue>(L, function));
 }
 // An object made by a class's new (not new_local): the script owns it, and it goes when
 // the Lua state closes.

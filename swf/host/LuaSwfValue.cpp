@@ -1,7 +1,8 @@
 // The class ASValue of the module "swf": the player's script value, made by scripts. A
 // value made with new_local (or by calling the class) is collected with its userdata; one
 // made with new belongs to the script until the Lua state closes. Whatever object a
-// value holds is pinned while the value holds it.
+// value holds is pinned while the value holds it, its text is its own, and once the
+// object's player ends the value reads as undefined.
 
 #include <cmath>
 #include <limits>
@@ -22,7 +23,7 @@ namespace {
 int collectValue(lua_State* L) {
     auto* value = static_cast<ASValue*>(tolua_tousertype(L, 1, nullptr));
     if (!value) return 0;
-    unpinValue(*value);
+    releaseValue(*value);
     delete value;
     return 0;
 }
@@ -30,12 +31,12 @@ int collectValue(lua_State* L) {
 // Hands a new value to Lua: owned by the script (new) or collected (new_local, a call).
 template <bool ScriptOwned>
 int pushNewValue(lua_State* L, ASValue* value) {
-    pinValue(*value);
+    holdValue(*value);
     if (ScriptOwned) {
         tolua_pushusertype(L, value, kASValue);
         ownObject(L, value, [](void* owned) {
             auto* ownedValue = static_cast<ASValue*>(owned);
-            unpinValue(*ownedValue);
+            releaseValue(*ownedValue);
             delete ownedValue;
         });
     } else {
@@ -61,7 +62,7 @@ template <bool ScriptOwned>
 int newCopy(lua_State* L) {
     ToluaArgs args(L, constructorName<ScriptOwned>());
     if (!args.classTable(kASValue).object(2, "const ASValue").end(3).ok()) return newUndefined<ScriptOwned>(L);
-    return pushNewValue<ScriptOwned>(L, new ASValue(*arg<ASValue>(L, 2)));
+    return pushNewValue<ScriptOwned>(L, new ASValue(*valueArg(L, 2)));
 }
 
 template <bool ScriptOwned>
@@ -97,12 +98,12 @@ int newProperty(lua_State* L) {
     ToluaArgs args(L, constructorName<ScriptOwned>());
     if (!args.classTable(kASValue).object(2, "const ASValue").object(3, "const ASValue").end(4).ok())
         return newNumber<ScriptOwned>(L);
-    return pushNewValue<ScriptOwned>(L, new ASValue(new ASProperty(*arg<ASValue>(L, 2), *arg<ASValue>(L, 3))));
+    return pushNewValue<ScriptOwned>(L, new ASValue(new ASProperty(*valueArg(L, 2), *valueArg(L, 3))));
 }
 
 // The value of a method without arguments.
 ASValue* self(lua_State* L, const char* function, bool isConst = true) {
-    return checkedSelf<ASValue>(L, isConst ? "const ASValue" : "ASValue", function);
+    return liveValue(checkedSelf<ASValue>(L, isConst ? "const ASValue" : "ASValue", function));
 }
 
 // A method of one argument of a kind that ToluaArgs tests.
@@ -111,7 +112,7 @@ ASValue* selfWith(lua_State* L, const char* function, ToluaArgs& (ToluaArgs::*te
     args.self("ASValue");
     (args.*test)(2, false);
     args.end(3).check();
-    return tolua_self<ASValue>(L, function);
+    return valueSelf(L, function);
 }
 
 int toCStr(lua_State* L) {
@@ -192,17 +193,17 @@ int setNull(lua_State* L) {
 
 int setProperty(lua_State* L) {
     ToluaArgs(L, "setProperty").self("const ASValue").object(2, "const ASValue").end(3).check();
-    ASValue* value = tolua_self<ASValue>(L, "setProperty");
-    value->setProperty(*arg<ASValue>(L, 2));
+    ASValue* value = valueSelf(L, "setProperty");
+    value->setProperty(*valueArg(L, 2));
     return 0;
 }
 
 // getProperty(this, out): the getter with that this value.
 int getPropertyWithThis(lua_State* L) {
     ToluaArgs(L, "getProperty").self("const ASValue").object(2, "const ASValue").object(3, "ASValue").end(4).check();
-    ASValue* value = tolua_self<ASValue>(L, "getProperty");
-    const ASValue thisValue(*arg<ASValue>(L, 2));
-    ASValue* out = arg<ASValue>(L, 3);
+    ASValue* value = valueSelf(L, "getProperty");
+    const ASValue thisValue(*valueArg(L, 2));
+    ASValue* out = valueArg(L, 3);
     changeValue(out, [&] { value->getProperty(thisValue, out); });
     return 0;
 }
@@ -212,8 +213,8 @@ int getPropertyWithThis(lua_State* L) {
 int getPropertyOwn(lua_State* L) {
     ToluaArgs args(L, "getProperty");
     if (!args.self("const ASValue").object(2, "ASValue").end(3).ok()) return getPropertyWithThis(L);
-    ASValue* value = tolua_self<ASValue>(L, "getProperty");
-    ASValue* out = arg<ASValue>(L, 2);
+    ASValue* value = valueSelf(L, "getProperty");
+    ASValue* out = valueArg(L, 2);
     changeValue(out, [&] { value->getProperty(out); });
     return 0;
 }
@@ -300,16 +301,16 @@ int typeOf(lua_State* L) {
 
 int isInstanceOf(lua_State* L) {
     ToluaArgs(L, "isInstanceOf").self("const ASValue").objectOrNil(2, "const ASFunction").end(3).check();
-    ASValue* value = tolua_self<ASValue>(L, "isInstanceOf");
+    ASValue* value = valueSelf(L, "isInstanceOf");
     lua_pushboolean(L, value->isInstanceOf(arg<ASFunction>(L, 2)));
     return 1;
 }
 
 int getMember(lua_State* L) {
     ToluaArgs(L, "getMember").self("const ASValue").string(2).object(3, "ASValue").end(4).check();
-    ASValue* value = tolua_self<ASValue>(L, "getMember");
+    ASValue* value = valueSelf(L, "getMember");
     const String name(tolua_tostring(L, 2, ""));
-    ASValue* out = arg<ASValue>(L, 3);
+    ASValue* out = valueArg(L, 3);
     bool found = false;
     changeValue(out, [&] { found = value->getMember(name, out); });
     lua_pushboolean(L, found);
@@ -318,10 +319,10 @@ int getMember(lua_State* L) {
 
 int getMemberAt(lua_State* L) {
     ToluaArgs(L, "getMemberAt").self("const ASValue").number(2).string(3).object(4, "ASValue").end(5).check();
-    ASValue* value = tolua_self<ASValue>(L, "getMemberAt");
+    ASValue* value = valueSelf(L, "getMemberAt");
     const int index = tolua_toint(L, 2, 0);
     const String name(tolua_tostring(L, 3, ""));
-    ASValue* out = arg<ASValue>(L, 4);
+    ASValue* out = valueArg(L, 4);
     bool found = false;
     changeValue(out, [&] { found = value->getMemberAt(index, name, out); });
     lua_pushboolean(L, found);
@@ -331,9 +332,9 @@ int getMemberAt(lua_State* L) {
 
 int setMember(lua_State* L) {
     ToluaArgs(L, "setMember").self("ASValue").string(2).object(3, "const ASValue").end(4).check();
-    ASValue* value = tolua_self<ASValue>(L, "setMember");
+    ASValue* value = valueSelf(L, "setMember");
     const String name(tolua_tostring(L, 2, ""));
-    const ASValue member(*arg<ASValue>(L, 3));
+    const ASValue member(*valueArg(L, 3));
     lua_pushboolean(L, value->setMember(name, member));
     lua_pushstring(L, name.c_str());
     return 2;

@@ -105,14 +105,14 @@ SpriteInstance* SwfRootLayer::GetRootSprite() const {
     return root ? asSprite(root->getRootMovie()) : nullptr;
 }
 
-MovieDefinition* SwfRootLayer::LoadSWFMD(const char* path, Character* target) {
+smart_ptr<MovieDefinition> SwfRootLayer::LoadSWFMD(const char* path, Character* target) {
     SpriteInstance* into = asSprite(target);
     Root* root = m_fx.getRoot();
     Character* movie = root ? root->getRootMovie() : nullptr;
     Player* player = movie ? movie->getPlayer() : nullptr;
     if (!player) return nullptr;
-    MovieDefImpl* def = player->createMovie(path);
-    if (def && into) into->insertMovie(def, path);
+    smart_ptr<MovieDefinition> def = player->createMovie(path);
+    if (def && into) into->insertMovie(def.get_ptr(), path);
     return def;
 }
 
@@ -157,6 +157,11 @@ void SwfRootLayer::touchesEnded(engine::TouchSet*, engine::Event*) {}
 void SwfRootLayer::touchesCancelled(engine::TouchSet*, engine::Event*) {}
 
 void SwfRootLayer::draw(engine::Visitor&) {
+    // The movie's listeners may take the layer out of the scene (or empty the scene)
+    // during the advance: the layer lives on until the frame's pool drains, since the
+    // engine's visit still reads the node after its draw.
+    retain();
+    autorelease();
     if (m_fx.getRoot()) {
         m_fx.update(engine::Director::getInstance()->getDeltaTime(), false);
         m_fx.render(SCREEN_TYPE_DEFAULT);

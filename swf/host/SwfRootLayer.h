@@ -11,6 +11,7 @@
 
 #include "platform/engine/Layer.h"
 #include "swf/core/Point.h"
+#include "swf/core/SmartPtr.h"
 #include "swf/core/WeakPtr.h"
 #include "swf/runtime/RenderFX.h"
 
@@ -38,8 +39,9 @@ public:
     SpriteInstance* GetRootSprite() const;
     // Another movie's definition, inserted as a library movie of the target when that is
     // a clip (the path is its name there); null when it cannot be read or no movie is
-    // loaded. The definition is returned also when it was not inserted.
-    MovieDefinition* LoadSWFMD(const char* path, Character* target);
+    // loaded. The definition is returned also when it was not inserted: then, unless the
+    // player caches definitions, the result is all that holds it.
+    smart_ptr<MovieDefinition> LoadSWFMD(const char* path, Character* target);
     RenderFX* GetRoot() { return &m_fx; }
     // The "_temp" clip while it lives.
     SpriteInstance* GetTempSprite() const;

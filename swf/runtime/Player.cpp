@@ -224,8 +224,8 @@ void Player::clearLibrary() {
     m_library.clear();
 }
 
-CharacterDef* Player::createBitmapCharacter(Character* parent, const char* bitmapName, const char* texturePath,
-                                            int& width, int& height, int) {
+smart_ptr<CharacterDef> Player::createBitmapCharacter(Character* parent, const char* bitmapName,
+                                                      const char* texturePath, int& width, int& height, int) {
     if (!parent || !parent->is(AS_SPRITE)) return nullptr;
     smart_ptr<BitmapInfo> bitmap = createTextureBitmap(bitmapName, texturePath, width, height);
     if (!bitmap) return nullptr;
@@ -371,7 +371,7 @@ void Player::clearHeap() {
     m_pinned.clear();
     setAsGarbage();
     for (int i = 0; i < m_heap.size(); ++i) {
-        if (ASObject* object = m_heap[i].get_ptr()) object->setEpoch(-1);
+        if (ASObject* object = m_heap[i].get_ptr()) object->endWithPlayer();
     }
     clearGarbageWait();
     m_sweepState = SWEEP_CLEAR_ALL;

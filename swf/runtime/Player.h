@@ -73,6 +73,8 @@ public:
     // Runs the open collection to its end, the clear-all pass included: the state is idle
     // afterwards.
     void finishCollection();
+    // Ends every object of the heap (ASObject::endWithPlayer) and lets go of all of
+    // them, pinned ones included.
     void clearHeap();
     // The heap's size when the last sweep completed (0 before the first).
     int getHeapAfterCollection() const { return m_heapAfterCollection; }
@@ -147,11 +149,12 @@ public:
     // The constructor every ActionScript 2 movie clip takes (ASSprite::ctor).
     const ASValue& getMovieClipConstructor() const { return m_movieClipConstructor; }
 
-    // A bitmap of the host's texture at the path, for a parent that is a movie clip; the
-    // size asked for is replaced by the texture's. Null without a clip parent or when the
-    // host has no such texture. The parent is not attached to.
-    CharacterDef* createBitmapCharacter(Character* parent, const char* bitmapName, const char* texturePath,
-                                        int& width, int& height, int unused = 0);
+    // A new bitmap of the host's texture at the path, for a parent that is a movie clip,
+    // held by nothing but the result; the size asked for is replaced by the texture's.
+    // Null without a clip parent or when the host has no such texture. The parent is not
+    // attached to.
+    smart_ptr<CharacterDef> createBitmapCharacter(Character* parent, const char* bitmapName, const char* texturePath,
+                                                  int& width, int& height, int unused = 0);
     // A bitmap over the host's texture at the path, of the texture's size, which replaces
     // the one asked for; null without a host or such a texture.
     smart_ptr<BitmapInfo> createTextureBitmap(const char* bitmapName, const char* texturePath, int& width, int& height);

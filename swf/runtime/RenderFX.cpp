@@ -111,7 +111,9 @@ void RenderFX::update(float dt, bool fixedStep) {
     smart_ptr<Root> root = m_root;
     if (!root) return;
     root->advance(dt, fixedStep);
-    if (m_player == player) deliverPendingClicked();
+    // A listener may have loaded another movie or ended this façade meanwhile: either way
+    // the player no longer names it, and nothing of the façade is touched.
+    if (player && player->getRenderFX() == this) deliverPendingClicked();
 }
 
 void RenderFX::notifyClassInitialized(ASClass* cls) {

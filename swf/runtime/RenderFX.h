@@ -7,7 +7,8 @@
 //
 // A listener may load another movie while the façade is inside update, render or
 // updateCursor: those calls hold the player and the root they started with, so nothing
-// is freed under them.
+// is freed under them. One may even end the façade inside update: after the advance,
+// update touches nothing of a façade that its player no longer names.
 
 #include <cstdint>
 

@@ -130,7 +130,8 @@ public:
     // The definition's frame rectangle in pixels; without a definition, 0 to the movie
     // size.
     Rect getFrameRect() const;
-    // Sets the frame's right and bottom edges to the size and rebuilds the matrices.
+    // Sets the frame's right and bottom edges to the size (each side kept within 0 to
+    // 65,536 pixels) and rebuilds the matrices.
     void setStageSize(int width, int height);
 
     // Distance of the 3D camera: the frame's right edge over tan(fov / 2); 0 until set.

@@ -2,6 +2,7 @@
 // host's viewport, the bounds that the scale and align modes make of it, the matrix from
 // screen to movie pixels and the camera's projection.
 
+#include <algorithm>
 #include <cmath>
 
 #include "swf/core/ASObject.h"
@@ -20,12 +21,24 @@
 
 namespace swf {
 
+namespace {
+
+// A stage side from the host or a script, kept far beyond any screen and well inside what
+// the sizes made from it (pixels as integers, twips) can hold.
+constexpr int kMaxStageSide = 1 << 16;
+
+int stageSide(int pixels) { return std::clamp(pixels, 0, kMaxStageSide); }
+
+}  // namespace
+
 Rect Root::getFrameRect() const {
     if (MovieDefImpl* movie = m_movie.get_ptr()) return movie->getFrameRect();
     return Rect(0, static_cast<float>(m_movieWidth), 0, static_cast<float>(m_movieHeight));
 }
 
 void Root::setStageSize(int width, int height) {
+    width = stageSide(width);
+    height = stageSide(height);
     if (MovieDefImpl* movie = m_movie.get_ptr()) {
         Rect frame = movie->getFrameRect();
         frame.m_x_max = static_cast<float>(width);

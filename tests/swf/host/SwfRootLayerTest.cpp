@@ -18,8 +18,10 @@
 #include "platform/engine/TextureCache.h"
 #include "swf/core/LibraryServices.h"
 #include "swf/core/Library.h"
+#include "swf/core/MovieDefinition.h"
 #include "swf/host/EngineServices.h"
 #include "swf/host/SwfRootLayer.h"
+#include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
 #include "tests/support/Files.h"
@@ -222,6 +224,28 @@ TEST_F(SwfRootLayerTest, AMovieThatFailsDrawsNothingAndSurvivesTouches) {
     touch(&engine::GLView::handleTouchesEnd, 200, 100);
     EXPECT_EQ(200, layer->GetRoot()->getController(0)->cursor.x);
     frames(1);
+}
+
+// A definition loaded for code: one that no clip takes is held by the result alone and
+// goes with it; one inserted into a clip lives on there.
+TEST_F(SwfRootLayerTest, ALoadedDefinitionIsHeldByTheResultOrTheClipItWentInto) {
+    swf::SwfRootLayer* layer = addLayer(dir.file("flash.swf"));
+    writeFile(dir.file("library.swf"), emptyMovie(10, 10));
+    const std::string library = dir.file("library.swf");
+    ASSERT_FALSE(swf::Player::isDefinitionCaching());
+    swf::weak_ptr<swf::MovieDefinition> dropped;
+    dropped = layer->LoadSWFMD(library.c_str(), nullptr);
+    EXPECT_EQ(nullptr, dropped.get_ptr());
+    swf::weak_ptr<swf::MovieDefinition> inserted;
+    {
+        const swf::smart_ptr<swf::MovieDefinition> def = layer->LoadSWFMD(library.c_str(), layer->GetRootSprite());
+        ASSERT_NE(nullptr, def.get_ptr());
+        inserted = def.get_ptr();
+        EXPECT_EQ(2, def->getRefCount());
+    }
+    ASSERT_NE(nullptr, inserted.get_ptr());
+    EXPECT_EQ(1, inserted->getRefCount());
+    EXPECT_FALSE(layer->LoadSWFMD(dir.file("missing.swf").c_str(), nullptr));
 }
 
 TEST_F(SwfRootLayerTest, OneOfTwoLayersEndsAndTheOtherDrawsOnBelowALayerColor) {

@@ -130,6 +130,10 @@ TEST_F(PlayerRuntime, BitmapCharactersComeFromHostTexturesForAClipParent) {
     EXPECT_EQ(30, info->getWidth());
     EXPECT_STREQ("button", info->getName().c_str());
     EXPECT_EQ(0, static_cast<SpriteInstance*>(rootMovie())->getDisplayList().size());  // nothing attached
+    EXPECT_EQ(1, bitmap->getRefCount());
+    weak_ptr<CharacterDef> dropped;
+    dropped = player()->createBitmapCharacter(rootMovie(), "other", "button.ppm", width, height);
+    EXPECT_EQ(nullptr, dropped.get_ptr());  // the result alone held it
 
     smart_ptr<Character> notAClip = new Character(player(), nullptr, -1);
     EXPECT_FALSE(player()->createBitmapCharacter(nullptr, "b", "button.ppm", width, height));

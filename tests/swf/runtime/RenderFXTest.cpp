@@ -364,3 +364,35 @@ TEST_F(RenderFXTest, ALoadFromInsideAFrameFreesNothingUnderIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listener that ends the façade from inside the frame that told it.
+class EndingListener : public RenderFX::EventListener {
+public:
+    explicit EndingListener(RenderFX* fx) : m_fx(fx) {}
+    void onFSCommand(const char*, const char*) override {
+        delete m_fx;
+        m_fx = nullptr;
+    }
+    bool ended() const { return !m_fx; }
+
+private:
+    RenderFX* m_fx;
+};
+
+TEST_F(RenderFXTest, AFacadeEndedInsideItsOwnUpdateIsNotTouchedAfterTheAdvance) {
+    auto* fx = new RenderFX;
+    EndingListener listener(fx);
+    fx->setEventListener(&listener);
+    As2Assembler actions;
+    actions.getUrl("FSCommand:end", "");
+    actions.end();
+    loadInto(*fx, as2Movie(actions));
+    weak_ptr<Player> player = fx->getPlayer();
+    fx->update(0.0001f);
+    EXPECT_TRUE(listener.ended());
+    EXPECT_EQ(nullptr, player.get_ptr());
+}
+
+}  // namespace
