@@ -45,6 +45,20 @@ As2Statement receiver(const std::string& name, const std::string& connection, co
                 run(call(var(name), "connect", {str(connection)}))});
 }
 
+// A receiver "r" connected as "self" whose method "again" traces "again" and sends the
+// message "again" to "self" `sends` times; the frame sends it the first one.
+std::vector<uint8_t> selfSenderMovie(int sends) {
+    auto sendAgain = [sends](As2Assembler& body) {
+        for (int i = 0; i < sends; ++i) as2Do(body, call(var("r"), "send", {str("self"), str("again")}));
+    };
+    return movieBytes({
+        setVar("r", as2New("LocalConnection", {})),
+        setMember(var("r"), "again", tracer("again", {}, sendAgain)),
+        run(call(var("r"), "connect", {str("self")})),
+        run(call(var("r"), "send", {str("self"), str("again")})),
+    });
+}
+
 class NetClasses : public swftest::RuntimeFixture {
 protected:
     void TearDown() override {
@@ -119,16 +133,7 @@ TEST_F(NetClasses, ANameThatIsNoStringIsEmptyAndAConnectionIsRegisteredOnce) {
 // A receiver that sends to itself twice per call would double the queue at every advance:
 // the queue stops at its bound, and the first message dropped is logged.
 TEST_F(NetClasses, AReceiverThatSendsToItselfTwiceStaysAtTheQueuesBound) {
-    auto sendTwice = [](As2Assembler& body) {
-        as2Do(body, call(var("r"), "send", {str("self"), str("again")}));
-        as2Do(body, call(var("r"), "send", {str("self"), str("again")}));
-    };
-    ASSERT_NE(nullptr, loadRoot(movieBytes({
-                           setVar("r", as2New("LocalConnection", {})),
-                           setMember(var("r"), "again", tracer("again", {}, sendTwice)),
-                           run(call(var("r"), "connect", {str("self")})),
-                           run(call(var("r"), "send", {str("self"), str("again")})),
-                       })));
+    ASSERT_NE(nullptr, loadRoot(selfSenderMovie(2)));
     const int bound = LocalConnectionManager::kMaxQueuedMessages;
     LocalConnectionManager& manager = m_root->getLocalConnectionManager();
     m_root->advance(kFrame, false);
@@ -144,15 +149,7 @@ TEST_F(NetClasses, AReceiverThatSendsToItselfTwiceStaysAtTheQueuesBound) {
 }
 
 TEST_F(NetClasses, AReceiverThatSendsToItselfIsCalledOncePerAdvance) {
-    auto sendAgain = [](As2Assembler& body) {
-        as2Do(body, call(var("r"), "send", {str("self"), str("again")}));
-    };
-    ASSERT_NE(nullptr, loadRoot(movieBytes({
-                           setVar("r", as2New("LocalConnection", {})),
-                           setMember(var("r"), "again", tracer("again", {}, sendAgain)),
-                           run(call(var("r"), "connect", {str("self")})),
-                           run(call(var("r"), "send", {str("self"), str("again")})),
-                       })));
+    ASSERT_NE(nullptr, loadRoot(selfSenderMovie(1)));
     m_root->advance(kFrame, false);
     for (int i = 0; i < 3; ++i) {
         m_root->advance(kFrame, false);

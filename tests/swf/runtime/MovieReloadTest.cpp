@@ -30,13 +30,7 @@ std::vector<uint8_t> documentClassMovie() {
         writer.addQName(own, "secret");
         writer.addQName(own, "helper");
     });
-    SwfWriter movie;
-    movie.addTag(kTagFileAttributes, fileAttributesBody(0x08));
-    movie.addTag(kTagDoAbc, doAbcBody(1, "main", block));
-    movie.addTag(kTagSymbolClass, symbolClassBody({{0, "Main"}}));
-    movie.addShowFrame();
-    movie.addEnd();
-    return movie.fws();
+    return swftest::documentClassMovie(block);
 }
 
 std::vector<uint8_t> as2Movie() {
