@@ -18,6 +18,7 @@
 
 #include "swf/core/ASEventDispatcher.h"
 #include "swf/core/CxForm.h"
+#include "swf/core/Finite.h"
 #include "swf/core/Matrix.h"
 #include "swf/core/WeakPtr.h"
 #include "swf/render/Effect.h"
@@ -201,7 +202,8 @@ public:
     int getClipDepth() const { return m_clipDepth; }
     void setClipDepth(int depth) { m_clipDepth = static_cast<uint16_t>(depth); }
     float getRatio() const { return m_ratio; }
-    void setRatio(float ratio) { m_ratio = ratio; }
+    // A morph's position between its shapes: 0..1, NaN as 0 (scripts pass any number).
+    void setRatio(float ratio) { m_ratio = clamp_to_unit(ratio); }
     int getClassType() const { return m_classType; }
 
     const String& getName() const { return *m_name; }

@@ -1,14 +1,16 @@
 #include "swf/core/Color.h"
 
+#include "swf/core/Finite.h"
 #include "swf/core/Stream.h"
 
 namespace swf {
 
 namespace {
 
+// A t outside 0..1 (a script's) leaves the int range saturated rather than undefined.
 uint8_t lerpChannel(uint8_t a, uint8_t b, float t) {
     const float v = float(a) + t * (float(b) - float(a)) + 0.5f;
-    return static_cast<uint8_t>(static_cast<int>(v));
+    return static_cast<uint8_t>(truncate_to_int(v));
 }
 
 }  // namespace

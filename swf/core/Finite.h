@@ -7,6 +7,12 @@ namespace swf {
 
 inline float infinite_to_zero(float value) { return std::isfinite(value) ? value : 0.0f; }
 
+// Taken into 0..1; NaN gives 0.
+inline float clamp_to_unit(float value) {
+    if (!(value > 0.0f)) return 0.0f;
+    return value < 1.0f ? value : 1.0f;
+}
+
 }  // namespace swf
 
 namespace swf {

@@ -5,6 +5,7 @@
 #include "swf/core/ASEnvironment.h"
 #include "swf/lib/ASLocalConnection.h"
 #include "swf/core/CallMethod.h"
+#include "swf/core/Log.h"
 #include "swf/runtime/StaticString.h"
 
 namespace swf {
@@ -13,19 +14,36 @@ LocalConnectionManager::LocalConnectionManager() = default;
 
 LocalConnectionManager::~LocalConnectionManager() = default;
 
-void LocalConnectionManager::addConnection(ASLocalConnection* connection) {
-    if (connection) m_connections.push_back(smart_ptr<ASLocalConnection>(connection));
+bool LocalConnectionManager::addConnection(ASLocalConnection* connection) {
+    if (!connection) return false;
+    for (int i = 0; i < m_connections.size(); ++i) {
+        if (m_connections[i].get_ptr() != connection) continue;
+        if (!m_repeatLogged) logMsg("LocalConnection.connect: the connection is registered already, not again\n");
+        m_repeatLogged = true;
+        return false;
+    }
+    m_connections.push_back(smart_ptr<ASLocalConnection>(connection));
+    return true;
 }
 
-void LocalConnectionManager::send(const Message& message) { m_messages.push_back(message); }
+bool LocalConnectionManager::send(const Message& message) {
+    if (m_messages.size() >= kMaxQueuedMessages) {
+        if (!m_fullLogged) logMsg("LocalConnection.send: %d messages wait already; more are dropped\n", kMaxQueuedMessages);
+        m_fullLogged = true;
+        return false;
+    }
+    m_messages.push_back(message);
+    return true;
+}
 
 void LocalConnectionManager::update(Player* player) {
     // Only what was queued before the pass: a receiver that sends (to itself, say) is
-    // heard at the next update, not again and again in this one.
-    const int count = m_messages.size();
-    for (int i = 0; i < count; ++i) {
-        // A copy: a receiver that sends grows the queue and may move it.
-        const Message message = m_messages[i];
+    // heard at the next update, not again and again in this one. What it sends waits in
+    // the emptied queue, under the queue's bound.
+    array<Message> delivering;
+    delivering.swap(m_messages);
+    for (int i = 0; i < delivering.size(); ++i) {
+        const Message& message = delivering[i];
         const StringI& method = asStringI(message.m_method);
         for (int c = 0; c < m_connections.size(); ++c) {
             smart_ptr<ASLocalConnection> connection = m_connections[c];
@@ -40,9 +58,6 @@ void LocalConnectionManager::update(Player* player) {
             call_method(function, &env, ASValue(connection.get_ptr()), argCount, env.getTopIndex(), "localConnection");
         }
     }
-    array<Message> later;
-    for (int i = count; i < m_messages.size(); ++i) later.push_back(m_messages[i]);
-    m_messages = later;
 }
 
 void LocalConnectionManager::alive() {

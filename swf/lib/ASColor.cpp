@@ -36,6 +36,9 @@ const ChannelKeys kChannels[] = {
 
 int low8(float value) { return truncate_to_int(value) & 0xff; }
 
+// The largest float below 2^32.
+constexpr float kMostSteps = 4294967040.0f;
+
 }  // namespace
 
 ASColor::ASColor(Player* player, Character* target) : ASObject(player), m_target(target) {
@@ -89,9 +92,11 @@ void ASColor::getTransform(const FunctionCall& call) {
     const CxForm& cxform = target->getCxForm();
     smart_ptr<ASObject> made = new ASObject(call.env ? call.env->getPlayer() : nullptr);
     for (const ChannelKeys& keys : kChannels) {
-        // Rounded up to 1/255 steps; a negative or NaN multiplier counts as 0.
+        // Rounded up to 1/255 steps; a negative or NaN multiplier counts as 0, one too large
+        // for the step count (a script's) as the most steps.
         const float scaled = std::ceil(cxform.m_[keys.channel][CxForm::MULT] * 255.0f);
-        const unsigned steps = scaled > 0 ? static_cast<unsigned>(scaled) : 0;
+        const float bounded = scaled < kMostSteps ? scaled : kMostSteps;
+        const unsigned steps = scaled > 0 ? static_cast<unsigned>(bounded) : 0;
         const float percent = static_cast<float>(steps) / 255.0f * 100.0f;
         made->setMember(StringI(keys.multiplier), ASValue(double(percent)));
         made->setMember(StringI(keys.offset), ASValue(double(cxform.m_[keys.channel][CxForm::ADD])));

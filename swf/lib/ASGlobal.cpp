@@ -56,10 +56,12 @@ void ASGlobal::setInterval(const FunctionCall& call) {
         callee = first;
     } else {
         interval = 2;
-        if (ASObject* object = first.toObject()) {
+        // The method is named by a string; any other value names none.
+        const ASValue& name = native::arg(call, 1);
+        ASObject* object = first.toObject();
+        if (object && name.isString()) {
             target.setObject(object);
-            String buffer;
-            object->getMember(asStringI(native::text(call, 1, buffer)), &callee);
+            object->getMember(asStringI(name.toString()), &callee);
         }
     }
     if (!callee.isFunction() || interval >= call.nargs) return;

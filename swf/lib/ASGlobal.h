@@ -17,7 +17,8 @@ public:
     static void trace(const FunctionCall& call);
     // setInterval(function, ms, ...) or setInterval(object, "method", ms, ...): an
     // interval timer that calls the function (on the object) with the arguments after
-    // the interval at every tick; null when there is no function or no interval.
+    // the interval at every tick; null when there is no function (a method name that is
+    // not a string names none) or no interval.
     static void setInterval(const FunctionCall& call);
     // clearInterval(timer): the timer stops for good. Anything else does nothing.
     static void clearInterval(const FunctionCall& call);

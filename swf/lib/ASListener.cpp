@@ -3,13 +3,14 @@
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/TypeIds.h"
+#include "swf/vm/ActionRunState.h"
 
 namespace swf {
 
 ASListener::ASListener(Player* player) : ASObject(player) {}
 
 ASListener::~ASListener() {
-    m_pending.resize(0);
+    while (!m_pending.isEmpty()) m_pending.pop();
 }
 
 bool ASListener::is(int typeId) const { return typeId == AS_LISTENER || ASObject::is(typeId); }
@@ -27,12 +28,16 @@ bool ASListener::getMemberByName(const StringI& name, ASValue* result) {
 
 void ASListener::enumerate(ASEnvironment* env) { m_listeners.enumerate(env); }
 
-void ASListener::deliver(ASEnvironment* env, const String& method, const ASValue* args, int count) {
+bool ASListener::deliver(ASEnvironment* env, const array<ASValue>& request) {
+    if (!ActionRunState::current().spendIfRunning(1 + m_listeners.slotCount())) return false;
+    const String& method = request[0].toString();
+    const int count = request.size() - 1;
     const int stackSize = env->getStackSize();
-    for (int i = count - 1; i >= 0; --i) env->push(args[i]);
+    for (int i = count; i >= 1; --i) env->push(request[i]);
     ASValue result;
     m_listeners.notify(method, FunctionCall(&result, nullptr, nullptr, env, count, env->getTopIndex(), method.c_str()));
     env->setStackSize(stackSize);
+    return true;
 }
 
 void ASListener::broadcast(const FunctionCall& call) {
@@ -42,18 +47,21 @@ void ASListener::broadcast(const FunctionCall& call) {
     array<ASValue> request;
     for (int i = 0; i < call.nargs; ++i) request.push_back(call.arg(i));
     if (m_busy) {
-        m_pending.push_back(request);
+        m_pending.push(request);
         return;
     }
     // A listener may drop the list (replace "_listeners") while it is called.
     smart_ptr<ASListener> hold(this);
     m_busy = true;
-    deliver(env, request[0].toString(), &request[0] + 1, request.size() - 1);
-    while (m_pending.size() > 0) {
-        array<ASValue> next = m_pending[0];
-        m_pending.remove(0);
-        deliver(env, next[0].toString(), &next[0] + 1, next.size() - 1);
+    bool charged = deliver(env, request);
+    while (charged && !m_pending.isEmpty()) {
+        // A copy: the delivery may queue more behind it.
+        const array<ASValue> next = m_pending.front();
+        m_pending.pop();
+        charged = deliver(env, next);
     }
+    // The budget ended the script: nothing it asked for runs on.
+    while (!m_pending.isEmpty()) m_pending.pop();
     m_busy = false;
 }
 

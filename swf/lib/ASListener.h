@@ -3,7 +3,9 @@
 // AsBroadcaster.initialize gives an object): weak references to the listener objects and
 // the broadcasts waiting for the one that runs. A broadcast asked for while another of the
 // same list runs is queued and delivered after it, in the order asked, so a listener that
-// broadcasts again never recurses.
+// broadcasts again never recurses. Each delivery costs the running script's instruction
+// budget (one, plus one per listener slot walked): a storm of broadcasts that listeners
+// keep asking for ends with the budget, and what is still queued then is dropped.
 //
 // Scripts read "length" (the live listeners) and the listeners by index; every other name
 // also reads as a listener, at the index the name spells (0 for text that is no number).
@@ -11,6 +13,7 @@
 #include "swf/core/ASObject.h"
 #include "swf/core/Array.h"
 #include "swf/core/Listener.h"
+#include "swf/core/Queue.h"
 
 namespace swf {
 
@@ -36,13 +39,14 @@ public:
     void broadcast(const FunctionCall& call);
 
 private:
-    // Pushes the arguments (last first), notifies the list and drops them again.
-    void deliver(ASEnvironment* env, const String& method, const ASValue* args, int count);
+    // Charges the delivery to the budget (false once it is spent), then pushes the
+    // arguments (last first), notifies the list and drops them again.
+    bool deliver(ASEnvironment* env, const array<ASValue>& request);
 
     Listener m_listeners;
     bool m_busy = false;
     // Each entry: the method name, then the arguments.
-    array<array<ASValue>> m_pending;
+    queue<array<ASValue>> m_pending;
 };
 
 }  // namespace swf

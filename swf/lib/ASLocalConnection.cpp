@@ -40,6 +40,8 @@ void ASLocalConnection::connect(const FunctionCall& call) {
     Root* root = connection->getRoot();
     if (!root) return;
     const String name = call.arg(0).toString();
+    // Connected with a name that is no string, it is registered already (with the empty
+    // name): a later connect only names it.
     root->getLocalConnectionManager().addConnection(connection);
     connection->m_connectionName = name;
 }

@@ -67,10 +67,12 @@ ASTimer::~ASTimer() = default;
 bool ASTimer::is(int typeId) const { return typeId == AS_TIMER || ASEventDispatcher::is(typeId); }
 
 void ASTimer::joinRoot() {
+    m_cleared = false;
     if (Root* root = getRoot()) root->getListener().add(this);
 }
 
 void ASTimer::clear() {
+    m_cleared = true;
     if (Root* root = getRoot()) root->getListener().remove(this);
 }
 
@@ -139,6 +141,7 @@ bool ASTimer::hasOwnerLeft() const {
 }
 
 void ASTimer::advance(float deltaSeconds) {
+    if (m_cleared) return;
     m_elapsed += deltaSeconds;
     if (!m_running || m_elapsed < m_delay) return;
     if (hasOwnerLeft()) {

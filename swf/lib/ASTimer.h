@@ -40,7 +40,8 @@ public:
     void thisAlive() override;
     void advance(float deltaSeconds) override;
 
-    // Leaves the root's listener list: the timer no longer advances.
+    // Leaves the root's listener list: the timer no longer advances, not even in a pass of
+    // the list that is under way (which walks a copy of it).
     void clear();
 
     bool isRunning() const { return m_running; }
@@ -64,6 +65,8 @@ private:
     void callFunction();
 
     bool m_running = false;
+    // Cleared and not joined again since.
+    bool m_cleared = false;
     float m_delay = 0;
     int m_repeatCount = 0;
     int m_currentCount = 0;

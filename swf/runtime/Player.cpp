@@ -382,6 +382,25 @@ void Player::clearHeap() {
     m_clearingHeap = false;
 }
 
+void Player::releaseUnheld(array<smart_ptr<ASObject>>& candidates) {
+    // A running collection keeps its cursor over a heap that does not move under it.
+    const bool idle = m_sweepState == SWEEP_IDLE && !m_clearingHeap && m_markDepth == 0;
+    hash<ASObject*, bool> unheld;
+    for (int i = 0; idle && i < candidates.size(); ++i) {
+        ASObject* object = candidates[i].get_ptr();
+        if (object && object->getRefCount() == 2 && m_pinned.find_index(object) < 0) unheld[object] = true;
+    }
+    // Nothing is freed while the heap moves: the candidates hold the objects until the
+    // end.
+    for (int i = m_heap.size() - 1; i >= 0 && !unheld.isEmpty(); --i) {
+        if (unheld.find_index(m_heap[i].get_ptr()) < 0) continue;
+        const int last = m_heap.size() - 1;
+        if (i != last) m_heap[i] = m_heap[last];
+        m_heap.resize(last);
+    }
+    candidates.resize(0);
+}
+
 void Player::addPinned(ASObject* object) {
     if (object && !m_clearingHeap) m_pinned[object] = true;
 }

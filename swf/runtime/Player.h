@@ -76,6 +76,12 @@ public:
     // Ends every object of the heap (ASObject::endWithPlayer) and lets go of all of
     // them, pinned ones included.
     void clearHeap();
+    // Objects whose holders other than the heap let go of them all at once (a bytecode
+    // block's methods, classes and globals when it drops them): those that only the
+    // caller's reference and the heap still hold, and that are not pinned, leave the heap
+    // now, so that nothing waits for a collection to free them. While a collection runs
+    // the heap stays as it is and they wait for it. The candidates are released on return.
+    void releaseUnheld(array<smart_ptr<ASObject>>& candidates);
     // The heap's size when the last sweep completed (0 before the first).
     int getHeapAfterCollection() const { return m_heapAfterCollection; }
     // Whether the heap has grown past both the floor and twice what the last completed

@@ -130,7 +130,17 @@ ASEvent* AS3Engine::getNetStatusEvent(const String& type) { return handOut(NET_S
 ASEvent* AS3Engine::getModel3DEvent(const String& type) { return handOut(MODEL3D_EVENT, type, false); }
 
 void AS3Engine::registerABC(abc_def* block) {
-    if (block) m_blocks.push_back(weak_ptr<abc_def>(block));
+    if (!block) return;
+    // Blocks that ended leave the list here, so that loading and dropping movies does not
+    // grow it.
+    int kept = 0;
+    for (int i = 0; i < m_blocks.size(); ++i) {
+        if (!m_blocks[i].get_ptr()) continue;
+        if (kept != i) m_blocks[kept] = m_blocks[i];
+        ++kept;
+    }
+    m_blocks.resize(kept);
+    m_blocks.push_back(weak_ptr<abc_def>(block));
 }
 
 void AS3Engine::alive() {

@@ -42,7 +42,7 @@ public:
     ASEvent* getNetStatusEvent(const String& type);
     ASEvent* getModel3DEvent(const String& type);
 
-    // Called by every block as it is made.
+    // Called by every block as it is made; the blocks that ended leave the list then.
     void registerABC(abc_def* block);
     const array<weak_ptr<abc_def>>& getBlocks() const { return m_blocks; }
 

@@ -91,7 +91,7 @@ void ASClass::operator()(const FunctionCall& call) {
 
 ASObject* ASClass::newOp(Player* player) {
     if (m_allocator) return m_allocator(player);
-    if (m_instanceInfo)
+    if (getInstanceInfo())
         logError("can't create an instance of class '%s': its super class was not found\n", m_name.c_str());
     return nullptr;
 }
@@ -138,15 +138,16 @@ private:
 void ASClass::initialize() {
     m_initialized = true;
     InitializedNotice notice(this);
-    if (!m_instanceInfo) return;
-    smart_ptr<abc_def> block = m_instanceInfo->getBlock();
+    instance_info* record = getInstanceInfo();
+    if (!record) return;
+    smart_ptr<abc_def> block = record->getBlock();
     if (!block) return;
     smart_ptr<ASClass> hold(this);
-    class_info* statics = block->getClassInfo(m_instanceInfo->m_index);
+    class_info* statics = block->getClassInfo(record->m_index);
 
     setClass(this);
     setObjectInfo(statics);
-    m_constructor = block->getMethod(m_instanceInfo->m_init);
+    m_constructor = block->getMethod(record->m_init);
 
     m_chain.resize(0);
     for (ASClass* cls = this; cls && m_chain.size() < ChainDepthGuard::kMaxDepth; cls = cls->getSuperClass())
@@ -159,7 +160,7 @@ void ASClass::initialize() {
         linkOverriddenMethods(superClass);
     }
 
-    block->initializeObjectInfo(m_instanceInfo, this);
+    block->initializeObjectInfo(record, this);
     if (!statics) return;
     block->initializeObjectInfo(statics, statics);
 
@@ -170,11 +171,13 @@ void ASClass::initialize() {
 }
 
 void ASClass::linkOverriddenMethods(ASClass* superClass) {
-    abc_def* block = m_instanceInfo->getBlock();
+    instance_info* record = getInstanceInfo();
+    abc_def* block = record ? record->getBlock() : nullptr;
+    if (!block) return;
     ASFunction* constructor = m_constructor.get_ptr();
     if (constructor && constructor->is(AS_3_FUNCTION))
         static_cast<AS3Function*>(constructor)->setOverriddenMethod(superClass->getConstructor());
-    for (const smart_ptr<traits_info>& trait : m_instanceInfo->getTraits()) {
+    for (const smart_ptr<traits_info>& trait : record->getTraits()) {
         if (!trait->isMethodKind()) continue;
         AS3Function* method = block->getMethod(trait->m_index);
         if (!method) continue;
@@ -193,7 +196,7 @@ void ASClass::linkOverriddenMethods(ASClass* superClass) {
 void ASClass::initializeInstance(ASObject* object) {
     if (!object) return;
     object->setClass(this);
-    object->setObjectInfo(m_instanceInfo);
+    object->setObjectInfo(getInstanceInfo());
     for (int i = m_chain.size() - 1; i >= 0; --i) {
         ASClass* cls = m_chain[i].get_ptr();
         instance_info* record = cls ? cls->getInstanceInfo() : nullptr;
@@ -232,13 +235,14 @@ AS3Function* ASClass::findMethod(ObjectInfo* record, const String& name, traits_
 }
 
 AS3Function* ASClass::findDeclaredMethod(const String& name, traits_info::kind kind) const {
-    return m_instanceInfo ? findMethod(m_instanceInfo, name, kind) : nullptr;
+    instance_info* record = getInstanceInfo();
+    return record ? findMethod(record, name, kind) : nullptr;
 }
 
 AS3Function* ASClass::findStaticMethod(const String& name) const {
-    if (!m_instanceInfo) return nullptr;
-    abc_def* block = m_instanceInfo->getBlock();
-    return block ? findMethod(block->getClassInfo(m_instanceInfo->m_index), name, traits_info::Trait_Method) : nullptr;
+    instance_info* record = getInstanceInfo();
+    abc_def* block = record ? record->getBlock() : nullptr;
+    return block ? findMethod(block->getClassInfo(record->m_index), name, traits_info::Trait_Method) : nullptr;
 }
 
 bool ASClass::overrideStaticMethod(const String& name, NativeFunction native) {

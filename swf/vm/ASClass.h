@@ -27,7 +27,8 @@ public:
     // A native class without super class.
     ASClass(Player* player, const String& name, Allocator allocator, const ASValue& constructor);
     // A class with a super class (held weakly; its native methods are copied) and an
-    // instance record (not owned).
+    // instance record (held weakly: it goes with its block, and the class then answers as
+    // a class without one).
     ASClass(Player* player, ASClass* superClass, const String& name, Allocator allocator, const ASValue& constructor,
             instance_info* record);
     ~ASClass() override;
@@ -47,7 +48,7 @@ public:
     const String& getName() const { return m_name; }
     Allocator getAllocator() const { return m_allocator; }
     ASFunction* getConstructor() const { return m_constructor.get_ptr(); }
-    instance_info* getInstanceInfo() const { return m_instanceInfo; }
+    instance_info* getInstanceInfo() const { return m_instanceInfo.get_ptr(); }
     ASClass* getSuperClass() const { return m_superClass.get_ptr(); }
     ASPackage* getPackage() const;
     void setPackage(ASPackage* package);
@@ -90,7 +91,7 @@ private:
     String m_name;
     Allocator m_allocator;
     smart_ptr<ASFunction> m_constructor;
-    instance_info* m_instanceInfo = nullptr;
+    weak_ptr<instance_info> m_instanceInfo;
     weak_ptr<ASClass> m_superClass;
     weak_ptr<ASPackage> m_package;
     array<weak_ptr<ASClass>> m_chain;

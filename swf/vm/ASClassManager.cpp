@@ -13,6 +13,7 @@ ASClassManager::~ASClassManager() { clearClasses(); }
 
 void ASClassManager::clearClasses() {
     m_globalStringIndex.clear();
+    m_privateStrings.clear();
     m_globalStrings.resize(0);
     m_globalStrings.reserve(0);
     m_packages.clear();
@@ -66,6 +67,14 @@ int ASClassManager::registerGlobalString(const String& s, bool unique) {
     const int index = m_globalStrings.size();
     m_globalStrings.push_back(s);
     if (unique) m_globalStringIndex[s] = index;
+    return index;
+}
+
+int ASClassManager::registerPrivateString(uint64_t contentKey, int ordinal, const String& s) {
+    array<int>& indices = m_privateStrings[contentKey];
+    if (ordinal >= 0 && ordinal < indices.size() && m_globalStrings[indices[ordinal]] == s) return indices[ordinal];
+    const int index = registerGlobalString(s, false);
+    if (ordinal == indices.size()) indices.push_back(index);
     return index;
 }
 

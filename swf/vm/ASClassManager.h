@@ -1,9 +1,13 @@
 #pragma once
 // The ActionScript 3 packages of one player by name, and the global string table that the
 // player's bytecode blocks share: the names of their multinames, interned so that equal
-// public names of every block share one index (private names get indices of their own).
+// public names of every block share one index (private names get indices of their own,
+// which a block of the very same bytes, such as a movie loaded again, gets once more).
+
+#include <cstdint>
 
 #include "swf/core/Array.h"
+#include "swf/core/Hash.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/StringHash.h"
 #include "swf/core/WeakPtr.h"
@@ -42,6 +46,10 @@ public:
     // The global string index of s. With `unique` an equal string already entered as
     // unique is reused; without, s is always appended.
     int registerGlobalString(const String& s, bool unique);
+    // The global string index of the ordinal-th private name that a block of this content
+    // registers: the one an earlier block of the same content got, else a new one
+    // (appended like a string that is not unique).
+    int registerPrivateString(uint64_t contentKey, int ordinal, const String& s);
     const String& getGlobalString(int index) const;
     int getGlobalStringCount() const { return m_globalStrings.size(); }
 
@@ -56,6 +64,8 @@ private:
     mutable string_hash<smart_ptr<ASPackage>> m_packages;
     array<String> m_globalStrings;
     string_hash<int> m_globalStringIndex;
+    // Per block content: the private names' indices in the order the block registered them.
+    hash<uint64_t, array<int>> m_privateStrings;
 };
 
 }  // namespace swf

@@ -55,6 +55,15 @@ void ASPackage::registerPrimitiveClass(ASClass* cls) {
     registerClass(cls);
 }
 
+smart_ptr<ASClass> ASPackage::unregisterClassOf(const String& name, const instance_info* record) {
+    auto it = m_classes.find(name);
+    if (it == m_classes.end() || !record || !it->second || it->second->getInstanceInfo() != record) return nullptr;
+    // The caller's reference keeps the class alive past the table's change.
+    smart_ptr<ASClass> removed = it->second;
+    m_classes.erase(it);
+    return removed;
+}
+
 void ASPackage::registerFunction(const String& name, const ASValue& value) { m_members[name] = value; }
 
 ASClass* ASPackage::findClass(const String& name, bool initialise) {

@@ -9,6 +9,7 @@
 namespace swf {
 
 class ASClass;
+class instance_info;
 
 class ASPackage : public ASObject {
 public:
@@ -28,6 +29,10 @@ public:
     void registerClass(ASClass* cls);
     // Marks the class as primitive, then registers it.
     void registerPrimitiveClass(ASClass* cls);
+    // Removes the class of that name when it is the class of that instance record (a
+    // block that ends takes its classes along) and returns it; a class of another record
+    // stays (null).
+    smart_ptr<ASClass> unregisterClassOf(const String& name, const instance_info* record);
     void registerFunction(const String& name, const ASValue& value);
 
     // The class of that name or null; with `initialise`, a bytecode class not yet

@@ -36,7 +36,20 @@ abc_def::abc_def(Player* player, const String& name) : m_player(player), m_name(
     if (player) player->getAS3Engine().registerABC(this);
 }
 
-abc_def::~abc_def() = default;
+abc_def::~abc_def() {
+    array<smart_ptr<ASObject>> dropped;
+    unregisterClasses(dropped);
+    for (smart_ptr<AS3Function>& method : m_methods) dropped.push_back(smart_ptr<ASObject>(method.get_ptr()));
+    for (smart_ptr<ASObject>& global : m_scriptGlobals) dropped.push_back(global);
+    m_methods.resize(0);
+    m_scriptGlobals.resize(0);
+    releaseDropped(dropped);
+}
+
+void abc_def::releaseDropped(array<smart_ptr<ASObject>>& dropped) {
+    if (Player* player = getPlayer()) player->releaseUnheld(dropped);
+    dropped.resize(0);
+}
 
 ASClassManager* abc_def::getClassManager() const {
     Player* player = getPlayer();
@@ -185,6 +198,7 @@ const String& abc_def::getMultiNamespace(int multinameIndex) {
 void abc_def::createGlobalStringRemapping() {
     ASClassManager* manager = getClassManager();
     m_globalNames.resize(m_multinames.size());
+    int privateNames = 0;
     for (int m = 0; m < m_multinames.size(); ++m) {
         const multiname& name = m_multinames[m];
         const String& text = getString(name.m_name);
@@ -194,7 +208,7 @@ void abc_def::createGlobalStringRemapping() {
             if (nsIndex > 0 && m_namespaces[nsIndex].m_kind == constant::PrivateNs) {
                 namespac& ns = m_namespaces[nsIndex];
                 if (!ns.m_privateNames.get(name.m_name, &global)) {
-                    global = manager->registerGlobalString(text, false);
+                    global = manager->registerPrivateString(m_contentKey, privateNames++, text);
                     ns.m_privateNames[name.m_name] = global;
                 }
             }
@@ -211,6 +225,7 @@ void abc_def::createGlobalStringRemapping() {
 void abc_def::registerClasses() {
     ASClassManager* manager = getClassManager();
     Player* player = getPlayer();
+    m_registeredClasses.resize(m_instances.size());
     for (int i = 0; i < m_instances.size(); ++i) {
         instance_info* instance = m_instances[i].get_ptr();
         const String packageName = getMultiNamespace(instance->m_name);
@@ -231,6 +246,7 @@ void abc_def::registerClasses() {
         ASClass::Allocator allocator = superClass ? superClass->getAllocator() : nullptr;
         smart_ptr<ASClass> cls = new ASClass(player, superClass, className, allocator, ASValue(), instance);
         package->registerClass(cls.get_ptr());
+        m_registeredClasses[i] = cls.get_ptr();
         for (int face : instance->m_interfaces) {
             ASClass* faceClass = manager->findClass(getMultiNamespace(face), getMultinameName(face), false);
             if (faceClass) cls->addInterface(faceClass);
@@ -238,18 +254,38 @@ void abc_def::registerClasses() {
     }
 }
 
+void abc_def::unregisterClasses(array<smart_ptr<ASObject>>& dropped) {
+    for (int i = 0; i < m_registeredClasses.size() && i < m_instances.size(); ++i) {
+        ASClass* registered = m_registeredClasses[i].get_ptr();
+        if (!registered) continue;
+        dropped.push_back(smart_ptr<ASObject>(registered));
+        ASPackage* package = registered->getPackage();
+        if (!package) continue;
+        smart_ptr<ASPackage> hold(package);
+        smart_ptr<ASClass> removed = package->unregisterClassOf(registered->getName(), m_instances[i].get_ptr());
+        if (removed && removed.get_ptr() != registered) dropped.push_back(smart_ptr<ASObject>(removed.get_ptr()));
+    }
+    m_registeredClasses.resize(0);
+}
+
 void abc_def::clearUnusedClasses() {
+    array<smart_ptr<ASObject>> dropped;
+    auto drop = [&](int methodIndex) {
+        if (methodIndex < 0 || methodIndex >= m_methods.size() || !m_methods[methodIndex]) return;
+        dropped.push_back(smart_ptr<ASObject>(m_methods[methodIndex].get_ptr()));
+        m_methods[methodIndex] = nullptr;
+    };
     for (int index : m_duplicateClasses) {
         instance_info* instance = getInstanceInfo(index);
         if (!instance) continue;
         for (const smart_ptr<traits_info>& trait : instance->getTraits()) {
-            if (trait->isMethodKind() && trait->m_index >= 0 && trait->m_index < m_methods.size())
-                m_methods[trait->m_index] = nullptr;
+            if (trait->isMethodKind()) drop(trait->m_index);
         }
-        if (instance->m_init >= 0 && instance->m_init < m_methods.size()) m_methods[instance->m_init] = nullptr;
+        drop(instance->m_init);
     }
     m_duplicateClasses.resize(0);
     m_duplicateClasses.reserve(0);
+    releaseDropped(dropped);
 }
 
 ASObject* abc_def::createObject(const String& package, const String& name) {

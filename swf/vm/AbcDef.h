@@ -10,7 +10,11 @@
 // A block is outside input. Every count is checked against the bytes left and every
 // index against the table it points into; a block that fails a check, or ends early, is
 // refused with one line of the error log and keeps nothing. Classes are registered only
-// once the whole block has been read, so a refused block registers nothing.
+// once the whole block has been read, so a refused block registers nothing; a block that
+// ends takes the classes it registered out of their packages, and its methods and script
+// globals that nothing else holds go with it, without waiting for a collection.
+
+#include <cstdint>
 
 #include "swf/core/Array.h"
 #include "swf/core/Hash.h"
@@ -155,7 +159,13 @@ private:
     int namespaceIndexOf(int multinameIndex) const;
     void createGlobalStringRemapping();
     void registerClasses();
+    // The classes this block registered, and those that replaced them for its records
+    // (symbol classes), leave their packages; they are added to `dropped`.
+    void unregisterClasses(array<smart_ptr<ASObject>>& dropped);
     void clearUnusedClasses();
+    // Methods and globals this block let go of leave the player's heap at once when nothing
+    // else holds them.
+    void releaseDropped(array<smart_ptr<ASObject>>& dropped);
     // Gives every method reached from a script record that record.
     void assignMethodsToScripts();
     void assignMethod(int methodIndex, int script);
@@ -181,6 +191,8 @@ private:
     array<smart_ptr<class_info>> m_classes;
     array<smart_ptr<script_info>> m_scripts;
     array<int> m_duplicateClasses;
+    // Per instance record: the class registered for it (null for a duplicate).
+    array<weak_ptr<ASClass>> m_registeredClasses;
     // Per script record: its global (null until first used) and whether its initialiser
     // ran or runs.
     array<smart_ptr<ASObject>> m_scriptGlobals;
@@ -191,6 +203,8 @@ private:
     hash<int, int> m_nameScripts;
     // The instance count, known before the class records are read.
     int m_classCount = 0;
+    // A hash of the block's bytes: blocks of the same bytes share their private names.
+    uint64_t m_contentKey = 0;
 };
 
 }  // namespace swf

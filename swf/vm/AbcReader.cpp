@@ -33,6 +33,13 @@ int readPoolCount(AbcCursor& cursor, int minEntryBytes, const char* what) {
     return count;
 }
 
+// FNV-1a over the bytes, then the length.
+uint64_t contentKey(const unsigned char* data, int size) {
+    uint64_t h = 14695981039346656037ull;
+    for (int i = 0; data && i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    return (h ^ static_cast<uint64_t>(size)) * 1099511628211ull;
+}
+
 }  // namespace
 
 bool abc_def::read(Stream* stream, Player* methodPlayer) {
@@ -52,6 +59,7 @@ bool abc_def::read(Stream* stream, Player* methodPlayer) {
 
 bool abc_def::read(const unsigned char* data, int size, Player* methodPlayer) {
     clear();
+    m_contentKey = contentKey(data, size);
     AbcCursor cursor(data, size);
     if (!getClassManager()) cursor.fail("a block without a player");
     if (!readBlock(cursor, methodPlayer)) {
@@ -73,6 +81,8 @@ void abc_def::refuse(const AbcCursor& cursor) {
 }
 
 void abc_def::clear() {
+    array<smart_ptr<ASObject>> dropped;
+    unregisterClasses(dropped);
     m_ints.resize(0);
     m_uints.resize(0);
     m_doubles.resize(0);
@@ -92,6 +102,7 @@ void abc_def::clear() {
     m_methodScripts.resize(0);
     m_nameScripts.clear();
     m_classCount = 0;
+    releaseDropped(dropped);
 }
 
 bool abc_def::readBlock(AbcCursor& cursor, Player* methodPlayer) {

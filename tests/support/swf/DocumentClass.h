@@ -10,6 +10,8 @@
 
 #include "tests/support/AbcAssembler.h"
 #include "tests/support/AbcWriter.h"
+#include "tests/support/SwfTagWriter.h"
+#include "tests/support/SwfWriter.h"
 
 namespace swftest {
 
@@ -87,6 +89,19 @@ inline std::vector<uint8_t> documentClassBlock(const ConstructorCode& more = nul
     writer.addBody(entry.body(script.init, 4, 1, 10));
     writer.addScript(script);
     return writer.bytes();
+}
+
+// An ActionScript 3 movie of 200 x 100 pixels and one frame whose main timeline is bound
+// to the class Main of the block.
+inline std::vector<uint8_t> documentClassMovie(const std::vector<uint8_t>& block) {
+    testsupport::SwfWriter movie;
+    movie.setFrameRect(0, 4000, 0, 2000);
+    movie.addTag(testsupport::kTagFileAttributes, testsupport::fileAttributesBody(0x08));
+    movie.addTag(testsupport::kTagDoAbc, testsupport::doAbcBody(1, "main", block));
+    movie.addTag(testsupport::kTagSymbolClass, testsupport::symbolClassBody({{0, "Main"}}));
+    movie.addShowFrame();
+    movie.addEnd();
+    return movie.fws();
 }
 
 }  // namespace swftest

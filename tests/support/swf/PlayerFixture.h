@@ -53,17 +53,26 @@ inline std::string text(const swf::ASValue& value) {
 }
 
 // Runs the function with the arguments and `self` as this on a fresh environment of the
-// player; undefined for no function.
-inline swf::ASValue callOnPlayer(swf::Player* player, swf::ASFunction* callee, swf::ASObject* self,
-                                 const std::vector<swf::ASValue>& args = {}, const char* name = "") {
+// player, whose stack holds the caller's values below the arguments (the first lowest);
+// undefined for no function.
+inline swf::ASValue callOverCallersValues(swf::Player* player, swf::ASFunction* callee, swf::ASObject* self,
+                                          const std::vector<swf::ASValue>& callers,
+                                          const std::vector<swf::ASValue>& args, const char* name = "") {
     swf::ASValue result;
     if (!callee) return result;
     const int count = static_cast<int>(args.size());
-    swf::ASEnvironment env(player, count + 8);
+    swf::ASEnvironment env(player, static_cast<int>(callers.size()) + count + 8);
+    for (const swf::ASValue& value : callers) env.push(value);
     for (int i = count - 1; i >= 0; --i) env.push(args[i]);
     const swf::ASValue thisValue(self);
     (*callee)(swf::FunctionCall(&result, self, &thisValue, &env, count, env.getTopIndex(), name));
     return result;
+}
+
+// The same with nothing of the caller's below the arguments.
+inline swf::ASValue callOnPlayer(swf::Player* player, swf::ASFunction* callee, swf::ASObject* self,
+                                 const std::vector<swf::ASValue>& args = {}, const char* name = "") {
+    return callOverCallersValues(player, callee, self, {}, args, name);
 }
 
 // The same on the player of `self`.

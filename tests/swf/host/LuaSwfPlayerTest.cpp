@@ -205,6 +205,18 @@ TEST_F(LuaSwfPlayerTest, TheDisplayClassesReadTheTree) {
     });
 }
 
+// A script's ratio is kept in 0..1, NaN as 0, whatever number it passes.
+TEST_F(LuaSwfPlayerTest, RatiosFromScriptsStayBetweenTheShapes) {
+    expectValues({
+        {"(function() child:setRatio(0.25) return child:getRatio() end)()", "0.25"},
+        {"(function() child:setRatio(0/0) return child:getRatio() end)()", "0"},
+        {"(function() child:setRatio(math.huge) return child:getRatio() end)()", "1"},
+        {"(function() child:setRatio(-math.huge) return child:getRatio() end)()", "0"},
+        {"(function() child:setRatio(1e30) return child:getRatio() end)()", "1"},
+        {"(function() child:setRatio(-1e30) return child:getRatio() end)()", "0"},
+    });
+}
+
 TEST_F(LuaSwfPlayerTest, TheTempClipIsHiddenUntilItIsCollected) {
     expectValues({
         {"layer:GetTempSprite():getName()", "_temp"},

@@ -61,6 +61,18 @@ TEST_F(LuaSwfValueTest, ValueClassesFollowTheConventions) {
          ".. ' ' .. c.m_b end)()",
          "44 0 255"},
         {"(function() local c = swf.Color(0) c:set(1, 2, 3, 4) return c:get() end)()", "67174915"},
+        // Interpolated colours: each channel rounded; a t far outside 0..1 takes the
+        // channel to the nearer end of the int range, so a rising channel reads 255 and a
+        // falling one 0; NaN gives 0.
+        {"(function() local c = swf.Color(0) c:setLerp(swf.Color(0, 0, 0, 0), swf.Color(255, 255, 255, 255), 0.5) "
+         "return c.m_r .. ' ' .. c.m_a end)()",
+         "128 128"},
+        {"(function() local c = swf.Color(0) c:setLerp(swf.Color(10, 200, 7, 7), swf.Color(20, 100, 7, 7), 1e30) "
+         "return c.m_r .. ' ' .. c.m_g .. ' ' .. c.m_b end)()",
+         "255 0 7"},
+        {"(function() local c = swf.Color(0) c:setLerp(swf.Color(10, 200, 7, 7), swf.Color(20, 100, 7, 7), 0/0) "
+         "return c.m_r .. ' ' .. c.m_g end)()",
+         "0 0"},
         // Rectangles: x min, y min, x max, y max; corners past 3 take x max.
         {"(function() local r = swf.Rect() return r.m_x_min + r.m_x_max + r.m_y_min + r.m_y_max end)()", "0"},
         {"(function() local r = swf.Rect(1, 2, 3, 4) local s = '' for _, i in ipairs({0, 1, 2, 3, 7, -1}) do "

@@ -20,6 +20,7 @@
 #include "tests/support/SwfTagWriter.h"
 #include "tests/support/SwfTimelineWriter.h"
 #include "tests/support/swf/RuntimeFixture.h"
+#include "tests/support/swf/ScopedBudget.h"
 #include "tests/support/swf/ScriptLines.h"
 
 using namespace swf;
@@ -159,6 +160,86 @@ TEST_F(Broadcasters, AListenerThatDropsTheListDoesNotEndTheBroadcast) {
     for (const auto& listener : listeners) EXPECT_TRUE(swftest::get(listener.get_ptr(), "heard").toBool());
     EXPECT_TRUE(swftest::get(source.get_ptr(), "_listeners").isUndefined());
     EXPECT_EQ(1, env.getStackSize());
+}
+
+namespace {
+
+// The native listener methods below count their calls; "storm" asks for one more storm
+// from inside each delivery (so that only the budget ends it), up to kStormCap, and
+// "fanOut" asks for kFanOut broadcasts of "deep" at once.
+constexpr int kStormCap = 200000;
+constexpr int kFanOut = 100000;
+int g_storms = 0;
+int g_deep = 0;
+
+void broadcastFrom(const FunctionCall& call, const char* method, int times) {
+    ASObject* source = swftest::get(call.thisPtr, "source").toObject();
+    const ASValue self(source);
+    for (int i = 0; i < times; ++i) {
+        call.env->push(ASValue(method));
+        ASValue result;
+        ASBroadcaster::sendMessage(FunctionCall(&result, source, &self, call.env, 1, call.env->getTopIndex()));
+        call.env->drop(1);
+    }
+}
+
+void storm(const FunctionCall& call) {
+    if (++g_storms < kStormCap) broadcastFrom(call, "storm", 1);
+}
+
+void fanOut(const FunctionCall& call) { broadcastFrom(call, "deep", kFanOut); }
+
+void deep(const FunctionCall&) { ++g_deep; }
+
+// A frame script: o broadcasts, l (with the natives above as methods) listens; the
+// broadcast is asked for with the name, then "after" is traced.
+std::vector<uint8_t> broadcastingScript(const std::string& name) {
+    const As2Expr o = var("o");
+    const As2Expr l = var("l");
+    return scriptOf({{all({setVar("o", as2Object({})), run(call(var("AsBroadcaster"), "initialize", {o})),
+                           setVar("l", as2Object({})), setMember(l, "source", o),
+                           setMember(l, "storm", var("nativeStorm")), setMember(l, "fanOut", var("nativeFanOut")),
+                           setMember(l, "deep", var("nativeDeep")), run(call(o, "addListener", {l})),
+                           run(call(o, "broadcastMessage", {str(name)}))}),
+                      str("after"), "after"}},
+                    nullptr);
+}
+
+}  // namespace
+
+// Deliveries cost the script's budget: a storm that listeners keep asking for ends with
+// it (the frame script stops there), the queue left empty.
+TEST_F(Broadcasters, AStormOfBroadcastsEndsWithTheBudget) {
+    constexpr int kBudget = 20000;
+    swftest::ScopedBudget budget(kBudget);
+    g_storms = 0;
+    ASSERT_NE(nullptr, loadRoot(oneFrameMovie(broadcastingScript("storm"))));
+    ASObject* global = player()->getGlobal();
+    swftest::set(global, "nativeStorm", swftest::native(&storm, player()));
+    m_root->setCollectorInterval(0);
+    m_root->advance(1.0f / 24.0f, false);
+    EXPECT_TRUE(takeTraces().empty());
+    EXPECT_GT(g_storms, 100);
+    EXPECT_LT(g_storms, kBudget);
+    ASListener* list = listOf(rootObject("o"));
+    ASSERT_NE(nullptr, list);
+    EXPECT_FALSE(list->isBusy());
+    EXPECT_EQ(0, list->getPendingCount());
+}
+
+// 100,000 broadcasts queued at once by one listener are all delivered, in the same
+// broadcast, well within the default budget.
+TEST_F(Broadcasters, AHundredThousandQueuedBroadcastsAreAllDelivered) {
+    g_deep = 0;
+    ASSERT_NE(nullptr, loadRoot(oneFrameMovie(broadcastingScript("fanOut"))));
+    ASObject* global = player()->getGlobal();
+    swftest::set(global, "nativeFanOut", swftest::native(&fanOut, player()));
+    swftest::set(global, "nativeDeep", swftest::native(&deep, player()));
+    m_root->setCollectorInterval(0);
+    m_root->advance(1.0f / 24.0f, false);
+    EXPECT_EQ(std::vector<std::string>{"after"}, takeTraces());
+    EXPECT_EQ(kFanOut, g_deep);
+    EXPECT_EQ(0, listOf(rootObject("o"))->getPendingCount());
 }
 
 TEST_F(Broadcasters, KeyHasTheConstantsAndAnswersThatNoKeyIsDown) {

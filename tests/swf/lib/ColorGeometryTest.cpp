@@ -145,6 +145,18 @@ TEST_F(ColorGeometry, ColorReadsAndWritesTheClipsColourTransform) {
     EXPECT_FLOAT_EQ(1, cxform.m_[CxForm::RED][CxForm::MULT]);
 }
 
+// A multiplier too large for the step count (a script's) reads as the most steps.
+TEST_F(ColorGeometry, AMultiplierPastTheStepCountReadsAsTheMostSteps) {
+    const As2Expr color = var("c");
+    runLines({
+        {setVar("c", as2New("Color", {var("mc")})), get(call(color, "getTransform"), "ra"), "100"},
+        {run(call(color, "setTransform", {as2Object({{"ra", num(1e12)}, {"ga", num(-1e12)}, {"ba", num(1e40)}})})),
+         get(call(color, "getTransform"), "ra"), "1684300800"},
+        {nothing(), get(call(color, "getTransform"), "ga"), "0"},
+        {nothing(), get(call(color, "getTransform"), "ba"), "0"},  // not finite: 0
+    });
+}
+
 TEST_F(ColorGeometry, ColorTransformArgumentsAndMembers) {
     const As2Expr ct = var("ct");
     runLines({

@@ -195,6 +195,13 @@ TEST_F(DisplayPackage, HitTestsOverDrawnChildren) {
     // Stage coordinates, unconverted: a covers 310..410 x 210..260.
     EXPECT_TRUE(callMethod(a, "hitTestPoint", {ASValue(310), ASValue(260)}).toBool());
     EXPECT_FALSE(callMethod(a, "hitTestPoint", {ASValue(309), ASValue(260)}).toBool());
+    // Missing coordinates are undefined (NaN), not the caller's values below the call.
+    const ASValue hitTestPoint = swftest::get(a.get_ptr(), "hitTestPoint");
+    for (const std::vector<ASValue>& args : {std::vector<ASValue>{}, std::vector<ASValue>{ASValue(310)}})
+        EXPECT_FALSE(swftest::callOverCallersValues(player(), hitTestPoint.toFunction(), a.get_ptr(),
+                                                    {ASValue(260), ASValue(310)}, args)
+                         .toBool())
+            << args.size();
     a->setVisible(false);
     EXPECT_TRUE(callMethod(a, "hitTestPoint", {ASValue(350), ASValue(220), ASValue(false)}).toBool());
     EXPECT_FALSE(callMethod(a, "hitTestPoint", {ASValue(350), ASValue(220), ASValue(true)}).toBool());

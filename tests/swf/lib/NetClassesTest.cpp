@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/core/LocalConnectionManager.h"
 #include "swf/core/TypeIds.h"
 #include "swf/runtime/Player.h"
 #include "swf/vm/AS3Engine.h"
@@ -42,6 +43,20 @@ As2Statement receiver(const std::string& name, const std::string& connection, co
     return all({setVar(name, as2New("LocalConnection", {})),
                 setMember(var(name), "m", tracer(heard, {"a", "b"})),
                 run(call(var(name), "connect", {str(connection)}))});
+}
+
+// A receiver "r" connected as "self" whose method "again" traces "again" and sends the
+// message "again" to "self" `sends` times; the frame sends it the first one.
+std::vector<uint8_t> selfSenderMovie(int sends) {
+    auto sendAgain = [sends](As2Assembler& body) {
+        for (int i = 0; i < sends; ++i) as2Do(body, call(var("r"), "send", {str("self"), str("again")}));
+    };
+    return movieBytes({
+        setVar("r", as2New("LocalConnection", {})),
+        setMember(var("r"), "again", tracer("again", {}, sendAgain)),
+        run(call(var("r"), "connect", {str("self")})),
+        run(call(var("r"), "send", {str("self"), str("again")})),
+    });
 }
 
 class NetClasses : public swftest::RuntimeFixture {
@@ -86,39 +101,55 @@ TEST_F(NetClasses, ALocalConnectionSendReachesEveryPlayerAtItsNextAdvance) {
     EXPECT_TRUE(takeTraces().empty());
 }
 
-TEST_F(NetClasses, ANameThatIsNoStringIsEmptyAndTheConnectionMayConnectAgain) {
+// A name that is no string names the empty connection. The connection stays registered
+// once however often it connects again; a later connect with a string only names it.
+TEST_F(NetClasses, ANameThatIsNoStringIsEmptyAndAConnectionIsRegisteredOnce) {
     const As2Expr n = var("n");
     ASSERT_NE(nullptr, loadRoot(movieBytes({
                            setVar("n", as2New("LocalConnection", {})),
                            setMember(n, "m", tracer("n heard", {"a"})),
                            run(call(n, "connect", {num(5)})),
+                           run(call(n, "connect", {num(6)})),
+                           run(call(n, "connect", {as2Null()})),
                            run(call(n, "send", {str(""), str("m"), str("empty")})),
                        })));
     m_root->advance(kFrame, false);
     m_root->advance(kFrame, false);
     EXPECT_EQ(std::vector<std::string>{"n heard empty"}, takeTraces());
+    EXPECT_EQ(1, m_root->getLocalConnectionManager().getConnections().size());
+    EXPECT_EQ(1, countLogged("the connection is registered already"));
 
-    // Connected twice now, under the second name.
     ASValue connection = swftest::get(rootMovie(), "n");
     swftest::callMember(player(), connection, "connect", {ASValue("x")});
     swftest::callMember(player(), connection, "connect", {ASValue("y")});  // named: refused
-    swftest::callMember(player(), connection, "send", {ASValue("x"), ASValue("m"), ASValue("twice")});
+    swftest::callMember(player(), connection, "send", {ASValue("x"), ASValue("m"), ASValue("once")});
     swftest::callMember(player(), connection, "send", {ASValue("y"), ASValue("m"), ASValue("never")});
     m_root->advance(kFrame, false);
-    EXPECT_EQ((std::vector<std::string>{"n heard twice", "n heard twice"}), takeTraces());
-    EXPECT_EQ(2, m_root->getLocalConnectionManager().getConnections().size());
+    EXPECT_EQ((std::vector<std::string>{"n heard once"}), takeTraces());
+    EXPECT_EQ(1, m_root->getLocalConnectionManager().getConnections().size());
+    EXPECT_EQ(1, countLogged("the connection is registered already"));
+}
+
+// A receiver that sends to itself twice per call would double the queue at every advance:
+// the queue stops at its bound, and the first message dropped is logged.
+TEST_F(NetClasses, AReceiverThatSendsToItselfTwiceStaysAtTheQueuesBound) {
+    ASSERT_NE(nullptr, loadRoot(selfSenderMovie(2)));
+    const int bound = LocalConnectionManager::kMaxQueuedMessages;
+    LocalConnectionManager& manager = m_root->getLocalConnectionManager();
+    m_root->advance(kFrame, false);
+    EXPECT_EQ(1, manager.getQueuedCount());
+    std::vector<int> queued;
+    for (int i = 0; i < 14; ++i) {
+        m_root->advance(kFrame, false);
+        queued.push_back(manager.getQueuedCount());
+    }
+    takeTraces();
+    EXPECT_EQ((std::vector<int>{2, 4, 8, 16, 32, 64, 128, 256, 512, bound, bound, bound, bound, bound}), queued);
+    EXPECT_EQ(1, countLogged("more are dropped"));
 }
 
 TEST_F(NetClasses, AReceiverThatSendsToItselfIsCalledOncePerAdvance) {
-    auto sendAgain = [](As2Assembler& body) {
-        as2Do(body, call(var("r"), "send", {str("self"), str("again")}));
-    };
-    ASSERT_NE(nullptr, loadRoot(movieBytes({
-                           setVar("r", as2New("LocalConnection", {})),
-                           setMember(var("r"), "again", tracer("again", {}, sendAgain)),
-                           run(call(var("r"), "connect", {str("self")})),
-                           run(call(var("r"), "send", {str("self"), str("again")})),
-                       })));
+    ASSERT_NE(nullptr, loadRoot(selfSenderMovie(1)));
     m_root->advance(kFrame, false);
     for (int i = 0; i < 3; ++i) {
         m_root->advance(kFrame, false);

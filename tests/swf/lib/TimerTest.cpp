@@ -276,6 +276,7 @@ TEST_F(Timers, TheFunctionFormRunsUntilClearIntervalAndBadCallsMakeNothing) {
 
     SpriteInstance* target = clip();
     ASSERT_NE(nullptr, target);
+    swftest::set(target, "5", function);
     const int listeners = m_root->getListener().size();
     struct Row {
         const char* what;
@@ -287,8 +288,76 @@ TEST_F(Timers, TheFunctionFormRunsUntilClearIntervalAndBadCallsMakeNothing) {
         {"a member that is no function", {ASValue(target), ASValue("_x"), ASValue(50)}},
         {"an object without interval", {ASValue(target), ASValue("gotoAndStop")}},
         {"neither function nor object", {ASValue(3), ASValue("f"), ASValue(50)}},
+        // The object has a method "5", but a name must be a string.
+        {"a name that is not a string", {ASValue(target), ASValue(5), ASValue(50)}},
         {"nothing", {}},
     };
     for (const Row& row : refused) EXPECT_TRUE(call(&ASGlobal::setInterval, nullptr, row.args).isNull()) << row.what;
     EXPECT_EQ(listeners, m_root->getListener().size());
+}
+
+namespace {
+
+// The interval the clearing callback clears, and how often each callback ran.
+ASObject* g_cleared = nullptr;
+int g_clearingCalls = 0;
+int g_clearedCalls = 0;
+
+void clearingCallback(const FunctionCall& call) {
+    ++g_clearingCalls;
+    ASEnvironment env(call.env->getPlayer(), 1);
+    env.push(ASValue(g_cleared));
+    ASValue result;
+    ASGlobal::clearInterval(FunctionCall(&result, nullptr, nullptr, &env, 1, env.getTopIndex()));
+}
+
+void clearedCallback(const FunctionCall&) { ++g_clearedCalls; }
+
+}  // namespace
+
+// Both intervals are due in the same advance; the first one's callback clears the
+// second, which the pass (walking a copy of the list) still had ahead of it.
+TEST_F(Timers, AnIntervalClearedEarlierInThePassNeverFires) {
+    ASSERT_NE(nullptr, load(false));
+    advance(1);
+    g_clearingCalls = 0;
+    g_clearedCalls = 0;
+    const ASValue first = call(&ASGlobal::setInterval, nullptr, {swftest::native(&clearingCallback, player()), ASValue(0)});
+    const ASValue second = call(&ASGlobal::setInterval, nullptr, {swftest::native(&clearedCallback, player()), ASValue(0)});
+    ASSERT_TRUE(first.toObject() && second.toObject());
+    g_cleared = second.toObject();
+    advance(3);
+    g_cleared = nullptr;
+    EXPECT_EQ(3, g_clearingCalls);
+    EXPECT_EQ(0, g_clearedCalls);
+}
+
+namespace {
+
+// An object that keeps the names it was asked for.
+class AskedObject : public ASObject {
+public:
+    explicit AskedObject(Player* player) : ASObject(player) {}
+    bool getMemberByName(const StringI& name, ASValue* result) override {
+        asked.push_back(name.c_str());
+        return ASObject::getMemberByName(name, result);
+    }
+    std::vector<std::string> asked;
+};
+
+}  // namespace
+
+// The method name of setInterval(object, name, ms) is the call's argument 1 only: with one
+// argument there is none, whatever value of the caller's lies below the call.
+TEST_F(Timers, SetIntervalLooksUpNoMethodNameBelowItsArguments) {
+    ASSERT_NE(nullptr, load(false));
+    smart_ptr<AskedObject> target = new AskedObject(player());
+    ASEnvironment env(player(), 8);
+    env.push(ASValue(100));
+    env.push(ASValue("stale"));
+    env.push(ASValue(target.get_ptr()));
+    ASValue result;
+    ASGlobal::setInterval(FunctionCall(&result, nullptr, nullptr, &env, 1, env.getTopIndex()));
+    EXPECT_TRUE(result.isNull());
+    EXPECT_TRUE(target->asked.empty());
 }

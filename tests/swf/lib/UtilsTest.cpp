@@ -173,4 +173,11 @@ TEST_F(Utils, GetDefinitionByNameTakesFullNamesWithDots) {
         ASSERT_TRUE(object && object->is(AS_CLASS)) << what;
         EXPECT_STREQ(row.found, static_cast<ASClass*>(object)->getName().c_str()) << what;
     }
+    // Without an argument the name is undefined, not a value of the caller's below the call.
+    ASValue function;
+    player()->getAS3Engine().findPackage(String("flash.utils"), false)->getMemberByName(StringI("getDefinitionByName"),
+                                                                                         &function);
+    EXPECT_TRUE(swftest::callOverCallersValues(player(), function.toFunction(), nullptr,
+                                               {ASValue("flash.display.Sprite")}, {})
+                    .isNull());
 }

@@ -150,6 +150,29 @@ TEST_F(MorphShape, TheInBetweenShape) {
     EXPECT_FLOAT_EQ(2000, path.m_edges[2].m_ay);
 }
 
+// Ratios that are no position between the shapes (a script's NaN, infinities, 1e30) are
+// stored as the nearer end, NaN as the start: the morph draws its start or end shape.
+TEST_F(MorphShape, RatiosOutsideTheShapesDrawTheNearerEnd) {
+    smart_ptr<Morph2CharacterDef> morph = read(squareTag(), startSquare(), endSquare());
+    const float nan = std::nanf("");
+    const float infinity = HUGE_VALF;
+    struct Case {
+        float ratio;
+        float stored;
+        uint8_t red;
+    };
+    for (const Case& c : {Case{nan, 0, 255}, Case{infinity, 1, 0}, Case{-infinity, 0, 255}, Case{1e30f, 1, 0},
+                          Case{-1e30f, 0, 255}, Case{1.5f, 1, 0}}) {
+        SCOPED_TRACE(c.ratio);
+        smart_ptr<Character> instance = morph->createCharacterInstance(nullptr, 1);
+        instance->setRatio(c.ratio);
+        EXPECT_EQ(c.stored, instance->getRatio());
+        morph->display(instance.get_ptr());
+        EXPECT_EQ(c.red, morph->getFillStyles()[0].m_color.m_r);
+        EXPECT_FLOAT_EQ(c.stored == 1 ? 1000 : 0, morph->getPaths()[0].m_ax);
+    }
+}
+
 TEST_F(MorphShape, StyleRecordsAsRead) {
     smart_ptr<MovieDefImpl> movie = new MovieDefImpl(player(), 0, 0, "morph.swf");
     movie->addBitmapCharacter(9, new BitmapCharacter(player(), new BitmapInfo(BitmapInfo::KIND_RGBA, 8, 8, ""),

@@ -242,16 +242,7 @@ Bytes deviceMovie() {
     });
 }
 
-Bytes as3Movie(const Bytes& block) {
-    SwfWriter movie;
-    movie.setFrameRect(0, 4000, 0, 2000);
-    movie.addTag(kTagFileAttributes, fileAttributesBody(0x08));
-    movie.addTag(kTagDoAbc, doAbcBody(1, "main", block));
-    movie.addTag(kTagSymbolClass, symbolClassBody({{0, "Main"}}));
-    movie.addShowFrame();
-    movie.addEnd();
-    return movie.fws();
-}
+Bytes as3Movie(const Bytes& block) { return swftest::documentClassMovie(block); }
 
 }  // namespace
 

@@ -355,3 +355,26 @@ TEST_F(RootAdvance, AMovieAllocatingFasterThanTheSlicesSweepLevelsOff) {
     EXPECT_LT(secondHalf, base + 4 * kChain);
     EXPECT_LT(heap.back(), base + 4 * kChain);
 }
+
+// A heap above the floor that the last sweep left as it is (every object live) opens no
+// collection of its own at every frame: only growth past twice what that sweep left does.
+TEST_F(RootAdvance, AHeapAboveTheFloorCollectsOnlyOnceItDoublesWhatTheLastSweepLeft) {
+    Root* root = loadRoot(startUpMovie());
+    ASSERT_NE(nullptr, root);
+    root->setCollectorFloor(100);
+    root->setCollectorInterval(1000000);  // the periodic marking only at the first frame
+    root->advance(0.0f, false);
+    player()->finishCollection();
+    const int left = player()->getHeapAfterCollection();
+    ASSERT_GT(left, 100);
+    const int epoch = player()->getEpoch();
+    for (int frame = 0; frame < 5; ++frame) root->advance(root->getFramePeriod(), false);
+    EXPECT_EQ(epoch, player()->getEpoch());
+
+    std::vector<smart_ptr<ASObject>> held;
+    while (player()->getHeapSize() <= 2 * left) held.push_back(new ASObject(player()));
+    root->advance(root->getFramePeriod(), false);
+    EXPECT_EQ(epoch + 1, player()->getEpoch());
+    EXPECT_EQ(Player::SWEEP_IDLE, player()->getSweepState());
+    EXPECT_EQ(player()->getHeapSize(), player()->getHeapAfterCollection());
+}

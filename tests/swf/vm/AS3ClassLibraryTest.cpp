@@ -9,7 +9,9 @@
 
 #include "swf/core/CxForm.h"
 #include "swf/core/TypeIds.h"
+#include "swf/runtime/Player.h"
 #include "swf/runtime/SpriteInstance.h"
+#include "swf/vm/ASClass.h"
 #include "tests/swf/vm/AS3ProgramFixture.h"
 
 using namespace swf;
@@ -130,6 +132,15 @@ TEST_F(AS3ClassLibrary, URLRequestTakesOnlyStrings) {
     program.entry(code);
     run(program);
     expectTraced({str("pic.png"), str(""), str("other.swf"), str(""), str("")});
+
+    // Without an argument the url is the empty one, not a value of the caller's below the
+    // call.
+    ASClass* cls = player()->getAS3Engine().findClass(String("flash.net"), String("URLRequest"), true);
+    ASSERT_NE(nullptr, cls);
+    smart_ptr<ASObject> request = player()->getAS3Engine().createObject(String("flash.net"), String("URLRequest"));
+    ASSERT_NE(nullptr, request);
+    swftest::callOverCallersValues(player(), cls->getConstructor(), request.get_ptr(), {ASValue("stale.png")}, {});
+    EXPECT_EQ("", swftest::text(swftest::get(request.get_ptr(), "url")));
 }
 
 TEST_F(AS3ClassLibrary, AScriptMadeClipsTransform) {
