@@ -104,17 +104,15 @@ inline double triangleArea(const swf::array<float>& points, const swf::array<uin
 inline double fillArea(const swf::MeshSet& set, int style) {
     double area = 0;
     for (int l = 0; l < set.getLayerCount(); ++l) {
-        const swf::MeshSet::layer& layer = set.getLayer(l);
-        if (style < layer.m_meshes.size() && layer.m_meshes[style])
-            area += triangleArea(layer.m_meshes[style]->getTriangles(), layer.m_meshes[style]->getTriangleIndices());
+        if (const swf::Mesh* mesh = set.getLayer(l).findMesh(style))
+            area += triangleArea(mesh->getTriangles(), mesh->getTriangleIndices());
     }
     return area;
 }
 
 inline const swf::Mesh* meshOf(const swf::MeshSet& set, int layer, int style) {
     if (layer >= set.getLayerCount()) return nullptr;
-    const swf::MeshSet::layer& each = set.getLayer(layer);
-    return style < each.m_meshes.size() ? each.m_meshes[style] : nullptr;
+    return set.getLayer(layer).findMesh(style);
 }
 
 }  // namespace swftest
