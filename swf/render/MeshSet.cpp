@@ -110,6 +110,16 @@ void MeshSet::display(const Matrix& matrix, const CxForm& cxform, const array<Fi
     }
 }
 
+int MeshSet::getVertexCount() const {
+    int count = 0;
+    for (const layer& each : m_layers) {
+        for (const Mesh* mesh : each.m_meshes)
+            count += (mesh->getStrip().size() + mesh->getTriangles().size() + mesh->getFringe().size()) / 2;
+        for (const LineStrip* strip : each.m_lineStrips) count += strip->getCoordinates().size() / 2;
+    }
+    return count;
+}
+
 void MeshSet::new_layer() { m_layers.resize(m_layers.size() + 1); }
 
 namespace {
@@ -153,6 +163,13 @@ void MeshSet::addLineStrip(int style, const float* points, int count) {
     if (m_layers.size() == 0) new_layer();
     LineStrip* strip = new LineStrip(style, points, count);
     if (!m_layers.back().m_lineStrips.push_back(strip)) delete strip;
+}
+
+void MeshSet::noteSimplified() {
+    if (m_simplified) return;
+    m_simplified = true;
+    logMsg("shape tessellation: the outline asks for more work than one drawing may take; it is drawn with fewer "
+           "points\n");
 }
 
 void MeshSet::noteVertexLimit() {

@@ -129,14 +129,21 @@ public:
     void addLineStrip(int style, const float* points, int count);
     // Logs, once for the set, that a mesh reached the vertex limit.
     void noteVertexLimit();
+    // Logs, once for the set, that the outline was drawn with fewer points than it asked
+    // for (the tessellation's limits), and remembers it.
+    void noteSimplified();
+    bool isSimplified() const { return m_simplified; }
 
     int getLayerCount() const { return m_layers.size(); }
+    // The vertices of every strip, triangle list, fringe and line strip.
+    int getVertexCount() const;
     const layer& getLayer(int index) const { return m_layers[index]; }
 
 private:
     float m_tolerance;
     array<layer> m_layers;
     bool m_vertexLimitLogged = false;
+    bool m_simplified = false;
 };
 
 }  // namespace swf

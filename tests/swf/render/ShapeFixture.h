@@ -1,8 +1,8 @@
 #pragma once
 // Shapes for the shape tests: a started player with the recording render back end and
 // edge anti-aliasing off (each test turns it on where it wants it), shapes built path by
-// path in twips or read from bodies made by the shape writer, and the areas of what the
-// tessellator made.
+// path in twips or read from bodies made by the shape writer, tessellation limits set for
+// a scope, and the areas of what the tessellator made.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "swf/core/Stream.h"
 #include "swf/render/MeshSet.h"
 #include "swf/render/ShapeCharacterDef.h"
+#include "swf/render/TessellationLimits.h"
 #include "swf/render/TessellationSettings.h"
 #include "tests/support/SwfShapeWriter.h"
 #include "tests/support/swf/MovieFixture.h"
@@ -46,6 +47,20 @@ protected:
         shape->read(&in, tagType, true, movie);
         return shape;
     }
+};
+
+// Sets the tessellation limits for the life of the object.
+class ScopedLimits {
+public:
+    explicit ScopedLimits(const swf::TessellationLimits& limits) : m_saved(swf::getTessellationLimits()) {
+        swf::setTessellationLimits(limits);
+    }
+    ~ScopedLimits() { swf::setTessellationLimits(m_saved); }
+    ScopedLimits(const ScopedLimits&) = delete;
+    ScopedLimits& operator=(const ScopedLimits&) = delete;
+
+private:
+    swf::TessellationLimits m_saved;
 };
 
 inline swf::FillStyle solidFill(uint8_t r, uint8_t g, uint8_t b) {
