@@ -1,13 +1,15 @@
 // Shapes that ask for far more work than a frame allows, built small by the hostile writer
 // under smaller tessellation limits: what one tessellation makes stays within the limits
 // and the set says so once; runs join as they always did with work that grows with their
-// number; style groups cost their own meshes.
+// number; style groups cost their own meshes; morph instances at many ratios are
+// tessellated once.
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "swf/core/CxForm.h"
+#include "swf/render/Morph2CharacterDef.h"
 #include "swf/render/SegmentMerge.h"
 #include "tests/support/SwfHostileWriter.h"
 #include "tests/swf/core/CountingAllocator.h"
@@ -216,4 +218,57 @@ TEST_F(HostileShape, StyleGroupsCostTheirOwnMeshes) {
     int fills = 0;
     for (const std::string& call : handler()->calls) fills += call.rfind("fillColor", 0) == 0;
     EXPECT_EQ(3000, fills);
+}
+
+TEST_F(HostileShape, MorphInstancesAtManyRatiosAreTessellatedOnce) {
+    MorphTag tag;
+    tag.startBounds = TwipsRect{0, 2000, 0, 2000};
+    tag.endBounds = tag.startBounds;
+    MorphFillStyleRecord gradient;
+    gradient.type = 0x10;
+    gradient.startStops = {GradientStop{0, Rgba{255, 0, 0, 255}}, GradientStop{255, Rgba{0, 0, 255, 255}}};
+    gradient.endStops = gradient.startStops;
+    tag.fills.push_back(gradient);
+    const auto square = [](int32_t side) {
+        ShapeRecords records(1, 0);
+        StyleChange begin;
+        begin.moveTo = true;
+        begin.fill0 = 1;
+        records.change(begin).line(side, 0).line(0, side).curve(-side / 2, side / 2, -side / 2, -side / 2);
+        records.line(0, -side);
+        return records;
+    };
+    MemoryFile file(morphShapeBody(1, tag, square(1000), square(2000)));
+    Stream in(file.get(), false);
+    in.readU16();
+    smart_ptr<Morph2CharacterDef> morph = new Morph2CharacterDef(player());
+    morph->read(&in, tag.tagType, true, nullptr);
+
+    // Two frames of 40 instances, each at its own ratio: the second frame draws what the
+    // first made, without tessellating, without a new gradient and without allocating.
+    std::vector<smart_ptr<Character>> instances;
+    for (int i = 0; i < 40; ++i) {
+        instances.push_back(morph->createCharacterInstance(nullptr, i + 1));
+        instances.back()->setRatio(i / 40.0f);
+    }
+    for (const smart_ptr<Character>& instance : instances) morph->display(instance.get_ptr());
+    EXPECT_EQ(40, morph->getMeshCache().getRatioCount());
+    handler()->calls.clear();
+    {
+        CountingAllocator counting;
+        for (const smart_ptr<Character>& instance : instances) morph->display(instance.get_ptr());
+        EXPECT_EQ(0, counting.allocations());
+    }
+    for (const std::string& call : handler()->calls) EXPECT_EQ(std::string::npos, call.find("createBitmap"));
+    EXPECT_EQ(40, morph->getMeshCache().getRatioCount());
+
+    // Ratios past what the cache keeps are drawn all the same; the cache stays at its size.
+    smart_ptr<Character> instance = morph->createCharacterInstance(nullptr, 99);
+    for (int i = 0; i < MorphMeshCache::kMaxRatios + 20; ++i) {
+        instance->setRatio(0.5f + i / 4096.0f);
+        morph->display(instance.get_ptr());
+    }
+    EXPECT_EQ(MorphMeshCache::kMaxRatios, morph->getMeshCache().getRatioCount());
+    EXPECT_LE(morph->getMeshCache().getVertexCount(), MorphMeshCache::kMaxVertices);
+    EXPECT_TRUE(morph->getMeshSet());
 }
