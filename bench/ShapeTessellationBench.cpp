@@ -1,9 +1,10 @@
 // The mesh set of a shape with thousands of curved edges (400 discs of 16 quadratic
-// curves in four fill styles, each disc cut into two runs of edges as a movie's artwork
+// curves in eight fill styles, each disc cut into two runs of edges as a movie's artwork
 // has them, so they are joined again first), built as the player builds it (curves
 // flattened, runs joined, GLU tessellation, the anti-aliasing fringe) and without the
 // fringe, each next to GLU alone tessellating the same flattened contours, one polygon
-// per fill style.
+// per fill style. Each fill's points stay within the records of one tesselator run, so
+// the player tessellates them all.
 
 #include <GL/glu.h>
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int kDiscs = 400;
 constexpr int kCurvesPerDisc = 16;
-constexpr int kFillStyles = 4;
+constexpr int kFillStyles = 8;
 // The tolerance of a screen pixel at scale 1, less the margin the cache takes.
 constexpr float kTolerance = 0.75f;
 

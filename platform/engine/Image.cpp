@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <csetjmp>
 #include <cstring>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -63,6 +64,16 @@ bool decodeJpeg(const unsigned char* data, size_t size, std::vector<uint8_t>& rg
     return true;
 }
 
+// Runs an allocating step; running out of memory is a failed step, not an exception.
+template <class Step>
+bool withoutThrowing(Step step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool Image::initWithImageData(const unsigned char* data, size_t size) {
@@ -72,11 +83,11 @@ bool Image::initWithImageData(const unsigned char* data, size_t size) {
     m_premultiplied = false;
     if (data[0] == 0x89 && data[1] == 'P') {
         m_hasAlpha = true;
-        return readPngFromMemory(data, size, m_rgba, m_width, m_height);
+        return withoutThrowing([&] { return readPngFromMemory(data, size, m_rgba, m_width, m_height); });
     }
     if (data[0] == 0xFF && data[1] == 0xD8) {
         m_hasAlpha = false;
-        return decodeJpeg(data, size, m_rgba, m_width, m_height);
+        return withoutThrowing([&] { return decodeJpeg(data, size, m_rgba, m_width, m_height); });
     }
     return false;
 }
@@ -100,12 +111,20 @@ int Image::getBytesPerPixel() const {
 
 bool Image::initWithRawData(const uint8_t* pixels, int width, int height, Format format, bool premultiplied) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    const Format previous = m_format;
     m_format = format;
     const size_t size = static_cast<size_t>(width) * height * getBytesPerPixel();
-    if (pixels)
-        m_rgba.assign(pixels, pixels + size);
-    else
-        m_rgba.assign(size, 0);
+    const bool held = withoutThrowing([&] {
+        if (pixels)
+            m_rgba.assign(pixels, pixels + size);
+        else
+            m_rgba.assign(size, 0);
+        return true;
+    });
+    if (!held) {
+        m_format = previous;
+        return false;
+    }
     m_width = width;
     m_height = height;
     m_hasAlpha = format != Format::RGB;

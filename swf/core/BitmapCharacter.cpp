@@ -5,6 +5,7 @@
 #include "swf/core/Character.h"
 #include "swf/core/TypeIds.h"
 #include "swf/runtime/BitmapInfo.h"
+#include "swf/runtime/Player.h"
 #include "swf/runtime/RenderHandler.h"
 
 namespace swf {
@@ -20,7 +21,9 @@ BitmapCharacter::BitmapCharacter(Player* player, BitmapInfo* bitmap, const Rect*
     for (int i = 0; i < 8; ++i) m_quad[i] = quad[i];
 }
 
-BitmapCharacter::~BitmapCharacter() = default;
+BitmapCharacter::~BitmapCharacter() {
+    if (Player* player = getPlayer()) player->getPixelBudget().giveBack(m_pixelBytes);
+}
 
 bool BitmapCharacter::is(int typeId) const { return typeId == AS_BITMAP_DEF || CharacterDef::is(typeId); }
 

@@ -3,6 +3,8 @@
 // bitmap tags, the native image tag, bitmaps made by scripts and the bitmap fills of the
 // drawing canvas. Hit tests include the edges.
 
+#include <cstdint>
+
 #include "swf/core/BitmapCharacterDef.h"
 #include "swf/core/Rect.h"
 #include "swf/core/SmartPtr.h"
@@ -22,12 +24,16 @@ public:
     // transform, the bitmap as fill 0 with the identity bitmap matrix, two triangles.
     void display(Character* instance) override;
     BitmapInfo* getBitmapInfo() override;
+    // The decoded pixel bytes the bitmap took from its player's budget, given back when the
+    // definition goes.
+    void holdPixelBytes(int64_t bytes) { m_pixelBytes = bytes; }
 
 private:
     smart_ptr<BitmapInfo> m_bitmap;
     Rect m_bound;
     // (xmin, ymin), (xmax, ymin), (xmin, ymax), (xmax, ymax)
     float m_quad[8];
+    int64_t m_pixelBytes = 0;
 };
 
 }  // namespace swf

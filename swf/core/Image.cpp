@@ -1,5 +1,10 @@
 #include "swf/core/Image.h"
 
+#include <climits>
+#include <cstring>
+
+#include "swf/core/Log.h"
+
 namespace swf {
 
 namespace {
@@ -44,5 +49,15 @@ ImageRGBA* createRGBA(int width, int height) { return create<ImageRGBA>(width, h
 ImageAlpha* createAlpha(int width, int height) { return create<ImageAlpha>(width, height); }
 
 uint8_t* scanline(ImageBase* image, int y) { return image->m_data + size_t(y) * size_t(image->m_pitch); }
+
+uint8_t* takePixelBuffer(int64_t size, int bitmapId) {
+    uint8_t* block = size > 0 && size <= INT32_MAX ? static_cast<uint8_t*>(try_malloc_internal(size_t(size))) : nullptr;
+    if (!block) {
+        logError("error: bitmap %d: no memory for %lld bytes of pixels\n", bitmapId, static_cast<long long>(size));
+        return nullptr;
+    }
+    std::memset(block, 0, size_t(size));
+    return block;
+}
 
 }  // namespace swf

@@ -64,4 +64,8 @@ ImageAlpha* createAlpha(int width, int height);
 // Row y of the image.
 uint8_t* scanline(ImageBase* image, int y);
 
+// A zeroed block of `size` bytes for the pixels of a bitmap tag as they are inflated; null,
+// logged with the bitmap's id, when it cannot be had. Freed with free_internal.
+uint8_t* takePixelBuffer(int64_t size, int bitmapId);
+
 }  // namespace swf

@@ -11,6 +11,7 @@
 #include "swf/core/MemBuf.h"
 #include "swf/host/ImageForSwf.h"
 #include "swf/render/RenderTarget.h"
+#include "swf/runtime/PixelSource.h"
 
 namespace swf {
 
@@ -31,6 +32,13 @@ ImageForSwf* makeImage(int width, int height, engine::Image::Format format, cons
     return image;
 }
 
+// The engine image of an RGB or RGBA image's pixels.
+ImageForSwf* imageOf(const ImageBase* source, int kind) {
+    return makeImage(source->m_width, source->m_height,
+                     kind == BitmapInfo::KIND_RGB ? engine::Image::Format::RGB : engine::Image::Format::RGBA,
+                     source->m_data, size_t(source->m_height) * size_t(source->m_pitch));
+}
+
 HostInterface* host() { return getHostInterface(); }
 
 }  // namespace
@@ -46,11 +54,10 @@ TextureBitmapInfo::TextureBitmapInfo(const BitmapInfo::Params& params)
         break;
     case KIND_RGB:
     case KIND_RGBA:
-        if (const ImageBase* source = params.m_image) {
-            m_image = makeImage(source->m_width, source->m_height,
-                                params.m_kind == KIND_RGB ? engine::Image::Format::RGB : engine::Image::Format::RGBA,
-                                source->m_data, size_t(source->m_height) * size_t(source->m_pitch));
-        }
+        if (const ImageBase* source = params.m_image)
+            m_image = imageOf(source, params.m_kind);
+        else
+            m_source = params.m_source;
         break;
     case KIND_NATIVE:
         m_data = params.m_buffer;
@@ -80,11 +87,22 @@ void TextureBitmapInfo::releaseTexture() {
     if (HostInterface* h = host()) h->removeTexture(static_cast<TextureHandle>(texture));
 }
 
+void TextureBitmapInfo::decodeSource() {
+    if (m_image || !m_source) return;
+    ImageBase* decoded = m_source->decode();
+    m_source = nullptr;
+    if (!decoded) return;
+    m_image = imageOf(decoded, getKind());
+    delete decoded;
+    if (m_image) m_image->setPremultiplied(m_premultiplied);
+}
+
 void TextureBitmapInfo::layout() {
     if (const unsigned name = textureName()) {
         engine::gl::bindTexture2DN(s_textureUnit, name);
         return;
     }
+    decodeSource();
     if (!m_image) return;
     HostInterface* h = host();
     m_texture = h ? static_cast<engine::Texture2D*>(h->getTexture(static_cast<void*>(m_image))) : nullptr;
@@ -97,6 +115,7 @@ void TextureBitmapInfo::layout() {
 void TextureBitmapInfo::unlayout() {
     releaseTexture();
     engine::safeRelease(m_image);
+    m_source = nullptr;
     if (m_data) {
         destruct(m_data);
         m_data = nullptr;
@@ -112,7 +131,10 @@ bool TextureBitmapInfo::isLayout() const { return textureName() != 0; }
 
 void TextureBitmapInfo::setWritable(int) { m_writable = 1; }
 
-unsigned char* TextureBitmapInfo::lock() { return m_image ? m_image->getMutableData() : nullptr; }
+unsigned char* TextureBitmapInfo::lock() {
+    if (!m_texture) decodeSource();
+    return m_image ? m_image->getMutableData() : nullptr;
+}
 
 void TextureBitmapInfo::unlock() {
     releaseTexture();

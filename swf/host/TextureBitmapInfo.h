@@ -1,12 +1,14 @@
 #pragma once
 // The bitmap the GLES2 back end makes: its pixels are copied into an engine image at
-// construction, and the first layout uploads them as an engine texture through the host
+// construction (or, from a deferred pixel source, decoded into one at the first layout),
+// and the first layout uploads them as an engine texture through the host
 // (CTextureManager), after which the CPU copy is dropped unless the bitmap is writable.
 // A writable bitmap keeps its image: lock exposes the pixels, unlock uploads them again as
 // a new texture. Native pixel buffers (kind 5) are kept as they are. A render target (kind
 // 6, BitmapData) has no image: its pixels are what the back end draws into its
 // framebuffer's texture.
 
+#include "swf/core/SmartPtr.h"
 #include "swf/runtime/BitmapInfo.h"
 
 namespace engine {
@@ -18,6 +20,7 @@ namespace swf {
 class ImageForSwf;
 class MemBuf;
 class RenderTarget;
+class PixelSource;
 
 // The texture unit that layout and activate of every bitmap bind to (0 unless the back end
 // is setting up a further sampler).
@@ -28,8 +31,8 @@ public:
     explicit TextureBitmapInfo(const BitmapInfo::Params& params);
     ~TextureBitmapInfo() override;
 
-    // Binds the texture; without one, makes it from the image (dropping the image unless
-    // writable) and binds it.
+    // Binds the texture; without one, makes it from the image (decoded first from the
+    // pixel source; dropped unless writable) and binds it.
     void layout() override;
     // Gives back the texture and drops the image, the native buffer and the pixels drawn
     // into a render target.
@@ -56,11 +59,14 @@ private:
     void releaseTexture();
     // The texture to bind: the engine texture, else the render target's, else 0.
     unsigned textureName() const;
+    // The image from the deferred pixels, which are let go.
+    void decodeSource();
 
     engine::Texture2D* m_texture = nullptr;
     ImageForSwf* m_image = nullptr;
     MemBuf* m_data = nullptr;
     RenderTarget* m_target = nullptr;
+    smart_ptr<PixelSource> m_source;
     int m_writable = 0;
     bool m_premultiplied = false;
 };

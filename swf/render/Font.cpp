@@ -12,6 +12,7 @@
 #include "swf/render/FaceEntity.h"
 #include "swf/render/Glyph.h"
 #include "swf/render/GlyphProvider.h"
+#include "swf/render/GlyphReader.h"
 #include "swf/render/ShapeCharacterDef.h"
 #include "swf/runtime/Player.h"
 
@@ -68,14 +69,6 @@ void Font::read(Stream* in, int tagType, MovieDefinitionSub* movie) {
     }
 }
 
-ShapeCharacterDef* Font::readGlyph(Stream* in, int position, int end, int shapeTag, MovieDefinitionSub* movie) {
-    ShapeCharacterDef* glyph = new ShapeCharacterDef(getPlayer());
-    if (position < 0 || position >= end) return glyph;
-    in->setPosition(position);
-    glyph->read(in, shapeTag, false, movie);
-    return glyph;
-}
-
 void Font::readDefineFont(Stream* in, MovieDefinitionSub* movie) {
     const int end = tagEnd(in);
     const int base = in->getPosition();
@@ -93,8 +86,8 @@ void Font::readDefineFont(Stream* in, MovieDefinitionSub* movie) {
             offsets[i] = fits(in, end, 2) ? in->readU16() : INT_MAX - base;
     }
     if (!movie || movie->getCreateFontShapes() != 0) return;
-    for (int i = 0; i < count; ++i)
-        m_glyphs[i] = readGlyph(in, base + offsets[i], end, kShapeOfDefineFont, movie);
+    GlyphReader glyphs(getPlayer(), in, end, kShapeOfDefineFont, movie);
+    for (int i = 0; i < count; ++i) m_glyphs[i] = glyphs.read(base + offsets[i]);
 }
 
 void Font::readDefineFont2(Stream* in, MovieDefinitionSub* movie) {
@@ -124,11 +117,14 @@ void Font::readDefineFont2(Stream* in, MovieDefinitionSub* movie) {
     const int64_t codeTable = int64_t(base) + codeTableOffset;
 
     if (movie && movie->getCreateFontShapes() == 0) {
+        GlyphReader glyphs(getPlayer(), in, end, kShapeOfDefineFont2, movie);
         for (int i = 0; i < count; ++i) {
             const int64_t at = int64_t(base) + offsets[i];
-            m_glyphs[i] = readGlyph(in, at < end ? int(at) : end, end, kShapeOfDefineFont2, movie);
+            m_glyphs[i] = glyphs.read(at < end ? int(at) : end);
         }
-        // Shapes that end elsewhere leave the record's tables unread.
+        // Shapes that end elsewhere leave the record's tables unread; a font whose glyphs
+        // passed the edge limit still has its tables.
+        if (glyphs.isExhausted() && codeTable < end) in->setPosition(int(codeTable));
         if (in->getPosition() != codeTable) return;
     } else {
         if (codeTable >= end) return;

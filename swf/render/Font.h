@@ -101,9 +101,6 @@ private:
     void readDefineFont(Stream* in, MovieDefinitionSub* movie);
     void readDefineFont2(Stream* in, MovieDefinitionSub* movie);
     void readLayout(Stream* in, int end);
-    // A glyph outline read at the position, or an empty one when the position lies
-    // outside the tag.
-    ShapeCharacterDef* readGlyph(Stream* in, int position, int end, int shapeTag, MovieDefinitionSub* movie);
     int readCode(Stream* in) const;
     static uint32_t kerningKey(int code1, int code2) { return uint32_t(code1 & 0xffff) << 16 | uint32_t(code2 & 0xffff); }
 

@@ -1,5 +1,6 @@
 #include "swf/render/MeshSet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "swf/core/Log.h"
@@ -98,8 +99,9 @@ void MeshSet::display(const Matrix& matrix, const CxForm& cxform, const array<Fi
     handler->setMatrix(matrix);
     handler->setCxForm(cxform);
     for (const layer& each : m_layers) {
-        for (int i = 0; i < each.m_meshes.size() && i < fillStyles.size(); ++i) {
-            if (each.m_meshes[i]) each.m_meshes[i]->display(fillStyles[i], 1.0f);
+        for (const Mesh* mesh : each.m_meshes) {
+            const int style = mesh->getStyle();
+            if (style < fillStyles.size()) mesh->display(fillStyles[style], 1.0f);
         }
         for (const LineStrip* strip : each.m_lineStrips) {
             const int style = strip->getStyle();
@@ -108,18 +110,49 @@ void MeshSet::display(const Matrix& matrix, const CxForm& cxform, const array<Fi
     }
 }
 
+int MeshSet::getVertexCount() const {
+    int count = 0;
+    for (const layer& each : m_layers) {
+        for (const Mesh* mesh : each.m_meshes)
+            count += (mesh->getStrip().size() + mesh->getTriangles().size() + mesh->getFringe().size()) / 2;
+        for (const LineStrip* strip : each.m_lineStrips) count += strip->getCoordinates().size() / 2;
+    }
+    return count;
+}
+
 void MeshSet::new_layer() { m_layers.resize(m_layers.size() + 1); }
+
+namespace {
+
+// Where the style's mesh is or would go among meshes by ascending style.
+template <class Meshes>
+int meshSlot(Meshes& meshes, int style) {
+    // The tessellator asks for styles in ascending order: the last one is the usual answer.
+    if (meshes.size() == 0 || meshes.back()->getStyle() < style) return meshes.size();
+    const auto* found = std::lower_bound(meshes.begin(), meshes.end(), style,
+                                         [](const Mesh* mesh, int value) { return mesh->getStyle() < value; });
+    return int(found - meshes.begin());
+}
+
+}  // namespace
+
+const Mesh* MeshSet::layer::findMesh(int style) const {
+    const int slot = meshSlot(m_meshes, style);
+    return slot < m_meshes.size() && m_meshes[slot]->getStyle() == style ? m_meshes[slot] : nullptr;
+}
 
 Mesh* MeshSet::getMutableMesh(int style) {
     if (style < 0) return nullptr;
     if (m_layers.size() == 0) new_layer();
     array<Mesh*>& meshes = m_layers.back().m_meshes;
-    if (style >= meshes.size()) {
-        // expandStylesToInclude: the new slots are null.
-        if (!meshes.resize(style + 1)) return nullptr;
+    const int slot = meshSlot(meshes, style);
+    if (slot < meshes.size() && meshes[slot]->getStyle() == style) return meshes[slot];
+    Mesh* mesh = new Mesh(style);
+    if (!meshes.insert(slot, mesh)) {
+        delete mesh;
+        return nullptr;
     }
-    if (!meshes[style]) meshes[style] = new Mesh();
-    return meshes[style];
+    return mesh;
 }
 
 void MeshSet::setTriStrip(int style, const float* points, int count) {
@@ -130,6 +163,13 @@ void MeshSet::addLineStrip(int style, const float* points, int count) {
     if (m_layers.size() == 0) new_layer();
     LineStrip* strip = new LineStrip(style, points, count);
     if (!m_layers.back().m_lineStrips.push_back(strip)) delete strip;
+}
+
+void MeshSet::noteSimplified() {
+    if (m_simplified) return;
+    m_simplified = true;
+    logMsg("shape tessellation: the outline asks for more work than one drawing may take; it is drawn with fewer "
+           "points\n");
 }
 
 void MeshSet::noteVertexLimit() {

@@ -35,6 +35,10 @@ public:
     // Indices are 16 bits: a triangle list or a fringe holds at most this many vertices.
     static constexpr int kMaxVertices = 65535;
 
+    // The mesh of a 0-based fill style.
+    explicit Mesh(int style = 0) : m_style(style) {}
+    int getStyle() const { return m_style; }
+
     void reserveTriangles(int count);
     void setTriStrip(const float* points, int count);
     // Appends a triangle list, its indices moved past the vertices already there. False,
@@ -55,6 +59,7 @@ public:
     const EdgeAA& getEdgeAA() const { return m_edgeAA; }
 
 private:
+    int m_style;
     array<float> m_strip;
     array<float> m_triangles;
     array<uint16_t> m_triangleIndices;
@@ -86,10 +91,14 @@ public:
     SWF_PLAYER_ALLOCATED
 
     struct layer {
-        // Indexed by 0-based fill style; null where the style has no geometry here.
+        // Only the styles with geometry here, by ascending style: a layer costs what its
+        // own meshes do, whatever the style indices.
         array<Mesh*> m_meshes;
         // In creation order.
         array<LineStrip*> m_lineStrips;
+
+        // The mesh of that 0-based style, or null.
+        const Mesh* findMesh(int style) const;
     };
 
     // Tessellates the shape's current paths for the tolerance (the size of one screen
@@ -106,7 +115,7 @@ public:
     bool serves(float tolerance) const { return m_tolerance < tolerance && tolerance <= 3 * m_tolerance; }
 
     // Sets the matrix and the colour transform, then draws layer by layer: each mesh with
-    // the fill style of its index, then each strip with its line style. Meshes and
+    // the fill style of its style index, then each strip with its line style. Meshes and
     // strips whose index the arrays lack are left out.
     void display(const Matrix& matrix, const CxForm& cxform, const array<FillStyle>& fillStyles,
                  const array<LineStyle>& lineStyles) const;
@@ -120,14 +129,21 @@ public:
     void addLineStrip(int style, const float* points, int count);
     // Logs, once for the set, that a mesh reached the vertex limit.
     void noteVertexLimit();
+    // Logs, once for the set, that the outline was drawn with fewer points than it asked
+    // for (the tessellation's limits), and remembers it.
+    void noteSimplified();
+    bool isSimplified() const { return m_simplified; }
 
     int getLayerCount() const { return m_layers.size(); }
+    // The vertices of every strip, triangle list, fringe and line strip.
+    int getVertexCount() const;
     const layer& getLayer(int index) const { return m_layers[index]; }
 
 private:
     float m_tolerance;
     array<layer> m_layers;
     bool m_vertexLimitLogged = false;
+    bool m_simplified = false;
 };
 
 }  // namespace swf

@@ -72,12 +72,6 @@ Morph2CharacterDef::Morph2CharacterDef(Player* player)
 Morph2CharacterDef::~Morph2CharacterDef() {
     m_end = nullptr;
     m_start = nullptr;
-    dropMeshSet();
-}
-
-void Morph2CharacterDef::dropMeshSet() {
-    delete m_meshSet;
-    m_meshSet = nullptr;
 }
 
 bool Morph2CharacterDef::readFillStyle(Stream* in, MovieDefinitionSub* movie, FillStyle* start, FillStyle* end) {
@@ -264,18 +258,23 @@ void Morph2CharacterDef::interpolate(float ratio) {
 void Morph2CharacterDef::display(Character* instance) {
     if (!instance || !m_readable) return;
     const float ratio = instance->getRatio();
-    if (ratio != m_lastRatio) {
-        interpolate(ratio);
-        dropMeshSet();
-    }
+    if (ratio != m_lastRatio) interpolate(ratio);
     if (!getRenderHandler()) return;
     const Matrix& matrix = instance->getWorldMatrix();
     const CxForm& cxform = instance->getWorldCxForm();
     const float tolerance = pixelTolerance(matrix, parentPixelScale(instance));
     if (tolerance <= 0) return;
-    if (m_meshSet && !m_meshSet->serves(tolerance)) dropMeshSet();
-    if (!m_meshSet) m_meshSet = new MeshSet(*this, 0.75f * tolerance);
-    m_meshSet->display(matrix, cxform, m_fillStyles, m_lineStyles);
+    if (const MorphMeshCache::Entry* kept = m_meshCache.find(ratio)) {
+        if (kept->m_meshes && kept->m_meshes->serves(tolerance)) {
+            m_drawn = kept->m_meshes;
+            kept->m_meshes->display(matrix, cxform, kept->m_fillStyles, kept->m_lineStyles);
+            return;
+        }
+    }
+    MeshSet* meshes = new MeshSet(*this, 0.75f * tolerance);
+    meshes->display(matrix, cxform, m_fillStyles, m_lineStyles);
+    m_meshCache.store(ratio, meshes, m_fillStyles, m_lineStyles);
+    m_drawn = meshes;
 }
 
 }  // namespace swf

@@ -3,11 +3,13 @@
 // twice, at ratio 0 and at ratio 1, with the same styles and edges in the same order. The
 // shape this definition is itself holds the in-between shape of the last ratio drawn (of
 // ratio 0 after reading), so bounds and hit tests answer for it; drawing interpolates
-// again when an instance's ratio differs and tessellates it once per ratio and scale band.
+// again when an instance's ratio differs and tessellates it once per ratio and scale band,
+// keeping the tessellations of the ratios drawn.
 
 #include <cstdint>
 
 #include "swf/core/SmartPtr.h"
+#include "swf/render/MorphMeshCache.h"
 #include "swf/render/ShapeCharacterDef.h"
 
 namespace swf {
@@ -31,7 +33,8 @@ public:
     // The ratio of the in-between shape; -1 before the first read.
     float getLastRatio() const { return m_lastRatio; }
     // The tessellation of the last drawing, or null.
-    const MeshSet* getMeshSet() const { return m_meshSet; }
+    const MeshSet* getMeshSet() const { return m_drawn; }
+    const MorphMeshCache& getMeshCache() const { return m_meshCache; }
     bool isReadable() const { return m_readable; }
     uint32_t getEndEdgesOffset() const { return m_endEdgesOffset; }
 
@@ -43,7 +46,6 @@ private:
     void sizeInBetweenShape();
     // The in-between bound, styles and paths at the ratio.
     void interpolate(float ratio);
-    void dropMeshSet();
 
     smart_ptr<ShapeCharacterDef> m_start;
     smart_ptr<ShapeCharacterDef> m_end;
@@ -51,7 +53,9 @@ private:
     int m_fillStyleCount = 0;
     int m_lineStyleCount = 0;
     float m_lastRatio = -1.0f;
-    MeshSet* m_meshSet = nullptr;
+    MorphMeshCache m_meshCache;
+    // In the cache.
+    const MeshSet* m_drawn = nullptr;
     bool m_readable = false;
 };
 

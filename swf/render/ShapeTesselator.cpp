@@ -2,12 +2,19 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "swf/core/Point.h"
+#include "swf/render/ContourSweep.h"
+#include "swf/render/CurveFlattening.h"
+#include "swf/render/FillContours.h"
 #include "swf/render/MeshSet.h"
+#include "swf/render/SegmentMerge.h"
 #include "swf/render/ShapeCharacterDef.h"
 #include "swf/render/TesselatorAccepter.h"
+#include "swf/render/TessellationLimits.h"
 #include "swf/render/TessellationSettings.h"
 #include "swf/render/VertexStore.h"
 
@@ -15,28 +22,14 @@ namespace swf {
 
 namespace {
 
-// Deeper halvings of one curve are not made: a curve gives at most 2^16 points.
-constexpr int kMaxCurveDepth = 16;
-// Twips within which the ends of two runs of edges are taken to meet.
-constexpr float kMergeDistance = 1e-4f;
-
-// One run of edges of a style, in twips; the side flag tells whether it was recorded for
-// fill style 0.
-struct Segment {
-    bool m_side = false;
-    array<Point> m_points;
-};
-
 // The outlines of one style gathered from the paths before they are tessellated.
 class FinalShape {
 public:
-    void init(bool isLine, int style, float tolerance) {
-        m_isLine = isLine;
+    void init(int style, float tolerance) {
         m_style = style;
         m_tolerance = tolerance;
     }
 
-    bool isLine() const { return m_isLine; }
     int getStyle() const { return m_style; }
     array<Segment>& getSegments() { return m_segments; }
 
@@ -52,31 +45,22 @@ public:
         m_lastY = y;
     }
 
-    void addCurve(float cx, float cy, float x1, float y1) { flatten(m_lastX, m_lastY, cx, cy, x1, y1, 0); }
+    void addCurve(float cx, float cy, float x1, float y1) {
+        const auto point = [this](float x, float y) { addLine(x, y); };
+        flattenCurve(m_lastX, m_lastY, cx, cy, x1, y1, m_tolerance, point);
+    }
 
-    void endSegment() {
-        if (m_current.m_points.size() == 0) return;
+    // False when the run is empty.
+    bool endSegment() {
+        if (m_current.m_points.size() == 0) return false;
         m_segments.push_back(m_current);
         m_current.m_points.resize(0);
+        return true;
     }
 
     void clearSegments() { m_segments.resize(0); }
 
 private:
-    void flatten(float x0, float y0, float cx, float cy, float x1, float y1, int depth) {
-        const float mx = (x0 + x1) / 2;
-        const float my = (y0 + y1) / 2;
-        const float px = (mx + cx) / 2;
-        const float py = (my + cy) / 2;
-        if (depth >= kMaxCurveDepth || m_tolerance > std::fabs(mx - px) + std::fabs(my - py)) {
-            addLine(x1, y1);
-            return;
-        }
-        flatten(x0, y0, (x0 + cx) / 2, (y0 + cy) / 2, px, py, depth + 1);
-        flatten(px, py, (cx + x1) / 2, (cy + y1) / 2, x1, y1, depth + 1);
-    }
-
-    bool m_isLine = false;
     int m_style = 0;
     float m_tolerance = 1;
     array<Segment> m_segments;
@@ -85,74 +69,143 @@ private:
     float m_lastY = 0;
 };
 
-bool meet(const Point& a, const Point& b) {
-    return std::fabs(a.m_x - b.m_x) < kMergeDistance && std::fabs(a.m_y - b.m_y) < kMergeDistance;
-}
+// What the fills of one tessellation may still spend in the tesselator, and how the
+// tessellation keeps to it: each fill's contours are thinned until they fit.
+class FillBudget {
+public:
+    explicit FillBudget(const TessellationLimits& limits)
+        : m_runRecords(limits.m_runRecords), m_crossings(limits.m_crossings), m_sweepPairs(limits.m_sweepPairs) {}
 
-bool sameExactly(const Point& a, const Point& b) { return a.m_x == b.m_x && a.m_y == b.m_y; }
-
-// `count` points of `from`, last first when reversed, then all of `to`.
-array<Point> joined(const array<Point>& from, int count, bool reversed, const array<Point>& to) {
-    array<Point> result;
-    result.reserve(count + to.size());
-    for (int i = 0; i < count; ++i) result.push_back(from[reversed ? from.size() - 1 - i : i]);
-    for (const Point& point : to) result.push_back(point);
-    return result;
-}
-
-// Joins run s to the first other run that one of its ends meets; false when none does.
-bool mergeInto(array<Segment>& segments, int s) {
-    const array<Point>& source = segments[s].m_points;
-    const int n = source.size();
-    if (n == 0) return false;
-    for (int t = 0; t < segments.size(); ++t) {
-        array<Point>& target = segments[t].m_points;
-        if (t == s || target.size() == 0) continue;
-        if (meet(target[0], source[n - 1])) {
-            target = joined(source, n - 1, false, target);
-        } else if (meet(target.back(), source[n - 1])) {
-            for (int i = n - 2; i >= 0; --i) target.push_back(source[i]);
-        } else if (meet(target.back(), source[0])) {
-            target.resize(target.size() - 1);
-            for (const Point& point : source) target.push_back(point);
-        } else if (meet(target[0], source[0])) {
-            target = joined(source, n - 1, true, target);
-        } else {
-            continue;
+    // The contours as they may go to the tesselator: thinned (every 2nd point, every 4th,
+    // ...) until the points and the vertices their crossings make fit the records of one
+    // run, the crossings fit what is left for the shape and the sweep a share of what is
+    // left; cut to the run's records when thinning stops helping, and none when that does
+    // not fit either. Either the contours themselves or `thinned`; `changed` tells whether
+    // they had to change.
+    const array<Contour>& fit(const array<Contour>& contours, array<Contour>& thinned, bool* changed) {
+        int lastPoints = INT_MAX;
+        for (int step = 1;; step *= 2) {
+            m_step = step;
+            m_maxPoints = INT_MAX;
+            const array<Contour>* candidate = &contours;
+            if (step > 1) {
+                thinContours(contours, step, m_maxPoints, thinned);
+                candidate = &thinned;
+            }
+            int points = pointCount(*candidate);
+            const bool thinner = points < lastPoints;
+            lastPoints = points;
+            if (thinner && points > m_runRecords) continue;
+            if (points > m_runRecords) {
+                m_maxPoints = m_runRecords;
+                thinContours(contours, step, m_maxPoints, thinned);
+                candidate = &thinned;
+                points = pointCount(thinned);
+            }
+            const SweepCost cost =
+                measureSweep(*candidate, std::min(m_runRecords - points, m_crossings), m_sweepPairs / 4);
+            m_sweepPairs -= cost.m_pairs;
+            if (!cost.m_exceeded) {
+                m_crossings -= cost.m_crossings;
+                *changed = candidate != &contours;
+                return *candidate;
+            }
+            if (!thinner) break;
         }
-        return true;
+        thinned.resize(0);
+        m_step = 0;
+        *changed = true;
+        return thinned;
     }
-    return false;
-}
 
-// Runs that continue one another become one, so a fill's outline closes before it is
-// tessellated.
-void mergeSegments(array<Segment>& segments) {
-    for (int s = segments.size() - 1; s >= 0; --s) {
-        if (mergeInto(segments, s)) segments.remove(s);
+    // The fringe of the fill just fitted follows the same points (none when it was left
+    // out): the contours themselves, or `thinned`.
+    const array<Contour>& thinLikeTheFill(const array<Contour>& contours, array<Contour>& thinned) const {
+        if (m_step == 1 && m_maxPoints == INT_MAX) return contours;
+        if (m_step == 0)
+            thinned.resize(0);
+        else
+            thinContours(contours, m_step, m_maxPoints, thinned);
+        return thinned;
     }
-}
 
-void tesselate(FinalShape& shape, TesselatorAccepter& accepter, MeshSet* set) {
-    array<Segment>& segments = shape.getSegments();
-    if (!shape.isLine()) mergeSegments(segments);
+private:
+    int m_runRecords;
+    int m_crossings;
+    long long m_sweepPairs;
+    int m_step = 1;
+    int m_maxPoints = INT_MAX;
+};
+
+void feed(const array<Contour>& contours, TesselatorAccepter& accepter, MeshSet* set, int style) {
     accepter.beginShape();
-    for (const Segment& segment : segments) {
+    for (const Contour& contour : contours) {
+        for (const Point& point : contour.m_points) accepter.addPoint(point.m_x, point.m_y);
+        accepter.setFringeSide(contour.m_side);
+        if (contour.m_closed) accepter.closeContour(set, style);
+    }
+    accepter.endShape(set, style);
+}
+
+// A fill's runs are joined into closed outlines first (again for the fringe, on the
+// runs the fill left).
+void tesselateFill(FinalShape& shape, TesselatorAccepter& accepter, MeshSet* set, FillBudget& budget, bool fringe) {
+    array<Segment>& segments = shape.getSegments();
+    mergeSegments(segments);
+    array<Contour> contours;
+    buildContours(segments, contours);
+    array<Contour> thinned;
+    if (fringe) {
+        feed(budget.thinLikeTheFill(contours, thinned), accepter, set, shape.getStyle());
+        return;
+    }
+    bool changed = false;
+    const array<Contour>& fitted = budget.fit(contours, thinned, &changed);
+    if (changed) set->noteSimplified();
+    feed(fitted, accepter, set, shape.getStyle());
+}
+
+// A stroke's runs go as they are: each closed run, and what the open ones before it make,
+// is one line strip.
+void tesselateStroke(FinalShape& shape, TesselatorAccepter& accepter, MeshSet* set) {
+    accepter.beginShape();
+    for (const Segment& segment : shape.getSegments()) {
         const array<Point>& points = segment.m_points;
-        int count = points.size();
+        const int count = points.size();
         if (count == 0) continue;
-        const bool closed = sameExactly(points[0], points[count - 1]);
-        if (!shape.isLine() && closed && count > 1) --count;
         for (int i = 0; i < count; ++i) accepter.addPoint(points[i].m_x, points[i].m_y);
         accepter.setFringeSide(segment.m_side);
-        if (closed) accepter.closeContour(set, shape.getStyle());
+        if (points[0].m_x == points[count - 1].m_x && points[0].m_y == points[count - 1].m_y)
+            accepter.closeContour(set, shape.getStyle());
     }
     accepter.endShape(set, shape.getStyle());
 }
 
+// The working shapes that have runs waiting, each listed once.
+class Pending {
+public:
+    bool resize(int count) { return m_waiting.resize(count); }
+    void add(int index) {
+        if (m_waiting[index]) return;
+        m_waiting[index] = true;
+        m_indices.push_back(index);
+    }
+    // Ascending, as the styles are drawn.
+    array<int>& take() {
+        std::sort(m_indices.begin(), m_indices.end());
+        for (int index : m_indices) m_waiting[index] = false;
+        return m_indices;
+    }
+    void clear() { m_indices.resize(0); }
+
+private:
+    array<bool> m_waiting;
+    array<int> m_indices;
+};
+
 // The path's edges, as one run for the working shape of a style (1-based; 0 and -1 mean
 // none, and so does an index past the working shapes).
-void record(array<FinalShape>& shapes, int style, bool side, const Path& path) {
+void record(array<FinalShape>& shapes, Pending& pending, int style, bool side, const Path& path) {
     if (style <= 0 || style > shapes.size()) return;
     FinalShape& shape = shapes[style - 1];
     shape.beginSegment(side, path.m_ax, path.m_ay);
@@ -162,13 +215,14 @@ void record(array<FinalShape>& shapes, int style, bool side, const Path& path) {
         else
             shape.addCurve(edge.m_cx, edge.m_cy, edge.m_ax, edge.m_ay);
     }
-    shape.endSegment();
+    if (shape.endSegment()) pending.add(style - 1);
 }
 
 }  // namespace
 
 void executeTesselate(MeshSet* set, const ShapeCharacterDef& shape, float tolerance) {
-    VertexStore store;
+    const TessellationLimits& limits = getTessellationLimits();
+    VertexStore store(limits.m_runRecords);
     TesselatorAccepter fill(TesselatorAccepter::TRIANGLES, tolerance, &store, GLU_TESS_WINDING_ODD);
     TesselatorAccepter stroke(TesselatorAccepter::BOUNDARY, tolerance, &store, GLU_TESS_WINDING_ODD);
     TesselatorAccepter fringe(TesselatorAccepter::FRINGE, tolerance, &store, GLU_TESS_WINDING_ODD);
@@ -180,26 +234,36 @@ void executeTesselate(MeshSet* set, const ShapeCharacterDef& shape, float tolera
     const array<LineStyle>& lineStyles = shape.getLineStyles();
     array<FinalShape> fills;
     array<FinalShape> lines;
-    if (!fills.resize(fillStyles.size() > 0 ? fillStyles.size() : 1) || !lines.resize(lineStyles.size())) return;
-    for (int i = 0; i < fills.size(); ++i) fills[i].init(false, i, flattening);
-    for (int i = 0; i < lines.size(); ++i) lines[i].init(true, i, flattening);
+    Pending pendingFills;
+    Pending pendingLines;
+    const int fillCount = fillStyles.size() > 0 ? fillStyles.size() : 1;
+    if (!fills.resize(fillCount) || !lines.resize(lineStyles.size()) || !pendingFills.resize(fills.size()) ||
+        !pendingLines.resize(lines.size()))
+        return;
+    bool coarsened = false;
+    flattening = shapeFlatteningTolerance(shape, fillCount, lineStyles.size(), flattening, limits.m_flattenedPoints,
+                                          &coarsened);
+    if (coarsened) set->noteSimplified();
+    for (int i = 0; i < fills.size(); ++i) fills[i].init(i, flattening);
+    for (int i = 0; i < lines.size(); ++i) lines[i].init(i, flattening);
 
+    FillBudget budget(limits);
     const auto flushFills = [&]() {
-        for (int i = 0; i < fills.size(); ++i) {
+        for (int i : pendingFills.take()) {
             FinalShape& working = fills[i];
-            if (working.getSegments().size() == 0) continue;
-            tesselate(working, fill, set);
+            tesselateFill(working, fill, set, budget, false);
             if (antiAliasing && (fillStyles.size() == 0 || !fillStyles[i].isBitmapFill()))
-                tesselate(working, fringe, set);
+                tesselateFill(working, fringe, set, budget, true);
             working.clearSegments();
         }
+        pendingFills.clear();
     };
     const auto flushStrokes = [&]() {
-        for (FinalShape& working : lines) {
-            if (working.getSegments().size() == 0) continue;
-            tesselate(working, stroke, set);
-            working.clearSegments();
+        for (int i : pendingLines.take()) {
+            tesselateStroke(lines[i], stroke, set);
+            lines[i].clearSegments();
         }
+        pendingLines.clear();
     };
 
     set->new_layer();
@@ -208,9 +272,9 @@ void executeTesselate(MeshSet* set, const ShapeCharacterDef& shape, float tolera
         const Path& path = paths[k];
         if (path.isEmpty()) continue;
         const bool newLayer = k + 1 < paths.size() && paths[k + 1].m_newShape;
-        record(fills, path.m_fill0, true, path);
-        record(fills, path.m_fill1, false, path);
-        record(lines, path.m_line, false, path);
+        record(fills, pendingFills, path.m_fill0, true, path);
+        record(fills, pendingFills, path.m_fill1, false, path);
+        record(lines, pendingLines, path.m_line, false, path);
         if (newLayer || k + 1 == paths.size()) flushFills();
         flushStrokes();
         if (newLayer) set->new_layer();

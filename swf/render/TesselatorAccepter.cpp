@@ -132,6 +132,8 @@ void TesselatorAccepter::endShape(MeshSet* set, int style) {
         gluTessEndPolygon(m_tesselator);
     }
     if (m_mode != TRIANGLES) return;
+    // Past its records the tesselator gives up the polygon: what it had stays out.
+    if (m_store->refused()) set->noteSimplified();
     if (m_vertexLimit) set->noteVertexLimit();
     if (m_vertices.size() > 0) {
         Mesh* mesh = set->getMutableMesh(style);

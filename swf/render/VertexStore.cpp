@@ -4,27 +4,17 @@
 
 namespace swf {
 
-namespace {
+VertexStore::VertexStore(int capacity) : m_capacity(capacity > 0 ? capacity : 1) {}
 
-constexpr size_t kChunkBytes = sizeof(double) * 3 * VertexStore::kChunkRecords;
-
-}  // namespace
-
-VertexStore::~VertexStore() {
-    for (double* chunk : m_chunks) free_internal(chunk, kChunkBytes);
-}
+VertexStore::~VertexStore() { free_internal(m_records, sizeof(double) * 3 * size_t(m_capacity)); }
 
 double* VertexStore::add(double x, double y) {
-    const int chunk = m_count / kChunkRecords;
-    if (chunk == m_chunks.size()) {
-        double* block = static_cast<double*>(try_malloc_internal(kChunkBytes));
-        if (!block) return nullptr;
-        if (!m_chunks.push_back(block)) {
-            free_internal(block, kChunkBytes);
-            return nullptr;
-        }
+    if (!m_records) m_records = static_cast<double*>(try_malloc_internal(sizeof(double) * 3 * size_t(m_capacity)));
+    if (!m_records || m_count == m_capacity) {
+        m_refused = true;
+        return nullptr;
     }
-    double* record = m_chunks[chunk] + 3 * (m_count % kChunkRecords);
+    double* record = m_records + 3 * m_count;
     record[0] = x;
     record[1] = y;
     record[2] = 0;

@@ -12,6 +12,7 @@ namespace swf {
 
 class ImageBase;
 class MemBuf;
+class PixelSource;
 
 class BitmapInfo : public RefCounted {
 public:
@@ -19,7 +20,8 @@ public:
                 KIND_TARGET = 6 };
 
     // What a bitmap is made from (the render handler's createBitmapInfo). The pixel
-    // sources stay the caller's, except the native buffer, which the made bitmap owns.
+    // sources stay the caller's, except the native buffer, which the made bitmap owns; a
+    // bitmap that keeps the deferred pixel source takes a reference to it.
     struct Params {
         int m_kind = KIND_NONE;
         int m_width = 0;
@@ -28,8 +30,9 @@ public:
         int m_imageWidth = 0;
         int m_imageHeight = 0;
         const uint8_t* m_alpha = nullptr;
-        // RGB or RGBA pixels.
+        // RGB or RGBA pixels, or where they are decoded from when first needed.
         const ImageBase* m_image = nullptr;
+        PixelSource* m_source = nullptr;
         // Native pixels, opaque to the player (kind 5).
         MemBuf* m_buffer = nullptr;
         String m_name;

@@ -61,6 +61,16 @@ BitmapInfo* createBitmapInfoRGBA(ImageRGBA* image, const char* name) {
     return fromImage(BitmapInfo::KIND_RGBA, image, name);
 }
 
+BitmapInfo* createBitmapInfoDeferred(int kind, int width, int height, PixelSource* source, const char* name) {
+    BitmapInfo::Params params;
+    params.m_kind = kind;
+    params.m_width = width;
+    params.m_height = height;
+    params.m_source = source;
+    params.m_name = name ? name : "";
+    return make(params);
+}
+
 BitmapInfo* createBitmapInfoNative(int width, int height, MemBuf* data, const char* name) {
     if (!getRenderHandler()) {
         destruct(data);

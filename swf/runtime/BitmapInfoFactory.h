@@ -14,6 +14,7 @@ class BitmapInfo;
 class ImageRGB;
 class ImageRGBA;
 class MemBuf;
+class PixelSource;
 
 namespace render {
 
@@ -29,6 +30,9 @@ BitmapInfo* createBitmapInfoAlpha(int width, int height, uint8_t* data, const ch
 // The images stay the caller's.
 BitmapInfo* createBitmapInfoRGB(ImageRGB* image, const char* name);
 BitmapInfo* createBitmapInfoRGBA(ImageRGBA* image, const char* name);
+// An RGB or RGBA bitmap (the kind) of that size whose pixels the source decodes when they
+// are first needed.
+BitmapInfo* createBitmapInfoDeferred(int kind, int width, int height, PixelSource* source, const char* name);
 // Pixels in the host's own format; the bitmap takes the buffer (allocated with
 // malloc_internal and placement new), which is freed when there is no back end.
 BitmapInfo* createBitmapInfoNative(int width, int height, MemBuf* data, const char* name);

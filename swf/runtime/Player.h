@@ -22,6 +22,7 @@
 #include "swf/core/Array.h"
 #include "swf/core/Hash.h"
 #include "swf/core/PermanentStringCache.h"
+#include "swf/core/PixelBudget.h"
 #include "swf/core/RefCounted.h"
 #include "swf/core/SmartPtr.h"
 #include "swf/core/String.h"
@@ -187,6 +188,8 @@ public:
     // Whether generic display objects skip drawing when they are off the display.
     bool isCullingEnabled() const { return m_cullingEnabled; }
     void setCullingEnabled(bool enabled) { m_cullingEnabled = enabled; }
+    // What the bitmap tags of this player's movies may decode.
+    PixelBudget& getPixelBudget() { return m_pixelBudget; }
     bool isRenderCachingEnabled() const { return m_renderCaching; }
     void setRenderCachingEnabled(bool enabled) { m_renderCaching = enabled; }
 
@@ -220,6 +223,7 @@ private:
     array<int> m_blendModes;
     bool m_cullingEnabled = false;
     bool m_renderCaching = false;
+    PixelBudget m_pixelBudget;
     stringi_hash<smart_ptr<CharacterDef>> m_library;
     String m_flashVars;
     ASValue m_movieClipConstructor;

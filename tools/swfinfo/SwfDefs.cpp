@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <zlib.h>
 
 #include "swf/core/BitmapCharacterDef.h"
@@ -19,6 +20,7 @@
 #include "swf/runtime/BitmapInfo.h"
 #include "swf/runtime/File.h"
 #include "swf/runtime/Player.h"
+#include "swf/runtime/PixelSource.h"
 #include "swf/runtime/RenderHandler.h"
 #include "tools/swfinfo/LocalPath.h"
 #include "tools/swfinfo/Text.h"
@@ -33,7 +35,10 @@ public:
     explicit ChecksumBitmap(const swf::BitmapInfo::Params& params)
         : swf::BitmapInfo(params.m_kind, params.m_width, params.m_height, params.m_name.c_str()) {
         uLong crc = crc32(0, Z_NULL, 0);
-        if (const swf::ImageBase* image = params.m_image) {
+        // Deferred pixels are decoded at once.
+        std::unique_ptr<swf::ImageBase> decoded(
+            params.m_source && !params.m_image ? params.m_source->decode() : nullptr);
+        if (const swf::ImageBase* image = params.m_image ? params.m_image : decoded.get()) {
             for (int y = 0; y < image->m_height; ++y)
                 crc = crc32(crc, image->m_data + size_t(y) * size_t(image->m_pitch), static_cast<uInt>(image->m_pitch));
         } else if (params.m_alpha) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "swf/core/CxForm.h"
 #include "swf/core/Image.h"
@@ -11,6 +12,7 @@
 #include "swf/render/Effect.h"
 #include "swf/render/MeshSet.h"
 #include "swf/runtime/BitmapInfo.h"
+#include "swf/runtime/PixelSource.h"
 
 namespace testsupport {
 
@@ -37,7 +39,10 @@ std::string rectText(const swf::Rect& rect) {
 
 RecordedBitmap::RecordedBitmap(const swf::BitmapInfo::Params& params)
     : swf::BitmapInfo(params.m_kind, params.m_width, params.m_height, params.m_name.c_str()) {
-    if (const swf::ImageBase* image = params.m_image) {
+    // Deferred pixels are decoded at once.
+    std::unique_ptr<swf::ImageBase> decoded(
+        params.m_source && !params.m_image ? params.m_source->decode() : nullptr);
+    if (const swf::ImageBase* image = params.m_image ? params.m_image : decoded.get()) {
         for (int y = 0; y < image->m_height; ++y) {
             const uint8_t* row = image->m_data + size_t(y) * size_t(image->m_pitch);
             m_pixels.insert(m_pixels.end(), row, row + image->m_pitch);

@@ -10,6 +10,8 @@
 
 #include "swf/core/Image.h"
 #include "swf/core/JpegReader.h"
+#include "swf/core/PixelBudget.h"
+#include "swf/runtime/Player.h"
 #include "swf/runtime/BitmapInfo.h"
 #include "tests/support/SwfTagWriter.h"
 #include "tests/support/SwfWriter.h"
@@ -113,6 +115,46 @@ TEST_F(BitmapTags, LosslessWithoutDataOrTooLargeIsAPlaceholderOfItsSize) {
     const RecordedBitmap* cut = only({{20, cutStream}});
     ASSERT_NE(nullptr, cut);
     EXPECT_TRUE(logged("error: inflate_wrapper() ran out of data"));
+}
+
+TEST_F(BitmapTags, DecodedPixelsPastThePlayersBudgetArePlaceholders) {
+    // Lossless bitmaps whose zlib stream is its two header bytes, a JPEG and a native image
+    // share one budget: what does not fit is a placeholder of its size, logged once, and
+    // the bytes come back when the definitions go.
+    const int64_t rgba = 64 * 64 * 4;
+    const int64_t jpeg = 32 * 16 * 3;
+    const int64_t native = 16 * 16 * 4;
+    PixelBudget& budget = player()->getPixelBudget();
+    budget.setLimit(2 * rgba + jpeg + native);
+    const Bytes header = {0x78, 0x9C};
+    Bytes stub = losslessHeaderOnly(1, 5, 64, 64);
+    stub.insert(stub.end(), header.begin(), header.end());
+    const auto bitmap = [&](int id) {
+        Bytes body = stub;
+        body[0] = uint8_t(id);
+        return body;
+    };
+    m_movie = movieOf({{36, bitmap(1)},
+                       {21, jpegBody(2, encodeJpeg(testPattern(32, 16), 90))},
+                       {kTagNativeImage, nativeImageBody(3, 16, 16, false, Bytes(16 * 16 * 4, 7))},
+                       {36, bitmap(4)},
+                       {36, bitmap(5)},
+                       {20, bitmap(6)}});
+    const int kinds[] = {BitmapInfo::KIND_RGBA, BitmapInfo::KIND_RGB, BitmapInfo::KIND_NATIVE,
+                         BitmapInfo::KIND_RGBA, BitmapInfo::KIND_ALPHA, BitmapInfo::KIND_ALPHA};
+    for (int id = 1; id <= 6; ++id) {
+        const RecordedBitmap* made = bitmapOf(m_movie.get_ptr(), id);
+        ASSERT_NE(nullptr, made) << id;
+        EXPECT_EQ(kinds[id - 1], made->getKind()) << id;
+        EXPECT_EQ(id == 2 ? 32 : id == 3 ? 16 : 64, made->getWidth()) << id;
+    }
+    EXPECT_EQ(Bytes(size_t(rgba), 0), bitmapOf(m_movie.get_ptr(), 4)->pixels());
+    EXPECT_EQ(budget.getLimit(), budget.getHeld());
+    EXPECT_EQ(1, countLogged("passes the player's"));
+
+    m_movie = nullptr;
+    player()->clearLibrary();
+    EXPECT_EQ(0, budget.getHeld());
 }
 
 TEST_F(BitmapTags, NativeImagesKeepTheirBytes) {

@@ -20,9 +20,15 @@
 #include "swf/core/CxForm.h"
 #include "swf/core/Image.h"
 #include "swf/core/Matrix.h"
+#include "swf/core/BitmapCharacterDef.h"
+#include "swf/core/MovieDefImpl.h"
 #include "swf/host/CTextureManager.h"
 #include "swf/host/TextureBitmapInfo.h"
 #include "swf/runtime/BitmapInfoFactory.h"
+#include "swf/runtime/Player.h"
+#include "tests/support/Files.h"
+#include "tests/support/SwfTagWriter.h"
+#include "tests/support/SwfWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/swf/GlesStage.h"
 
@@ -135,6 +141,34 @@ TEST_F(HostServicesTest, ABitmapDropsItsPixelsAtTheFirstLayoutUnlessWritable) {
     EXPECT_EQ(texture->getImage(), nullptr);
     EXPECT_EQ(bitmap->lock(), nullptr);
     EXPECT_EQ(stage.pixel(20, 20), (std::vector<int>{0, 0, 255, 255}));
+}
+
+TEST_F(HostServicesTest, ALosslessBitmapIsDecodedOnlyWhenFirstDrawn) {
+    // Two bitmaps of blue pixels (premultiplied ARGB): until one is drawn it holds neither
+    // pixels nor a texture, only the tag's zlib stream.
+    testsupport::SwfWriter writer;
+    const testsupport::Bytes blue = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    writer.addTag(testsupport::kTagDefineBitsLossless2, testsupport::losslessBody(1, 5, 2, 2, blue));
+    writer.addTag(testsupport::kTagDefineBitsLossless2, testsupport::losslessBody(2, 5, 2, 2, blue));
+    writer.addShowFrame();
+    writer.addEnd();
+    const std::string path = dir.file("bitmaps.swf");
+    testsupport::writeFile(path, writer.fws());
+    smart_ptr<Player> player = new Player();
+    smart_ptr<MovieDefImpl> movie = player->createMovie(path.c_str());
+    ASSERT_TRUE(movie);
+    auto* drawn = static_cast<TextureBitmapInfo*>(movie->getBitmapCharacter(1)->getBitmapInfo());
+    auto* kept = static_cast<TextureBitmapInfo*>(movie->getBitmapCharacter(2)->getBitmapInfo());
+    for (TextureBitmapInfo* bitmap : {drawn, kept}) {
+        EXPECT_EQ(nullptr, bitmap->getImage());
+        EXPECT_EQ(nullptr, bitmap->getTexture());
+    }
+    drawWhole(drawn);
+    EXPECT_NE(nullptr, drawn->getTexture());
+    EXPECT_EQ(nullptr, drawn->getImage());
+    EXPECT_EQ(stage.pixel(20, 20), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(nullptr, kept->getImage());
+    EXPECT_EQ(nullptr, kept->getTexture());
 }
 
 TEST_F(HostServicesTest, AWritableBitmapsUnlockUploadsItsPixelsAsANewTexture) {

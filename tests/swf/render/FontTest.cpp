@@ -13,12 +13,15 @@
 #include "swf/core/TagLoaders.h"
 #include "swf/render/Font.h"
 #include "swf/render/Glyph.h"
+#include "swf/render/GlyphReader.h"
 #include "swf/render/ShapeCharacterDef.h"
 #include "tests/support/Files.h"
 #include "tests/support/FntWriter.h"
 #include "tests/support/SwfFontWriter.h"
+#include "tests/support/SwfHostileWriter.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/swf/SwfBytes.h"
+#include "tests/swf/core/CountingAllocator.h"
 #include "tests/swf/render/FontFixture.h"
 
 using namespace swf;
@@ -246,6 +249,59 @@ TEST_F(Fonts, GlyphsThatEndOffTheCodeTableLeaveTheRestUnread) {
     EXPECT_EQ(nullptr, font()->getGlyphByIndex(0));
     EXPECT_EQ(1, font()->getGlyphIndex('B'));
     EXPECT_EQ(-70, font()->getKerningAdjustment('A', 'B'));
+}
+
+TEST_F(Fonts, AnOutlineNamedByManyOffsetsIsReadOnceAndEdgesAreBounded) {
+    // 2,000 glyph offsets that all name one outline of 600 edges: one outline is read and
+    // shared, in the bytes of one, and DefineFont2 still finds its code table after it.
+    struct Case {
+        const char* name;
+        int tagType;
+        Bytes body;
+    };
+    const Bytes outline = testsupport::longGlyph(600);
+    const Case cases[] = {
+        {"DefineFont", kTagDefineFont, testsupport::oneShapeFontBody(1, 2000, outline)},
+        {"DefineFont2", testsupport::kTagDefineFont2, testsupport::oneShapeFont2Body(1, 2000, outline)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_movie = nullptr;
+        CountingAllocator counting;
+        runLoader(define_font_loader, c.tagType, c.body);
+        Font* f = font();
+        ASSERT_NE(nullptr, f);
+        ASSERT_EQ(2000, f->getGlyphCount());
+        ShapeCharacterDef* first = f->getGlyphByIndex(0);
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(600, first->getPaths()[0].m_edges.size());
+        for (int i = 1; i < 2000; ++i) ASSERT_EQ(first, f->getGlyphByIndex(i)) << i;
+        EXPECT_LT(counting.peakBytes(), 1 << 20);
+        if (c.tagType == testsupport::kTagDefineFont2) EXPECT_EQ(255, f->getCodeTableSize());
+    }
+
+    // Offsets one byte apart in a run of 0xFF bytes, which reads as edges from every byte:
+    // once the font's edges pass the limit the glyphs after are empty, logged once, and
+    // the code table is read all the same.
+    struct EdgeLimit {
+        explicit EdgeLimit(int limit) : saved(GlyphReader::getEdgeLimit()) { GlyphReader::setEdgeLimit(limit); }
+        ~EdgeLimit() { GlyphReader::setEdgeLimit(saved); }
+        int saved;
+    } limit(20000);
+    m_movie = nullptr;
+    m_host.clearLines();
+    runLoader(define_font_loader, testsupport::kTagDefineFont2, testsupport::overlappingGlyphsFont2Body(1, 300, 2048));
+    Font* f = font();
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(300, f->getGlyphCount());
+    long long edges = 0;
+    for (int i = 0; i < 300; ++i)
+        for (const Path& path : f->getGlyphByIndex(i)->getPaths()) edges += path.m_edges.size();
+    EXPECT_GT(edges, 20000);
+    EXPECT_LT(edges, 20000 + 500);
+    EXPECT_EQ(0, f->getGlyphByIndex(299)->getPaths().size());
+    EXPECT_EQ(1, countLogged("a font's glyphs pass 20000 edges"));
+    EXPECT_EQ(255, f->getCodeTableSize());
 }
 
 TEST_F(Fonts, RecordsThatPromiseMoreThanTheTagHoldsStopAtItsEnd) {

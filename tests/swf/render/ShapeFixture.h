@@ -1,8 +1,8 @@
 #pragma once
 // Shapes for the shape tests: a started player with the recording render back end and
 // edge anti-aliasing off (each test turns it on where it wants it), shapes built path by
-// path in twips or read from bodies made by the shape writer, and the areas of what the
-// tessellator made.
+// path in twips or read from bodies made by the shape writer, tessellation limits set for
+// a scope, and the areas of what the tessellator made.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "swf/core/Stream.h"
 #include "swf/render/MeshSet.h"
 #include "swf/render/ShapeCharacterDef.h"
+#include "swf/render/TessellationLimits.h"
 #include "swf/render/TessellationSettings.h"
 #include "tests/support/SwfShapeWriter.h"
 #include "tests/support/swf/MovieFixture.h"
@@ -46,6 +47,20 @@ protected:
         shape->read(&in, tagType, true, movie);
         return shape;
     }
+};
+
+// Sets the tessellation limits for the life of the object.
+class ScopedLimits {
+public:
+    explicit ScopedLimits(const swf::TessellationLimits& limits) : m_saved(swf::getTessellationLimits()) {
+        swf::setTessellationLimits(limits);
+    }
+    ~ScopedLimits() { swf::setTessellationLimits(m_saved); }
+    ScopedLimits(const ScopedLimits&) = delete;
+    ScopedLimits& operator=(const ScopedLimits&) = delete;
+
+private:
+    swf::TessellationLimits m_saved;
 };
 
 inline swf::FillStyle solidFill(uint8_t r, uint8_t g, uint8_t b) {
@@ -104,17 +119,15 @@ inline double triangleArea(const swf::array<float>& points, const swf::array<uin
 inline double fillArea(const swf::MeshSet& set, int style) {
     double area = 0;
     for (int l = 0; l < set.getLayerCount(); ++l) {
-        const swf::MeshSet::layer& layer = set.getLayer(l);
-        if (style < layer.m_meshes.size() && layer.m_meshes[style])
-            area += triangleArea(layer.m_meshes[style]->getTriangles(), layer.m_meshes[style]->getTriangleIndices());
+        if (const swf::Mesh* mesh = set.getLayer(l).findMesh(style))
+            area += triangleArea(mesh->getTriangles(), mesh->getTriangleIndices());
     }
     return area;
 }
 
 inline const swf::Mesh* meshOf(const swf::MeshSet& set, int layer, int style) {
     if (layer >= set.getLayerCount()) return nullptr;
-    const swf::MeshSet::layer& each = set.getLayer(layer);
-    return style < each.m_meshes.size() ? each.m_meshes[style] : nullptr;
+    return set.getLayer(layer).findMesh(style);
 }
 
 }  // namespace swftest

@@ -238,16 +238,17 @@ TEST_F(Tessellation, OneMeshSetServesEachBandOfScales) {
 }
 
 TEST_F(Tessellation, BoundedWorkForHugeAndDegenerateInput) {
-    // A curve that never gets flat (its control point is not finite, as a script may
-    // draw it) stops halving at depth 16.
+    // A curve whose halving gives no number (its control point is not finite, as a script
+    // may draw it) is flattened to its anchor.
     smart_ptr<ShapeCharacterDef> curve = newShape();
     curve->getLineStyles().push_back(lineStyle(1, 0, 0, 0));
     Path path(0, 0, 0, 0, 1);
     path.m_edges.push_back(Edge(INFINITY, 1e6f, 2e6f, 0));
+    path.m_edges.push_back(Edge(2e6f, 1e6f, 2e6f, 1e6f));
     curve->getPaths().push_back(path);
     MeshSet fine(*curve, 1.0f);
     ASSERT_EQ(1, fine.getLayer(0).m_lineStrips.size());
-    EXPECT_EQ(2 * ((1 << 16) + 1), fine.getLayer(0).m_lineStrips[0]->getCoordinates().size());
+    EXPECT_EQ(2 * 3, fine.getLayer(0).m_lineStrips[0]->getCoordinates().size());
 
     // A point that is not a number stays out of the tesselator; the rest of the outline
     // is filled.
@@ -257,7 +258,14 @@ TEST_F(Tessellation, BoundedWorkForHugeAndDegenerateInput) {
     MeshSet square(*nan, 1.0f);
     EXPECT_NEAR(10000.0, fillArea(square, 0), 1e-3);
 
-    // A fill whose triangles would need more than 65,535 vertices stops there, logged once.
+    // A fill whose triangles would need more than 65,535 vertices (the tesselator allowed
+    // that many points) stops there, logged once.
+    TessellationLimits large;
+    large.m_flattenedPoints = 1 << 20;
+    large.m_runRecords = 1 << 20;
+    large.m_crossings = 1 << 20;
+    large.m_sweepPairs = 1LL << 40;
+    ScopedLimits scoped(large);
     smart_ptr<ShapeCharacterDef> many = newShape();
     many->getFillStyles().push_back(solidFill(1, 1, 1));
     std::vector<std::pair<float, float>> points;

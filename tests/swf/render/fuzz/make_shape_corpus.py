@@ -3,7 +3,12 @@
 tag in the low three bits: 0 DefineShape, 1 DefineShape2, 2 DefineShape3, 3 DefineShape4,
 4 DefineMorphShape, 5 DefineMorphShape2; 0x08 turns edge anti-aliasing on) followed by
 the tag's body after its character id: solid, gradient, focal and bitmap fills, lines
-with and without fills, straight and curved edges, moves and new-styles records."""
+with and without fills, straight and curved edges, moves and new-styles records; and
+small shapes that ask for more work than any frame allows (a morph whose end edges lie
+in paths far apart, so that its in-between curves bulge half a billion twips; a
+self-crossing star; runs of one edge between random points), which must stay well inside
+the fuzzer's time limit."""
+import math
 import os
 import struct
 
@@ -167,6 +172,114 @@ def morph(tag_type):
     return b.bytes()
 
 
+def random_points():
+    # Park and Miller's generator: the same points on every run.
+    seed = 1
+    while True:
+        seed = seed * 16807 % 2147483647
+        yield seed
+
+
+def straight(b, dx, dy):
+    n = sbits(dx, dy)
+    b.u(0b11, 2)
+    b.u(n - 2, 4)
+    b.u(1, 1)
+    b.s(dx, n)
+    b.s(dy, n)
+
+
+def move_with_fill(b, x, y, fill_bits):
+    b.u(0, 1)
+    b.u(0x03, 5)
+    n = sbits(x, y)
+    b.u(n, 5)
+    b.s(x, n)
+    b.s(y, n)
+    b.u(1, fill_bits)
+
+
+def red_fill_shape(write_records):
+    """A DefineShape3 body over the stage: one red fill, 1-bit fill indices and no lines,
+    then the records write_records(b) writes and the end record."""
+    b = Bits()
+    rect(b, 0, 8000, 0, 8000)
+    b.raw(b"\x01\x00\xff\x00\x00\xff\x00")
+    b.u(1, 4)
+    b.u(0, 4)
+    write_records(b)
+    b.u(0, 6)
+    return b.bytes()
+
+
+def star(points):
+    step = (points - 1) // 2
+    corner = [(4000 + round(3900 * math.cos(2 * math.pi * (i * step % points) / points)),
+               4000 + round(3900 * math.sin(2 * math.pi * (i * step % points) / points))) for i in range(points)]
+
+    def records(b):
+        move_with_fill(b, corner[0][0], corner[0][1], 1)
+        for i in range(1, points + 1):
+            (x0, y0), (x1, y1) = corner[i - 1], corner[i % points]
+            straight(b, x1 - x0, y1 - y0)
+    return red_fill_shape(records)
+
+
+def one_edge_runs(runs):
+    def records(b):
+        values = random_points()
+        for _ in range(runs):
+            x, y = next(values) % 8000, next(values) % 8000
+            move_with_fill(b, x, y, 1)
+            straight(b, next(values) % 8000 - x, next(values) % 8000 - y)
+    return red_fill_shape(records)
+
+
+def far_morph(curves, far):
+    """One solid morph fill; the start shape is one path of small curves, the end shape
+    gives each curve its own path, moved alternately far to the left and to the right."""
+    def curve(b, values):
+        n = sbits(*values)
+        b.u(0b10, 2)
+        b.u(n - 2, 4)
+        for v in values:
+            b.s(v, n)
+
+    def move(b, x, y, fill_bits):
+        b.u(0, 1)
+        b.u(0x03 if fill_bits else 0x01, 5)
+        n = sbits(x, y)
+        b.u(n, 5)
+        b.s(x, n)
+        b.s(y, n)
+        if fill_bits:
+            b.u(1, fill_bits)
+
+    b = Bits()
+    rect(b, 0, 0, 0, 0)
+    rect(b, 0, 0, 0, 0)
+    styles = b"\x01\x00\xff\x00\x00\xff\x00\x00\xff\xff\x00"
+    start = Bits()
+    start.u(1, 4)
+    start.u(0, 4)
+    move(start, 0, 0, 1)
+    for _ in range(curves):
+        curve(start, (100, 100, 100, -100))
+    start.u(0, 6)
+    body = styles + start.bytes()
+    b.raw(struct.pack("<I", len(body)))
+    b.raw(body)
+    end = Bits()
+    end.u(0, 4)
+    end.u(0, 4)
+    for i in range(curves):
+        move(end, far if i % 2 else -far, far, 0)
+        curve(end, (100, 100, 100, -100))
+    end.u(0, 6)
+    b.raw(end.bytes())
+    return b.bytes()
+
+
 os.makedirs(os.path.join(HERE, "shapes"), exist_ok=True)
 seeds = {
     "shape.bin": bytes([0x00]) + shape(2),
@@ -175,6 +288,9 @@ seeds = {
     "shape4-aa.bin": bytes([0x0B]) + shape(83),
     "morph-aa.bin": bytes([0x0C]) + morph(46),
     "morph2.bin": bytes([0x05]) + morph(84),
+    "far-morph-aa.bin": bytes([0x0C]) + far_morph(4, 1 << 29),
+    "star-aa.bin": bytes([0x0A]) + star(201),
+    "one-edge-runs.bin": bytes([0x02]) + one_edge_runs(100),
 }
 for name, data in seeds.items():
     with open(os.path.join(HERE, "shapes", name), "wb") as f:
