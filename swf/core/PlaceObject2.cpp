@@ -156,7 +156,9 @@ void readClipEvents(Player* player, Stream* in, int version, array<swf_event*>& 
         if (tagEnd >= 0 && start >= tagEnd) return;
         const uint32_t flags = readEventFlags(in, version);
         if (flags == 0) return;
-        int length = in->readU32();
+        // Unsigned: whatever length the file gives stays defined once the key code's byte
+        // is taken off it.
+        uint32_t length = in->readU32();
         uint8_t keyCode = 0;
         if (flags & (1u << kKeyPressBit)) {
             keyCode = static_cast<uint8_t>(in->readU8());
@@ -165,8 +167,8 @@ void readClipEvents(Player* player, Stream* in, int version, array<swf_event*>& 
         ActionBuffer buffer;
         buffer.read(in);
         buffer.setFileOffset(start);
-        if (buffer.getBufferSize() != length) {
-            logError("swf_event::read(), event_length = %d, but read %d\n", length, buffer.getBufferSize());
+        if (static_cast<uint32_t>(buffer.getBufferSize()) != length) {
+            logError("swf_event::read(), event_length = %u, but read %d\n", length, buffer.getBufferSize());
             return;
         }
         if (flags > kHighestKnownFlags)
