@@ -21,7 +21,7 @@
 #include "swf/host/EngineServices.h"
 #include "swf/host/TextureBitmapInfo.h"
 #include "swf/render/GLES2Shaders.h"
-#include "swf/render/RenderHandlerIrrlicht.h"
+#include "swf/render/RenderHandlerGles2.h"
 #include "swf/runtime/BitmapInfoFactory.h"
 
 namespace {
@@ -43,7 +43,7 @@ struct Scene {
         swf::InitializationParameters params;
         params.m_hostInterface = CTextureManager::sharedManager();
         swf::initialize(params);
-        handler = static_cast<swf::render_handler_irrlicht*>(swf::getRenderHandler());
+        handler = static_cast<swf::render_handler_gles2*>(swf::getRenderHandler());
         bitmaps[0] = makeBitmap(255, 80, 80);
         bitmaps[1] = makeBitmap(80, 80, 255);
         std::mt19937 random(7);
@@ -135,7 +135,7 @@ struct Scene {
     }
 
     engine::GLView* view = nullptr;
-    swf::render_handler_irrlicht* handler = nullptr;
+    swf::render_handler_gles2* handler = nullptr;
     swf::smart_ptr<swf::BitmapInfo> bitmaps[2];
     std::vector<swf::Matrix> matrices;
     std::vector<float> positions;

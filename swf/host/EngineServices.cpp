@@ -2,7 +2,7 @@
 
 #include "swf/core/LibraryServices.h"
 #include "swf/render/GlyphProviders.h"
-#include "swf/render/RenderHandlerIrrlicht.h"
+#include "swf/render/RenderHandlerGles2.h"
 
 namespace swf {
 

@@ -25,7 +25,7 @@
 #include "swf/host/CTextureManager.h"
 #include "swf/render/BitmapGlyphProvider.h"
 #include "swf/render/GlyphProvider.h"
-#include "swf/render/RenderHandlerIrrlicht.h"
+#include "swf/render/RenderHandlerGles2.h"
 #include "tests/Classes/LoadedLibraryFixture.h"
 #include "tests/Classes/LogRecorder.h"
 #include "tests/support/Files.h"
@@ -162,7 +162,7 @@ TEST_F(StartupTest, TheApplicationInstallsTheFlashPlayersGles2BackEnd) {
     params.m_glyphTextureWidth = 1024;
     params.m_glyphTextureHeight = 1024;
     swf::initialize(params);
-    EXPECT_NE(dynamic_cast<swf::render_handler_irrlicht*>(swf::getRenderHandler()), nullptr);
+    EXPECT_NE(dynamic_cast<swf::render_handler_gles2*>(swf::getRenderHandler()), nullptr);
     // With both glyph providers: the device glyph atlas and no bitmap-glyph atlas; every
     // font name gets the system font.
     swf::PlayerContext* context = swf::getDefaultContext();

@@ -29,7 +29,7 @@ GlesStage::GlesStage(swf::RenderHandler* (*factory)(const swf::InitializationPar
     params.m_glyphTextureWidth = glyphAtlasSize;
     params.m_glyphTextureHeight = glyphAtlasSize;
     swf::initialize(params);
-    m_handler = static_cast<swf::render_handler_irrlicht*>(swf::getRenderHandler());
+    m_handler = static_cast<swf::render_handler_gles2*>(swf::getRenderHandler());
 }
 
 GlesStage::~GlesStage() {

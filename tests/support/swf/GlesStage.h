@@ -9,7 +9,7 @@
 
 #include "swf/core/Color.h"
 #include "swf/core/LibraryServices.h"
-#include "swf/render/RenderHandlerIrrlicht.h"
+#include "swf/render/RenderHandlerGles2.h"
 
 namespace engine {
 class GLView;
@@ -30,7 +30,7 @@ public:
     GlesStage& operator=(const GlesStage&) = delete;
 
     bool ready() const { return m_handler != nullptr; }
-    swf::render_handler_irrlicht* handler() const { return m_handler; }
+    swf::render_handler_gles2* handler() const { return m_handler; }
     swf::BufferedRenderer& batcher() const { return m_handler->getBatcher(); }
 
     // Clears the colour buffer and opens a frame whose movie space is the view's pixels
@@ -45,7 +45,7 @@ public:
     engine::GLView* view = nullptr;
 
 private:
-    swf::render_handler_irrlicht* m_handler = nullptr;
+    swf::render_handler_gles2* m_handler = nullptr;
     swf::LibraryServices m_savedServices;
 };
 

@@ -221,11 +221,11 @@ namespace {
 
 int s_rebuilds = 0;
 
-class CountingHandler : public render_handler_irrlicht {
+class CountingHandler : public render_handler_gles2 {
 public:
     void rebuild() override {
         ++s_rebuilds;
-        render_handler_irrlicht::rebuild();
+        render_handler_gles2::rebuild();
     }
 };
 
@@ -233,7 +233,7 @@ RenderHandler* countingFactory(const InitializationParameters&) { return new Cou
 
 // A frame with a bitmap, a solid fill under a colour transform and a masked rectangle.
 void drawScene(testsupport::GlesStage& stage, BitmapInfo* bitmap) {
-    render_handler_irrlicht* handler = stage.handler();
+    render_handler_gles2* handler = stage.handler();
     stage.beginFrame(Color(20, 30, 40, 255));
     handler->drawBitmap(Matrix::identity, bitmap, Rect(10, 90, 10, 90), Rect(0, 1, 0, 1), Color(255, 255, 255, 255));
     const float band[8] = {0, 100, 200, 100, 0, 120, 200, 120};

@@ -53,7 +53,7 @@ CxForm redAdded(float add) {
 }  // namespace
 
 TEST_F(GlesFillsTest, AColourTransformsAddTermIsInASolidColourAndInTheShaderForABitmap) {
-    render_handler_irrlicht* handler = stage.handler();
+    render_handler_gles2* handler = stage.handler();
     handler->setCxForm(redAdded(50));
     fillRect(handler, 0, 0, 100, 200, Color(220, 10, 10, 255));
     EXPECT_EQ(queuedColour(0).m_r, 255);  // 220 + 50, clamped
@@ -95,7 +95,7 @@ TEST_F(GlesFillsTest, ABitmapFillMapsShapePointsThroughItsMatrixAndNominalSize) 
 }
 
 TEST_F(GlesFillsTest, TransparentFillsAndTheFringeOfUnrotatedShapesQueueNothing) {
-    render_handler_irrlicht* handler = stage.handler();
+    render_handler_gles2* handler = stage.handler();
     fillRect(handler, 0, 0, 10, 10, Color(255, 0, 0, 0));
     EXPECT_EQ(stage.batcher().m_vertexCount, 0);
 
@@ -153,7 +153,7 @@ TEST_F(GlesFillsTest, LineWidthsFollowTheMatrixScaleAndAreAtLeastOne) {
 }
 
 TEST_F(GlesFillsTest, ABitmapWithoutPixelsDrawsNothingAfterAnotherBitmap) {
-    render_handler_irrlicht* handler = stage.handler();
+    render_handler_gles2* handler = stage.handler();
     BitmapInfo::Params target;
     target.m_kind = BitmapInfo::KIND_TARGET;
     target.m_width = target.m_imageWidth = 16;

@@ -196,7 +196,7 @@ TEST_F(GlesMovie, ATargetWithoutAFramebufferDropsWhatIsDrawnIntoItAndSaysSoOnce)
     params.m_width = params.m_imageWidth = largest + 1;
     params.m_height = params.m_imageHeight = 4;
     smart_ptr<BitmapInfo> huge = render::createBitmapInfo(params);
-    render_handler_irrlicht* handler = stage.handler();
+    render_handler_gles2* handler = stage.handler();
     const float wide = static_cast<float>(largest + 1);
     for (int pass = 0; pass < 2; ++pass) {
         // The second pass with the screen's scissor test on (as under a clipping layer).

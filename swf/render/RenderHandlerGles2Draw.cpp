@@ -9,7 +9,7 @@
 #include "platform/engine/GLStateCache.h"
 #include "swf/host/TextureBitmapInfo.h"
 #include "swf/render/MeshSet.h"
-#include "swf/render/RenderHandlerIrrlicht.h"
+#include "swf/render/RenderHandlerGles2.h"
 
 namespace swf {
 
@@ -22,7 +22,7 @@ uint8_t toUnsignedByte(float value) {
 
 }  // namespace
 
-void render_handler_irrlicht::FillStyle::set_bitmap(BitmapInfo* bitmap, const Matrix& matrix, BitmapWrapMode wrap,
+void render_handler_gles2::FillStyle::set_bitmap(BitmapInfo* bitmap, const Matrix& matrix, BitmapWrapMode wrap,
                                                     const CxForm& cxform) {
     m_kind = wrap == 0 ? BITMAP_CLAMP : BITMAP_REPEAT;
     m_bitmap = bitmap;
@@ -37,7 +37,7 @@ void render_handler_irrlicht::FillStyle::set_bitmap(BitmapInfo* bitmap, const Ma
                          m_cxform.m_[CxForm::BLUE][CxForm::ADD] > 0 || m_cxform.m_[CxForm::ALPHA][CxForm::ADD] > 0;
 }
 
-void render_handler_irrlicht::FillStyle::apply(BufferedRenderer& batcher, const float* points,
+void render_handler_gles2::FillStyle::apply(BufferedRenderer& batcher, const float* points,
                                                vector2df* texCoordsOut, int count, Color& colourOut) const {
     if (m_hasAdditiveColor) {
         batcher.setAdditiveColor(Color(toUnsignedByte(m_cxform.m_[CxForm::RED][CxForm::ADD]),
@@ -64,9 +64,9 @@ void render_handler_irrlicht::FillStyle::apply(BufferedRenderer& batcher, const 
     }
 }
 
-void render_handler_irrlicht::fillStyleDisable(int fill) { m_fillStyles[fill == 1 ? 1 : 0].m_kind = FillStyle::DISABLED; }
+void render_handler_gles2::fillStyleDisable(int fill) { m_fillStyles[fill == 1 ? 1 : 0].m_kind = FillStyle::DISABLED; }
 
-void render_handler_irrlicht::fillStyleColor(int fill, const Color& color) {
+void render_handler_gles2::fillStyleColor(int fill, const Color& color) {
     FillStyle& style = m_fillStyles[fill == 1 ? 1 : 0];
     style.set_bitmap(m_whiteBitmap.get_ptr(), Matrix::identity, 0, m_cxform);
     style.m_kind = FillStyle::COLOR;
@@ -75,28 +75,28 @@ void render_handler_irrlicht::fillStyleColor(int fill, const Color& color) {
     style.m_hasAdditiveColor = false;
 }
 
-void render_handler_irrlicht::fillStyleBitmap(int fill, BitmapInfo* bitmap, const Matrix& matrix,
+void render_handler_gles2::fillStyleBitmap(int fill, BitmapInfo* bitmap, const Matrix& matrix,
                                               BitmapWrapMode wrapMode) {
     m_fillStyles[fill == 1 ? 1 : 0].set_bitmap(bitmap, matrix, wrapMode, m_cxform);
 }
 
-void render_handler_irrlicht::lineStyleDisable() { m_lineStyle.m_kind = FillStyle::DISABLED; }
+void render_handler_gles2::lineStyleDisable() { m_lineStyle.m_kind = FillStyle::DISABLED; }
 
-void render_handler_irrlicht::lineStyleColor(Color color) {
+void render_handler_gles2::lineStyleColor(Color color) {
     m_lineStyle.m_color = m_cxform.transform(color);
     m_lineStyle.m_kind = FillStyle::COLOR;
 }
 
-void render_handler_irrlicht::lineStyleWidth(float width) { m_lineStyle.m_width = width; }
+void render_handler_gles2::lineStyleWidth(float width) { m_lineStyle.m_width = width; }
 
-void render_handler_irrlicht::reserveScratch(int count) {
+void render_handler_gles2::reserveScratch(int count) {
     if (m_scratchCapacity >= count) return;
     // Solid fills write no texture coordinates: the white texture is read at (0, 0).
     allocateVertexArrays(count, m_scratchPositions, m_scratchTexCoords, m_scratchColours);
     m_scratchCapacity = count;
 }
 
-void render_handler_irrlicht::transformPoints(const float* points, int count) {
+void render_handler_gles2::transformPoints(const float* points, int count) {
     const Matrix& m = m_matrix;
     for (int i = 0; i < count; ++i) {
         const float x = points[2 * i];
@@ -106,21 +106,21 @@ void render_handler_irrlicht::transformPoints(const float* points, int count) {
     if (getTransformStack().size() > 0) transformPositions(m_scratchPositions, sizeof(vector3df), count);
 }
 
-void render_handler_irrlicht::useBitmap(BitmapInfo* bitmap) {
+void render_handler_gles2::useBitmap(BitmapInfo* bitmap) {
     if (bitmap != m_batcher.m_bitmap0) m_batcher.flush();
     m_batcher.m_bitmap0 = bitmap;
 }
 
-void render_handler_irrlicht::drawMeshStrip(const void* points, int count) {
+void render_handler_gles2::drawMeshStrip(const void* points, int count) {
     draw_mesh_primitive(GL_TRIANGLE_STRIP, points, nullptr, count, nullptr, 0);
 }
 
-void render_handler_irrlicht::drawTriangleList(const void* points, const EdgeAA* edges, int count,
+void render_handler_gles2::drawTriangleList(const void* points, const EdgeAA* edges, int count,
                                                const uint16_t* indices, int indexCount) {
     draw_mesh_primitive(GL_TRIANGLES, points, edges, count, indices, indexCount);
 }
 
-void render_handler_irrlicht::draw_mesh_primitive(int primitive, const void* points, const EdgeAA* edges, int n,
+void render_handler_gles2::draw_mesh_primitive(int primitive, const void* points, const EdgeAA* edges, int n,
                                                   const uint16_t* indices, int m) {
     const FillStyle& fill = m_fillStyles[0];
     if (!points || n <= 0) return;
@@ -150,7 +150,7 @@ void render_handler_irrlicht::draw_mesh_primitive(int primitive, const void* poi
     }
 }
 
-void render_handler_irrlicht::drawLineStrip(const void* points, int n) {
+void render_handler_gles2::drawLineStrip(const void* points, int n) {
     if (!points || n <= 0) return;
     noteDrawingOutsideCache();
     m_batcher.flush();
@@ -175,7 +175,7 @@ void render_handler_irrlicht::drawLineStrip(const void* points, int n) {
     glDrawArrays(GL_LINE_STRIP, 0, n);
 }
 
-void render_handler_irrlicht::drawBitmap(const Matrix& m, BitmapInfo* bitmap, const Rect& coords, const Rect& uv,
+void render_handler_gles2::drawBitmap(const Matrix& m, BitmapInfo* bitmap, const Rect& coords, const Rect& uv,
                                          Color colour) {
     if (!bitmap) return;
     noteDrawingOutsideCache();
@@ -201,7 +201,7 @@ void render_handler_irrlicht::drawBitmap(const Matrix& m, BitmapInfo* bitmap, co
     m_batcher.queueIndexedTriangles(positions, texCoords, packColor(colour), 4, s_quad, 6);
 }
 
-void render_handler_irrlicht::drawVideoBitmap(const Matrix& m, BitmapInfo* y, BitmapInfo* cb, BitmapInfo* cr,
+void render_handler_gles2::drawVideoBitmap(const Matrix& m, BitmapInfo* y, BitmapInfo* cb, BitmapInfo* cr,
                                               const Rect& coords, const Rect& uv, Color colour) {
     // The frame is a batch of its own, with the three planes on units 0, 1 and 2.
     m_batcher.flush();

@@ -25,7 +25,7 @@ namespace swf {
 
 class TextureBitmapInfo;
 
-class render_handler_irrlicht : public RenderHandler {
+class render_handler_gles2 : public RenderHandler {
 public:
     // A fill or line style: a solid colour, or a bitmap with its matrix.
     struct FillStyle {
@@ -49,8 +49,8 @@ public:
                    Color& colourOut) const;
     };
 
-    render_handler_irrlicht();
-    ~render_handler_irrlicht() override;
+    render_handler_gles2();
+    ~render_handler_gles2() override;
 
     BitmapInfo* createBitmapInfo(const BitmapInfo::Params& params) override;
     BitmapInfo::Params createBitmapInfoParams(TextureHandle texture) override;

@@ -7,7 +7,7 @@
 
 #include "swf/core/Log.h"
 #include "swf/host/TextureBitmapInfo.h"
-#include "swf/render/RenderHandlerIrrlicht.h"
+#include "swf/render/RenderHandlerGles2.h"
 #include "swf/render/RenderTarget.h"
 
 namespace swf {
@@ -30,7 +30,7 @@ void setEnabled(GLenum capability, bool on) {
 
 }  // namespace
 
-void render_handler_irrlicht::saveScreen() {
+void render_handler_gles2::saveScreen() {
     ScreenState& s = m_screen;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.framebuffer);
     glGetIntegerv(GL_VIEWPORT, s.viewport);
@@ -53,7 +53,7 @@ void render_handler_irrlicht::saveScreen() {
     s.blendMode = m_batcher.m_requestedBlendMode;
 }
 
-void render_handler_irrlicht::restoreScreen() {
+void render_handler_gles2::restoreScreen() {
     const ScreenState& s = m_screen;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.framebuffer));
     glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
@@ -72,7 +72,7 @@ void render_handler_irrlicht::restoreScreen() {
     m_batcher.m_requestedBlendMode = s.blendMode;
 }
 
-void render_handler_irrlicht::setTarget(BitmapInfo* bitmap) {
+void render_handler_gles2::setTarget(BitmapInfo* bitmap) {
     m_batcher.flush();
     if (m_hasTarget) {
         restoreScreen();

@@ -4,11 +4,11 @@
 #include "swf/core/CxForm.h"
 #include "swf/core/Matrix.h"
 #include "swf/render/RenderCache.h"
-#include "swf/render/RenderHandlerIrrlicht.h"
+#include "swf/render/RenderHandlerGles2.h"
 
 namespace swf {
 
-void render_handler_irrlicht::draw(RenderCache* cache, Character* owner) {
+void render_handler_gles2::draw(RenderCache* cache, Character* owner) {
     if (!cache) return;
     array<vector3df>& recorded = cache->getPositions();
     array<vector3df>& world = cache->getTransformedPositions();

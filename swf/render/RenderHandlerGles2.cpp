@@ -2,7 +2,7 @@
 // depth clear), the state-setting operations, masks in the depth buffer, the visibility
 // test, and opening and rebuilding its GL objects.
 
-#include "swf/render/RenderHandlerIrrlicht.h"
+#include "swf/render/RenderHandlerGles2.h"
 
 #include <GLES2/gl2.h>
 
@@ -26,9 +26,9 @@ constexpr int kWhiteSize = 8;
 
 }  // namespace
 
-RenderHandler* createRenderHandler(const InitializationParameters&) { return new render_handler_irrlicht(); }
+RenderHandler* createRenderHandler(const InitializationParameters&) { return new render_handler_gles2(); }
 
-void render_handler_irrlicht::FillStyle::reset() {
+void render_handler_gles2::FillStyle::reset() {
     m_kind = DISABLED;
     m_color = Color(255, 255, 255, 255);
     m_bitmap = nullptr;
@@ -37,7 +37,7 @@ void render_handler_irrlicht::FillStyle::reset() {
     m_hasAdditiveColor = false;
 }
 
-render_handler_irrlicht::render_handler_irrlicht() : m_whiteImage(kWhiteSize, kWhiteSize) {
+render_handler_gles2::render_handler_gles2() : m_whiteImage(kWhiteSize, kWhiteSize) {
     if (m_whiteImage.m_data) std::memset(m_whiteImage.m_data, 255, size_t(m_whiteImage.m_pitch) * kWhiteSize);
     BitmapInfo::Params params;
     params.m_kind = BitmapInfo::KIND_RGBA;
@@ -54,7 +54,7 @@ render_handler_irrlicht::render_handler_irrlicht() : m_whiteImage(kWhiteSize, kW
     setupRebuildRender(this);
 }
 
-render_handler_irrlicht::~render_handler_irrlicht() {
+render_handler_gles2::~render_handler_gles2() {
     unInstallRebuildRender();
     freeVertexArrays(m_scratchPositions, m_scratchTexCoords, m_scratchColours);
     m_batcher.m_defaultBitmap = nullptr;
@@ -62,15 +62,15 @@ render_handler_irrlicht::~render_handler_irrlicht() {
     m_whiteBitmap = nullptr;
 }
 
-BitmapInfo* render_handler_irrlicht::getWhiteBitmap() const { return m_whiteBitmap.get_ptr(); }
+BitmapInfo* render_handler_gles2::getWhiteBitmap() const { return m_whiteBitmap.get_ptr(); }
 
-BitmapInfo* render_handler_irrlicht::createBitmapInfo(const BitmapInfo::Params& params) {
+BitmapInfo* render_handler_gles2::createBitmapInfo(const BitmapInfo::Params& params) {
     return new TextureBitmapInfo(params);
 }
 
-BitmapInfo::Params render_handler_irrlicht::createBitmapInfoParams(TextureHandle) { return BitmapInfo::Params(); }
+BitmapInfo::Params render_handler_gles2::createBitmapInfoParams(TextureHandle) { return BitmapInfo::Params(); }
 
-void render_handler_irrlicht::buildOrtho(float* out, float left, float right, float bottom, float top, float nearZ,
+void render_handler_gles2::buildOrtho(float* out, float left, float right, float bottom, float top, float nearZ,
                                          float farZ) {
     std::memset(out, 0, 16 * sizeof(float));
     out[0] = 2.0f / (right - left);
@@ -82,7 +82,7 @@ void render_handler_irrlicht::buildOrtho(float* out, float left, float right, fl
     out[15] = 1.0f;
 }
 
-void render_handler_irrlicht::mult(float* out, const float* a, const float* b) {
+void render_handler_gles2::mult(float* out, const float* a, const float* b) {
     float result[16];
     for (int column = 0; column < 4; ++column) {
         for (int row = 0; row < 4; ++row) {
@@ -94,7 +94,7 @@ void render_handler_irrlicht::mult(float* out, const float* a, const float* b) {
     std::memcpy(out, result, sizeof result);
 }
 
-void render_handler_irrlicht::beginDisplay(Color, float, float, float, float, float x0, float x1, float y0,
+void render_handler_gles2::beginDisplay(Color, float, float, float, float, float x0, float x1, float y0,
                                            float y1) {
     m_viewportWidth = std::fabs(x1 - x0);
     m_viewportHeight = std::fabs(y1 - y0);
@@ -135,40 +135,40 @@ void render_handler_irrlicht::beginDisplay(Color, float, float, float, float, fl
     m_maskLevel = 0;
 }
 
-void render_handler_irrlicht::endDisplay() { m_batcher.flush(); }
+void render_handler_gles2::endDisplay() { m_batcher.flush(); }
 
-void render_handler_irrlicht::flush() { m_batcher.flush(); }
+void render_handler_gles2::flush() { m_batcher.flush(); }
 
-void render_handler_irrlicht::setBlendMode(BlendMode::id mode) {
+void render_handler_gles2::setBlendMode(BlendMode::id mode) {
     if (mode != m_batcher.m_requestedBlendMode) m_batcher.flush();
     m_batcher.m_requestedBlendMode = mode;
 }
 
-void render_handler_irrlicht::clearFrameBuffer() {
+void render_handler_gles2::clearFrameBuffer() {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void render_handler_irrlicht::readFrameBuffer(int x, int y, int width, int height, uint8_t* out) {
+void render_handler_gles2::readFrameBuffer(int x, int y, int width, int height, uint8_t* out) {
     if (!out || width <= 0 || height <= 0) return;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
 }
 
-void render_handler_irrlicht::setRenderMode(RenderMode mode) { m_batcher.m_renderMode = mode; }
+void render_handler_gles2::setRenderMode(RenderMode mode) { m_batcher.m_renderMode = mode; }
 
-void render_handler_irrlicht::setBufferCapacity(BufferMode, int) {}
+void render_handler_gles2::setBufferCapacity(BufferMode, int) {}
 
-void render_handler_irrlicht::setContext(PlayerContext* context) {
+void render_handler_gles2::setContext(PlayerContext* context) {
     m_context = context;
     m_batcher.m_context = context;
 }
 
-void render_handler_irrlicht::setMatrix(const Matrix& matrix) { m_matrix = matrix; }
+void render_handler_gles2::setMatrix(const Matrix& matrix) { m_matrix = matrix; }
 
-void render_handler_irrlicht::setCxForm(const CxForm& cxform) { m_cxform = cxform; }
+void render_handler_gles2::setCxForm(const CxForm& cxform) { m_cxform = cxform; }
 
-void render_handler_irrlicht::beginSubmitMask() {
+void render_handler_gles2::beginSubmitMask() {
     m_batcher.flush();
     m_batcher.m_requestedBlendMode = BlendMode::MASK;
     ++m_maskLevel;
@@ -184,7 +184,7 @@ void render_handler_irrlicht::beginSubmitMask() {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
 }
 
-void render_handler_irrlicht::endSubmitMask() {
+void render_handler_gles2::endSubmitMask() {
     m_batcher.flush();
     m_batcher.m_requestedBlendMode = BlendMode::NORMAL;
     glEnable(GL_DEPTH_TEST);
@@ -193,7 +193,7 @@ void render_handler_irrlicht::endSubmitMask() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void render_handler_irrlicht::disableMask() {
+void render_handler_gles2::disableMask() {
     m_batcher.flush();
     --m_maskLevel;
     glDisable(GL_DEPTH_TEST);
@@ -201,17 +201,17 @@ void render_handler_irrlicht::disableMask() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-bool render_handler_irrlicht::isVisible(const Rect& bound) {
+bool render_handler_gles2::isVisible(const Rect& bound) {
     return !(bound.m_x_min > m_viewportWidth || bound.m_x_max < 0 || bound.m_y_max < 0 ||
              bound.m_y_min > m_viewportHeight);
 }
 
-void render_handler_irrlicht::open() {
+void render_handler_gles2::open() {
     initGL();
     rebuild();
 }
 
-void render_handler_irrlicht::rebuild() {
+void render_handler_gles2::rebuild() {
     RenderTarget::forgetContext();
     m_batcher.buildPrograms();
     // Whatever blend state GL had died with the context or was the engine's.
@@ -219,15 +219,15 @@ void render_handler_irrlicht::rebuild() {
     m_whiteBitmap->layout();
 }
 
-void render_handler_irrlicht::reset() {}
+void render_handler_gles2::reset() {}
 
-void render_handler_irrlicht::setOrientation(OrientationMode orientation) { m_orientation = orientation; }
+void render_handler_gles2::setOrientation(OrientationMode orientation) { m_orientation = orientation; }
 
-OrientationMode render_handler_irrlicht::getOrientation() { return m_orientation; }
+OrientationMode render_handler_gles2::getOrientation() { return m_orientation; }
 
-void render_handler_irrlicht::beginDisplayCallback() {}
+void render_handler_gles2::beginDisplayCallback() {}
 
-void render_handler_irrlicht::endDisplayCallback() {
+void render_handler_gles2::endDisplayCallback() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 }
