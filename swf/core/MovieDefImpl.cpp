@@ -138,6 +138,11 @@ bool MovieDefImpl::readHeader(File* file) {
     // has before its header is read.
     if (m_frameRate <= 0) m_frameRate = kDefaultFrameRate;
     m_frameCount = m_stream->readU16();
+    if (m_stream->readPastEnd()) {
+        logError("MovieDefImpl::read() -- the header of '%s' ends inside its frame rectangle, rate or count\n",
+                 m_url.c_str());
+        return false;
+    }
     if (m_frameCount == 0) m_frameCount = 1;
     if (!holdFrame(m_frameCount - 1)) {
         logError("error: '%s' declares %d frames, more than memory holds\n", m_url.c_str(), m_frameCount);
