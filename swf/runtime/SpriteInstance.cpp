@@ -226,7 +226,7 @@ void SpriteInstance::enterNextFrame() {
     int next = m_currentFrame + 1;
     if (next >= count) next = 0;
     if (next == m_currentFrame) return;
-    m_currentFrame = static_cast<int16_t>(next);
+    m_currentFrame = static_cast<uint16_t>(next);
     if (next == 0 && count > 1) {
         // Looping: what frame 0 does not place goes.
         array<int> depths;
@@ -345,7 +345,7 @@ bool SpriteInstance::gotoFrame(int target) {
     m_actionList.resize(0);
     executeFrameTags(target, false);
 
-    m_currentFrame = static_cast<int16_t>(target);
+    m_currentFrame = static_cast<uint16_t>(target);
     m_playState = STOP;
     for (int i = 0; i < m_actionList.size(); ++i) m_gotoActionList.push_back(m_actionList[i]);
     m_actionList.resize(0);

@@ -290,7 +290,7 @@ private:
     array<ActionBuffer*> m_gotoActionList;
     InitActions* m_initActions = nullptr;
     ASEnvironment* m_environment = nullptr;
-    int16_t m_currentFrame = 0;
+    uint16_t m_currentFrame = 0;
     uint8_t m_playState = PLAY;
     bool m_hasEnterFrame = false;
     bool m_enabled = true;
