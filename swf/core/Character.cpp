@@ -49,9 +49,12 @@ Character::Character(Player* player, Character* parent, int id, int classType)
       m_cxform(&CxForm::identity),
       m_matrix(&Matrix::identity),
       m_effect(&Effect::identity),
-      m_classType(static_cast<int8_t>(classType)) {}
+      m_classType(static_cast<int8_t>(classType)) {
+    if (player) player->getLimits().displayObjectMade();
+}
 
 Character::~Character() {
+    if (Player* player = getPlayer()) player->getLimits().displayObjectGone();
     destruct(m_custom);
     m_custom = nullptr;
     delete m_renderCache;

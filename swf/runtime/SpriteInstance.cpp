@@ -1,6 +1,7 @@
 #include "swf/runtime/SpriteInstance.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "swf/core/ASEnvironment.h"
@@ -19,6 +20,7 @@
 #include "swf/render/RenderCache.h"
 #include "swf/runtime/PlacementBudget.h"
 #include "swf/runtime/Player.h"
+#include "swf/runtime/PlayerLimits.h"
 #include "swf/runtime/Root.h"
 #include "swf/vm/AS3Function.h"
 #include "swf/vm/ASClass.h"
@@ -38,15 +40,6 @@ constexpr int kMaxCallFrameDepth = 32;
 constexpr int kInlineBuffers = 32;
 // Environments made for one script call.
 constexpr int kScriptStack = 1000;
-// Clips inside clips: a sprite that places itself (or a longer cycle of them) would
-// otherwise nest until the stack runs out, since every new clip runs its frame 0 at once.
-constexpr int kMaxClipNesting = 128;
-
-int nestingOf(const Character* clip) {
-    int depth = 0;
-    for (const Character* c = clip; c; c = c->getParent()) ++depth;
-    return depth;
-}
 
 // The place key of a tag: depth << 16 | id.
 int depthOfKey(int key) { return key >> 16; }
@@ -506,10 +499,11 @@ CharacterDef* SpriteInstance::definitionToPlace(int id, const char* operation) {
         logError("sprite::%s(): unknown cid = %d\n", operation, id);
         return nullptr;
     }
-    if (nestingOf(this) >= kMaxClipNesting) {
-        logError("sprite::%s(): clips nested %d deep; cid = %d not placed\n", operation, kMaxClipNesting, id);
-        return nullptr;
-    }
+    char where[64];
+    char object[32];
+    std::snprintf(where, sizeof where, "sprite::%s()", operation);
+    std::snprintf(object, sizeof object, "cid = %d", id);
+    if (!allowsChild(this, 1, 1, where, object)) return nullptr;
     PlacementBudget::count();
     return def;
 }
