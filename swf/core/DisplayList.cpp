@@ -42,9 +42,25 @@ DisplayList::~DisplayList() {
     m_entries.resize(0);
 }
 
+int DisplayList::storedDepth(int depth) {
+    if (depth > kHighestDepth) return -1;
+    return depth & kHighestDepth;
+}
+
+bool DisplayList::acceptsDepth(int depth, const Character* placer, const String& name) {
+    if (storedDepth(depth) >= 0) return true;
+    Player* player = placer ? placer->getPlayer() : nullptr;
+    if (player && player->getLimits().firstRefusal(PlayerLimits::REFUSED_DEPTH))
+        logError("error: depth %d is above the highest depth %d; '%s' not placed\n", depth, kHighestDepth,
+                 name.c_str());
+    return false;
+}
+
 int DisplayList::depthAt(int index) const { return m_entries[index].m_character->getDepth(); }
 
 int DisplayList::find_display_index(int depth) const {
+    depth = storedDepth(depth);
+    if (depth < 0) return m_entries.size();
     if (m_reordered) {
         for (int i = m_entries.size() - 1; i >= 0; --i) {
             if (depthAt(i) < depth) return i + 1;
@@ -64,6 +80,8 @@ int DisplayList::find_display_index(int depth) const {
 }
 
 int DisplayList::get_display_index(int depth) const {
+    depth = storedDepth(depth);
+    if (depth < 0) return -1;
     if (m_reordered) {
         for (int i = 0; i < m_entries.size(); ++i) {
             if (depthAt(i) == depth) return i;
@@ -121,14 +139,19 @@ int DisplayList::getHighestDepthInUse() const {
 }
 
 int DisplayList::getHighestDepth() const {
-    const int highest = getHighestDepthInUse();
-    return (highest > 16383 ? highest : 16383) + 1;
+    int highest = 16383;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const int depth = depthAt(i);
+        if (depth < kHighestDepth && depth > highest) highest = depth;
+    }
+    return highest + 1;
 }
 
-void DisplayList::addDisplayObject(Character* character, int depth, bool replaceIfDepthIsOccupied,
+bool DisplayList::addDisplayObject(Character* character, int depth, bool replaceIfDepthIsOccupied,
                                    const CxForm* cxform, const Matrix* matrix, const Effect* effect, float ratio,
                                    uint16_t clipDepth) {
-    if (!character) return;
+    if (!character || !acceptsDepth(depth, character, character->getName())) return false;
+    depth = storedDepth(depth);
     smart_ptr<Character> hold(character);
     int replacedIndex = -1;
     if (replaceIfDepthIsOccupied) {
@@ -160,6 +183,17 @@ void DisplayList::addDisplayObject(Character* character, int depth, bool replace
     } else {
         character->executeFrameTags(0, false);
     }
+    return true;
+}
+
+void DisplayList::addOnTop(Character* character, const CxForm* cxform, const Matrix* matrix, const Effect* effect,
+                           float ratio) {
+    if (!character) return;
+    const int depth = getHighestDepth();
+    const bool taken = get_display_index(depth) >= 0;
+    smart_ptr<Character> hold(character);
+    addDisplayObject(character, depth, !taken, cxform, matrix, effect, ratio, 0);
+    if (taken) moveToIndex(character, m_entries.size() - 1);
 }
 
 void DisplayList::moveDisplayObject(int depth, const CxForm* cxform, const Matrix* matrix, const Effect* effect,
@@ -266,6 +300,7 @@ void DisplayList::remove(int index) {
 void DisplayList::removeDisplayObject(int depth, int id) {
     const int first = get_display_index(depth);
     if (first < 0) return;
+    depth = storedDepth(depth);
     if (id == -1) {
         remove(first);
         return;
@@ -325,14 +360,16 @@ void DisplayList::swap_characters(Character* a, Character* b) {
     updateOrder();
 }
 
-void DisplayList::change_character_depth(Character* character, int newDepth) {
+bool DisplayList::change_character_depth(Character* character, int newDepth) {
     const int index = getIndexOf(character);
-    if (index < 0) return;
+    newDepth = storedDepth(newDepth);
+    if (index < 0 || newDepth < 0) return false;
     DisplayObjectInfo info = m_entries[index];
     m_entries.remove(index);
     character->setDepth(newDepth);
     m_entries.insert(find_display_index(newDepth), info);
     updateOrder();
+    return true;
 }
 
 bool DisplayList::moveToIndex(Character* character, int index) {

@@ -13,6 +13,10 @@
 // Scripts may reorder children by index (moveToIndex, swap_characters) without changing
 // their depths; the list then no longer runs in depth order and every lookup by depth
 // scans it instead of searching it.
+//
+// Depths are those the children store, 0 to 65535: a negative depth wraps into that range
+// (-1 is 65535, the top), a depth above it is taken by no child and a placement there is
+// refused.
 
 #include <cstdint>
 
@@ -40,11 +44,19 @@ struct DisplayObjectInfo {
 
 class DisplayList {
 public:
+    static constexpr int kHighestDepth = 65535;
+
     DisplayList() = default;
     DisplayList(const DisplayList&) = delete;
     DisplayList& operator=(const DisplayList&) = delete;
     // Lets go of the children without events.
     ~DisplayList();
+
+    // The depth a child stores for `depth`, or -1 for one above kHighestDepth.
+    static int storedDepth(int depth);
+    // Whether a child may be placed at the depth; the first refusal in the life of the
+    // placer's player is logged with the child's name.
+    static bool acceptsDepth(int depth, const Character* placer, const String& name);
 
     int size() const { return m_entries.size(); }
     Character* getCharacter(int index) const { return m_entries[index].m_character.get_ptr(); }
@@ -60,13 +72,19 @@ public:
     Character* getCharacterByName(const String& name) const;
     // Without regard to case, through the name index.
     Character* getCharacterByNameI(const StringI& name);
-    // One more than the largest depth, never below 16384.
+    // One more than the largest depth below the top one, never below 16384: nothing goes
+    // above a child at kHighestDepth, so that one does not count.
     int getHighestDepth() const;
 
     // Placement: a null record stands for the identity. With replaceIfDepthIsOccupied the
-    // child at exactly that depth is removed first.
-    void addDisplayObject(Character* character, int depth, bool replaceIfDepthIsOccupied, const CxForm* cxform,
+    // child at exactly that depth is removed first. False (logged the first time) for a
+    // depth above the top: nothing changes then.
+    bool addDisplayObject(Character* character, int depth, bool replaceIfDepthIsOccupied, const CxForm* cxform,
                           const Matrix* matrix, const Effect* effect, float ratio, uint16_t clipDepth);
+    // Places the child above all the others, at getHighestDepth; when a child stands
+    // there already (every depth up to the top is taken) the new one joins it, last.
+    void addOnTop(Character* character, const CxForm* cxform, const Matrix* matrix, const Effect* effect,
+                  float ratio);
     // A null record keeps the child's; the clip depth is not changed by a move.
     void moveDisplayObject(int depth, const CxForm* cxform, const Matrix* matrix, const Effect* effect, float ratio,
                            uint16_t clipDepth);
@@ -84,7 +102,8 @@ public:
     void clear_unaffected(array<int>& depthsToKeep);
     // Exchanges the positions of two children; their depths stay.
     void swap_characters(Character* a, Character* b);
-    void change_character_depth(Character* character, int newDepth);
+    // False, and nothing changes, for a depth above the top or a child not in the list.
+    bool change_character_depth(Character* character, int newDepth);
     // Takes the child out and puts it back at `index`, shifting the children between;
     // its depth stays. False for a child not in the list or an index outside it.
     bool moveToIndex(Character* character, int index);

@@ -241,8 +241,7 @@ int ASDisplayObjectContainer::addChild(Character* child) {
     child->setCxForm(CxForm(child->getCxForm()));
     child->setEffect(Effect(child->getEffect()));
     child->setParent(this);
-    m_list.addDisplayObject(child, m_list.getHighestDepth(), true, child->getCxFormPointer(),
-                            child->getMatrixPointer(), child->getEffectPointer(), 1.0f, 0);
+    m_list.addOnTop(child, child->getCxFormPointer(), child->getMatrixPointer(), child->getEffectPointer(), 1.0f);
     PlacementBudget::count();
     child->invalidateRenderCache();
     child->notifyNeedAdvance();

@@ -18,6 +18,7 @@ public:
     enum Refusal {
         REFUSED_NESTING,
         REFUSED_DISPLAY_OBJECTS,
+        REFUSED_DEPTH,
     };
 
     // Display objects alive, counted by their constructor and destructor, and how many may

@@ -25,17 +25,17 @@ namespace {
 
 bool isTopLevelMovie(const MovieDefinition* movie) { return movie && movie->is(AS_MOVIE_DEF); }
 
-// Whether a script may make a new child of the parent named so now: the run's placement
-// budget and the player's limits allow it (each refusal logged once). The caller counts
-// the child against the budget once it is placed.
-bool roomForScriptChild(Character* parent, const char* operation, const String& name) {
+// Whether a script may make a new child of the parent named so at the depth now: the run's
+// placement budget, the player's limits and the depth allow it (each refusal logged once).
+// The caller counts the child against the budget once it is placed.
+bool roomForScriptChild(Character* parent, int depth, const char* operation, const String& name) {
     if (!PlacementBudget::hasRoom(operation, -1)) return false;
     char where[64];
     std::snprintf(where, sizeof where, "sprite::%s()", operation);
     String object("'");
     object += name;
     object += "'";
-    return allowsChild(parent, 1, 1, where, object.c_str());
+    return allowsChild(parent, 1, 1, where, object.c_str()) && DisplayList::acceptsDepth(depth, parent, name);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ Character* SpriteInstance::add_empty_movieclip(const String& name, int depth) {
     Player* player = getPlayer();
     if (!player) return nullptr;
     PlacementBudget budget;
-    if (!roomForScriptChild(this, "add_empty_movieclip", name)) return nullptr;
+    if (!roomForScriptChild(this, depth, "add_empty_movieclip", name)) return nullptr;
     smart_ptr<Character> hold(this);
     smart_ptr<Character> clip(player->createSpriteInstance(new SpriteDefinition(player, nullptr), getRootMovie(), this, 0));
     clip->setName(name);
@@ -59,7 +59,7 @@ Character* SpriteInstance::attachMovie(const String& exportName, const String& n
     CharacterDef* def = findExportedResource(exportName);
     if (!player || !def || !def->is(AS_SPRITE_DEF)) return nullptr;
     PlacementBudget budget;
-    if (!roomForScriptChild(this, "attachMovie", newName)) return nullptr;
+    if (!roomForScriptChild(this, depth, "attachMovie", newName)) return nullptr;
     smart_ptr<Character> hold(this);
     smart_ptr<CharacterDef> holdDef(def);
     smart_ptr<Character> clip(
@@ -85,7 +85,7 @@ Character* SpriteInstance::cloneDisplayObject(const String& name, int depth) {
         return nullptr;
     }
     PlacementBudget budget;
-    if (!roomForScriptChild(parent, "cloneDisplayObject", name)) return nullptr;
+    if (!roomForScriptChild(parent, depth, "cloneDisplayObject", name)) return nullptr;
     smart_ptr<Character> hold(this);
     smart_ptr<Character> holdParent(parent);
     MovieDefinitionSub* def = m_def.get_ptr();
@@ -116,7 +116,7 @@ Character* SpriteInstance::createTextField(const String& name, int depth, float 
     Player* player = getPlayer();
     if (!player) return nullptr;
     PlacementBudget budget;
-    if (!roomForScriptChild(this, "createTextField", name)) return nullptr;
+    if (!roomForScriptChild(this, depth, "createTextField", name)) return nullptr;
     smart_ptr<Character> hold(this);
     smart_ptr<EditTextCharacterDef> def =
         new EditTextCharacterDef(player, static_cast<int>(width), static_cast<int>(height));
@@ -142,7 +142,7 @@ Canvas* SpriteInstance::getCanvas() {
         smart_ptr<Character> canvas(def->createCharacterInstance(this, -1));
         if (!canvas) return nullptr;
         m_canvas = canvas;
-        getDisplayList().addDisplayObject(canvas.get_ptr(), getHighestDepth(), true, nullptr, nullptr, nullptr, 0, 0);
+        getDisplayList().addOnTop(canvas.get_ptr(), nullptr, nullptr, nullptr, 0);
         invalidateRenderCache();
     }
     CharacterDef* def = m_canvas->getCharacterDef();
@@ -165,7 +165,7 @@ ASGraphics* SpriteInstance::getGraphics() {
     smart_ptr<Character> hold(this);
     m_graphics = new ASGraphics(player, this);
     if (Character* shape = m_graphics->getShape()) {
-        getDisplayList().addDisplayObject(shape, getHighestDepth(), true, nullptr, nullptr, nullptr, 0, 0);
+        getDisplayList().addOnTop(shape, nullptr, nullptr, nullptr, 0);
         invalidateRenderCache();
     }
     return m_graphics.get_ptr();

@@ -10,6 +10,7 @@ namespace {
 enum { kStraight, kCurve, kChange };
 
 constexpr int kDefineShape = 2;
+constexpr int kDefineShape2 = 22;
 constexpr int kDefineShape4 = 83;
 constexpr int kDefineMorphShape2 = 84;
 
@@ -222,6 +223,25 @@ Bytes shapeBody(int id, const ShapeTag& tag, const ShapeRecords& records) {
     writeLineStyles(out, tag.tagType, tag.lines, tag.longLineCount);
     records.write(out, tag.tagType);
     return out.bytes();
+}
+
+Bytes rectangleBody(int id, const TwipsRect& rect, const Rgba& color) {
+    ShapeTag tag;
+    tag.tagType = kDefineShape2;
+    tag.bounds = rect;
+    FillStyleRecord fill;
+    fill.color = color;
+    tag.fills = {fill};
+    StyleChange start;
+    start.moveTo = true;
+    start.x = rect.xMin;
+    start.y = rect.yMin;
+    start.fill1 = 1;
+    const int32_t width = rect.xMax - rect.xMin;
+    const int32_t height = rect.yMax - rect.yMin;
+    ShapeRecords records(1, 0);
+    records.change(start).line(width, 0).line(0, height).line(-width, 0).line(0, -height);
+    return shapeBody(id, tag, records);
 }
 
 Bytes morphShapeBody(int id, const MorphTag& tag, const ShapeRecords& start, const ShapeRecords& end) {

@@ -117,6 +117,8 @@ struct ShapeTag {
     bool longLineCount = false;
 };
 Bytes shapeBody(int id, const ShapeTag& tag, const ShapeRecords& records);
+// A DefineShape2 of one rectangle filled with the colour.
+Bytes rectangleBody(int id, const TwipsRect& rect, const Rgba& color);
 
 struct MorphFillStyleRecord {
     int type = 0x00;

@@ -1,5 +1,5 @@
-// Display lists: depth order, placement, replacement, the removal protocol, masks in the
-// drawing pass, name lookups and the advance pass.
+// Display lists: depth order, stored depths, placement, replacement, the removal
+// protocol, masks in the drawing pass, name lookups and the advance pass.
 
 #include <gtest/gtest.h>
 
@@ -168,6 +168,39 @@ TEST_F(DisplayListTest, DepthOrderAndLookups) {
     EXPECT_EQ((std::vector<std::string>{"again", "a", "a", "Button1", "high"}), names());
     list().change_character_depth(stranger.get_ptr(), 3);
     EXPECT_EQ(5, list().size());
+}
+
+TEST_F(DisplayListTest, DepthsAreTheOnesTheChildrenStore) {
+    smart_ptr<Clip> low = add("low", 1);
+    smart_ptr<Clip> top = add("top", -1);
+    smart_ptr<Clip> middle = add("middle", 5);
+    EXPECT_EQ((std::vector<std::string>{"low", "middle", "top"}), names());
+    EXPECT_EQ(65535, top->getDepth());
+    const struct {
+        int depth;
+        Character* found;
+    } lookups[] = {{-1, top.get_ptr()}, {65535, top.get_ptr()}, {1, low.get_ptr()}, {-65535, low.get_ptr()},
+                   {65536, nullptr}, {65537, nullptr}};
+    for (const auto& lookup : lookups)
+        EXPECT_EQ(lookup.found, list().getCharacterAtDepth(lookup.depth)) << lookup.depth;
+    // Nothing can go above the top child: the next depth is found below it.
+    EXPECT_EQ(16384, list().getHighestDepth());
+    smart_ptr<Clip> high = add("high", 65534);
+    EXPECT_EQ(65535, list().getHighestDepth());
+    list().removeDisplayObject(1, -1);
+    list().removeDisplayObject(65534, -1);
+    EXPECT_EQ((std::vector<std::string>{"middle", "top"}), names());
+
+    // Above the top a child is refused, logged the first time.
+    m_host.clearLines();
+    smart_ptr<Clip> past = new Clip(player(), m_parent.get_ptr(), "past");
+    EXPECT_FALSE(list().addDisplayObject(past.get_ptr(), 65536, true, nullptr, nullptr, nullptr, 0, 0));
+    EXPECT_FALSE(list().addDisplayObject(past.get_ptr(), 70000, true, nullptr, nullptr, nullptr, 0, 0));
+    EXPECT_FALSE(list().change_character_depth(middle.get_ptr(), 65536));
+    EXPECT_EQ(5, middle->getDepth());
+    EXPECT_EQ((std::vector<std::string>{"middle", "top"}), names());
+    EXPECT_EQ((std::vector<std::string>{"error: depth 65536 is above the highest depth 65535; 'past' not placed\n"}),
+              m_host.texts());
 }
 
 TEST_F(DisplayListTest, MovesAndTheirErrors) {

@@ -125,6 +125,21 @@ TEST_F(Containers, ScriptedChildrenGoOnTopAtTheNextFreeDepth) {
     EXPECT_EQ(4.0, get(container, "numChildren").toNumber());
 }
 
+TEST_F(Containers, PastTheFreeDepthsNewChildrenShareTheTopOneAndReplaceNothing) {
+    smart_ptr<SpriteInstance> container = clip();
+    smart_ptr<SpriteInstance> timeline = clip("timeline");
+    timeline->setParent(container.get_ptr());
+    container->getDisplayList().addDisplayObject(timeline.get_ptr(), 65534, false, nullptr, nullptr, nullptr, 0, 0);
+    std::vector<smart_ptr<SpriteInstance>> added;
+    for (const char* name : {"a", "b", "c"}) {
+        added.push_back(clip(name));
+        container->addChild(added.back().get_ptr());
+        EXPECT_EQ(65535, added.back()->getDepth()) << name;
+    }
+    EXPECT_EQ((std::vector<std::string>{"timeline", "a", "b", "c"}), names(container));
+    EXPECT_EQ(2.0, callMethod(container, "getChildIndex", {value(added[1].get_ptr())}).toNumber());
+}
+
 TEST_F(Containers, ChainsOfAddChildStopAtTheNestingAPlayerAllows) {
     // Each new clip into the last one, and the chain so far into each new clip: both would
     // nest 20,000 deep.
