@@ -17,14 +17,18 @@
 // Depths are those the children store, 0 to 65535: a negative depth wraps into that range
 // (-1 is 65535, the top), a depth above it is taken by no child and a placement there is
 // refused.
+//
+// The name index holds, for every name of a child without regard to case, the first
+// such child in list order and how many there are; insertions, removals, renames (the
+// list holds each child's holder link) and reorderings keep it up to date.
 
 #include <cstdint>
 
 #include "swf/core/Array.h"
 #include "swf/core/Hash.h"
 #include "swf/core/SmartPtr.h"
+#include "swf/core/String.h"
 #include "swf/core/StringHashFunctors.h"
-#include "swf/core/StringPointer.h"
 
 namespace swf {
 
@@ -112,6 +116,8 @@ public:
     void sortStable(bool (*before)(const Character* a, const Character* b));
     // Whether a reordering left the children out of depth order.
     bool isReordered() const { return m_reordered; }
+    // A child of the list took a new name (Character::setName calls it).
+    void renamed(Character* child, const String& oldName);
 
     // Draws the children with their clip-depth masks; the flags force every child to
     // recompute its world matrix or colour transform.
@@ -122,16 +128,31 @@ public:
     void dump(String& indent);
 
 private:
+    // The first child of a name and the number of children that have it.
+    struct NamedChildren {
+        Character* m_first;
+        int m_count;
+    };
+
     bool isBeingRemoved(const Character* character) const;
-    void clearNameIndex() { m_nameIndex.clear(); }
     int depthAt(int index) const;
     // The largest depth of a child; -1 for an empty list.
     int getHighestDepthInUse() const;
     // Rechecks the depth order after the entries moved.
-    void updateOrder();
+    void recheckOrder();
+    // The same, and the names of the moved children (of all of them without one) find their
+    // first child again.
+    void updateOrder(Character* moved = nullptr, Character* alsoMoved = nullptr);
+    // The name index, entry by entry: a child that joined the list at `index` (-1: look it
+    // up), one that left it, and the first child of a name looked for again when at least
+    // `atLeast` children have it.
+    void indexJoined(Character* child, int index);
+    void indexLeft(Character* child, const String& name);
+    void findFirstNamed(const String& name, int atLeast);
+    void rebuildNameIndex();
 
     array<DisplayObjectInfo> m_entries;
-    hash<StringIPointer, Character*, string_pointer_hash_functor> m_nameIndex;
+    hash<StringI, NamedChildren, stringi_hash_functor> m_nameIndex;
     // The children whose removal runs now (their unload scripts may remove them again).
     array<Character*> m_removing;
     bool m_reordered = false;
