@@ -9,6 +9,22 @@
 
 namespace swf {
 
+void PlayerLimits::beginAdvance() {
+    ++m_advance;
+    m_loadsThisAdvance = 0;
+}
+
+bool PlayerLimits::takeLoad(const char* url) {
+    if (m_loadsThisAdvance < kMaxLoadsPerAdvance) {
+        ++m_loadsThisAdvance;
+        return true;
+    }
+    if (firstRefusal(REFUSED_LOAD))
+        logError("error: %d movie loads started in one advance; the load of '%s' is refused\n", kMaxLoadsPerAdvance,
+                 url ? url : "");
+    return false;
+}
+
 bool PlayerLimits::firstRefusal(Refusal kind) {
     const unsigned bit = 1u << kind;
     if (m_refusalsLogged & bit) return false;

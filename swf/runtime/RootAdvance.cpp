@@ -71,6 +71,7 @@ void Root::advance(float deltaSeconds, bool fixedStep) {
     smart_ptr<Player> holdPlayer(player);
     // One run for what the whole advance places, timers and constructors included.
     PlacementBudget budget;
+    player->getLimits().beginAdvance();
 
     m_listener.advance(deltaSeconds);
     m_localConnections.update(player);

@@ -164,7 +164,19 @@ void SpriteInstance::setHasEnterFrameHandler(bool has) {
 
 // The frame step.
 
+bool SpriteInstance::waitsForNextAdvance() {
+    if (m_loadAdvance < 0) return false;
+    Player* player = getPlayer();
+    if (player && player->getLimits().getAdvance() == m_loadAdvance) return true;
+    m_loadAdvance = -1;
+    return false;
+}
+
 void SpriteInstance::advance(float deltaSeconds) {
+    if (waitsForNextAdvance()) {
+        setNeedsAdvance(true);
+        return;
+    }
     smart_ptr<Character> hold(this);
     PlacementBudget budget;
     if (!m_hasAdvanced) {

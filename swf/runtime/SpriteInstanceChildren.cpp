@@ -267,6 +267,7 @@ Character* SpriteInstance::replaceMe(MovieDefinition* movie) {
     SpriteInstance* sprite = static_cast<SpriteInstance*>(clip);
     Root* playerRoot = player->getRoot();
     if (Character* rootMovie = playerRoot ? playerRoot->getRootMovie() : nullptr) sprite->setRootMovie(rootMovie);
+    sprite->m_loadAdvance = player->getLimits().getAdvance();
     parent->replaceDisplayObject(clip, getName().c_str(), getDepth(), nullptr, nullptr, nullptr, getRatio(),
                                  static_cast<uint16_t>(getClipDepth()));
     sprite->doInitActions();

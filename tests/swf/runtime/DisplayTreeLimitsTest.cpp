@@ -1,6 +1,7 @@
 // Movies that would build their display tree without end, written small: scripts that
-// nest or spread clips in a loop and a sprite that places itself twice on every loop.
-// Each ends within the player's bounds with one log line per refusal.
+// nest or spread clips in a loop, a sprite that places itself twice on every loop and a
+// movie that loads itself into its own child. Each ends within the player's bounds with
+// one log line per refusal.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,10 @@ int chainLength(Character* top) {
 
 class DisplayTreeLimits : public swftest::RuntimeFixture {
 protected:
+    void SetUp() override {
+        RuntimeFixture::SetUp();
+        player()->setWorkdir((m_host.directory() + "/").c_str());
+    }
     SpriteInstance* rootClip() const { return static_cast<SpriteInstance*>(rootMovie()); }
 };
 
@@ -146,4 +151,22 @@ TEST_F(DisplayTreeLimits, ASpriteThatPlacesItselfTwiceKeepsItsLiveClipsBounded) 
     EXPECT_EQ((std::vector<std::string>{"sprite::addDisplayObject(): clips nested 128 deep; cid = 1 not placed\n",
                                         "sprite::addDisplayObject(): 600 display objects alive; cid = 1 not placed\n"}),
               m_host.texts());
+}
+
+TEST_F(DisplayTreeLimits, AMovieThatLoadsItselfIntoItsChildGrowsOneCopyPerAdvance) {
+    // createEmptyMovieClip("c", 1); c.loadMovie("self.swf")
+    As2Assembler block;
+    as2Do(block, as2Call(as2Var("this"), "createEmptyMovieClip", {as2Text("c"), as2Number(1)}));
+    as2Do(block, as2Call(as2Var("c"), "loadMovie", {as2Text("self.swf")}));
+    block.end();
+    ASSERT_NE(nullptr, loadRoot(scriptMovie(block), "self.swf"));
+    // The copy a load put in place takes its first step in the next advance.
+    for (int advance = 1; advance <= 3; ++advance) {
+        m_root->advance(kFrame, false);
+        m_root->display();
+        EXPECT_EQ(1 + advance, chainLength(rootMovie())) << advance;
+    }
+    for (int advance = 4; advance <= 200; ++advance) m_root->advance(kFrame, false);
+    EXPECT_EQ(PlayerLimits::kMaxClipNesting, chainLength(rootMovie()));
+    EXPECT_EQ(1, countLogged("sprite::add_empty_movieclip(): clips nested 128 deep; 'c' not placed"));
 }
