@@ -211,10 +211,10 @@ private:
     uint64_t m_startTime = 0;
     array<String> m_loadingMovies;
     array<smart_ptr<Character>> m_advanceStack;
+    PlayerLimits m_limits;
     array<int> m_blendModes;
     bool m_cullingEnabled = false;
     bool m_renderCaching = false;
-    PlayerLimits m_limits;
     stringi_hash<smart_ptr<CharacterDef>> m_library;
     String m_flashVars;
     ASValue m_movieClipConstructor;

@@ -225,25 +225,6 @@ Bytes shapeBody(int id, const ShapeTag& tag, const ShapeRecords& records) {
     return out.bytes();
 }
 
-Bytes rectangleBody(int id, const TwipsRect& rect, const Rgba& color) {
-    ShapeTag tag;
-    tag.tagType = kDefineShape2;
-    tag.bounds = rect;
-    FillStyleRecord fill;
-    fill.color = color;
-    tag.fills = {fill};
-    StyleChange start;
-    start.moveTo = true;
-    start.x = rect.xMin;
-    start.y = rect.yMin;
-    start.fill1 = 1;
-    const int32_t width = rect.xMax - rect.xMin;
-    const int32_t height = rect.yMax - rect.yMin;
-    ShapeRecords records(1, 0);
-    records.change(start).line(width, 0).line(0, height).line(-width, 0).line(0, -height);
-    return shapeBody(id, tag, records);
-}
-
 Bytes morphShapeBody(int id, const MorphTag& tag, const ShapeRecords& start, const ShapeRecords& end) {
     SwfBitWriter styles;
     writeCount(styles, tag.fills.size(), tag.longFillCount);
@@ -285,6 +266,26 @@ Bytes morphShapeBody(int id, const MorphTag& tag, const ShapeRecords& start, con
     out.writeBytes(startBytes);
     end.write(out, tag.tagType);
     return out.bytes();
+}
+
+Bytes rectangleShapeBody(int id, int left, int top, int right, int bottom, const Rgba& colour) {
+    constexpr int kTwips = 20;
+    ShapeTag tag;
+    tag.tagType = kDefineShape2;
+    tag.bounds = {left * kTwips, right * kTwips, top * kTwips, bottom * kTwips};
+    FillStyleRecord fill;
+    fill.color = colour;
+    tag.fills = {fill};
+    StyleChange start;
+    start.moveTo = true;
+    start.x = left * kTwips;
+    start.y = top * kTwips;
+    start.fill0 = -1;
+    start.fill1 = 1;
+    ShapeRecords records(1, 0);
+    const int width = (right - left) * kTwips, height = (bottom - top) * kTwips;
+    records.change(start).line(width, 0).line(0, height).line(-width, 0).line(0, -height);
+    return shapeBody(id, tag, records);
 }
 
 }  // namespace testsupport

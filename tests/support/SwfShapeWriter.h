@@ -117,8 +117,8 @@ struct ShapeTag {
     bool longLineCount = false;
 };
 Bytes shapeBody(int id, const ShapeTag& tag, const ShapeRecords& records);
-// A DefineShape2 of one rectangle filled with the colour.
-Bytes rectangleBody(int id, const TwipsRect& rect, const Rgba& color);
+// A DefineShape2 of one solid rectangle between the pixel edges given.
+Bytes rectangleShapeBody(int id, int left, int top, int right, int bottom, const Rgba& colour);
 
 struct MorphFillStyleRecord {
     int type = 0x00;

@@ -179,8 +179,8 @@ TEST_F(SwfRootLayerTest, TheMoviesDepthsKeepTheirOrderBelowTemp) {
     movie.setFrameRect(0, kWidth * 20, 0, kHeight * 20);
     movie.setFrameRate(30);
     movie.setFrameCount(2);
-    movie.addTag(kTagDefineShape2, rectangleBody(1, {100 * 20, 300 * 20, 100 * 20, 300 * 20}, {200, 0, 0, 255}));
-    movie.addTag(kTagDefineShape2, rectangleBody(2, {500 * 20, 700 * 20, 100 * 20, 300 * 20}, {0, 0, 200, 255}));
+    movie.addTag(kTagDefineShape2, rectangleShapeBody(1, 100, 100, 300, 300, {200, 0, 0, 255}));
+    movie.addTag(kTagDefineShape2, rectangleShapeBody(2, 500, 100, 700, 300, {0, 0, 200, 255}));
     movie.addTag(kTagPlaceObject2, placeNamedBody(1, 1, "red"));
     movie.addTag(kTagPlaceObject2, placeNamedBody(5, 2, "blue"));
     movie.addShowFrame();
