@@ -21,22 +21,7 @@ Rgba rgb(const uint8_t (&color)[3]) { return Rgba{color[0], color[1], color[2], 
 
 // A filled rectangle of the pixel edges given.
 Bytes rectangle(int id, int left, int top, int right, int bottom, const uint8_t (&color)[3]) {
-    ShapeTag tag;
-    tag.tagType = kTagDefineShape2;
-    tag.bounds = {left * kTwips, right * kTwips, top * kTwips, bottom * kTwips};
-    FillStyleRecord fill;
-    fill.color = rgb(color);
-    tag.fills = {fill};
-    StyleChange start;
-    start.moveTo = true;
-    start.x = left * kTwips;
-    start.y = top * kTwips;
-    start.fill0 = -1;
-    start.fill1 = 1;
-    ShapeRecords records(1, 0);
-    const int width = (right - left) * kTwips, height = (bottom - top) * kTwips;
-    records.change(start).line(width, 0).line(0, height).line(-width, 0).line(0, -height);
-    return shapeBody(id, tag, records);
+    return rectangleShapeBody(id, left, top, right, bottom, rgb(color));
 }
 
 Bytes place(int depth, int id, const char* name, int x = 0, int y = 0) {
