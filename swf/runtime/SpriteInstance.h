@@ -197,6 +197,10 @@ public:
     void removeDisplayObject(Character* child) override;
     void removeDisplayObject(const String& name) override;
     void clearDisplayObjects() override;
+    // The children scripts make (cloneDisplayObject, createTextField, add_empty_movieclip,
+    // attachMovie) are refused, with null, past the run's placement budget, the player's
+    // limits (PlayerLimits) or the highest depth.
+    //
     // A copy of this clip beside it in its parent (a movie clip), at the depth under the
     // name, with this clip's placement and script members; null for the root ("can't
     // clone _root" logged).
