@@ -310,6 +310,7 @@ Character* ASEnvironment::loadFile(const char* url, const ASValue& target) {
 
     switch (get_file_type(fullUrl.c_str())) {
     case FILE_TYPE_SWF:
+        if (!player->getLimits().takeLoad(fullUrl.c_str())) return nullptr;
         return loadMovie(player, clip, fullUrl);
     case FILE_TYPE_JPG:
         return loadJpeg(player, clip, fullUrl);

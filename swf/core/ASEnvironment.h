@@ -99,7 +99,8 @@ public:
     static bool parsePath(const String& path, String* targetPath, String* varName);
 
     // The ActionScript 2 loadMovie family; returns the display object that took the
-    // target's place, or null.
+    // target's place, or null (also for a movie past the loads the player allows in one
+    // advance).
     Character* loadFile(const char* url, const ASValue& target);
 
     // Collector hooks for the environments of running activities.

@@ -7,6 +7,7 @@
 #include "swf/core/BoundingBox.h"
 #include "swf/core/CallMethod.h"
 #include "swf/core/CharacterDef.h"
+#include "swf/core/DisplayList.h"
 #include "swf/core/Finite.h"
 #include "swf/core/StackArray.h"
 #include "swf/core/Transform.h"
@@ -49,9 +50,12 @@ Character::Character(Player* player, Character* parent, int id, int classType)
       m_cxform(&CxForm::identity),
       m_matrix(&Matrix::identity),
       m_effect(&Effect::identity),
-      m_classType(static_cast<int8_t>(classType)) {}
+      m_classType(static_cast<int8_t>(classType)) {
+    if (player) player->getLimits().displayObjectMade();
+}
 
 Character::~Character() {
+    if (Player* player = getPlayer()) player->getLimits().displayObjectGone();
     destruct(m_custom);
     m_custom = nullptr;
     delete m_renderCache;
@@ -121,13 +125,16 @@ void Character::setEffectPointer(const Effect* effect) {
 }
 
 void Character::setName(const String& name) {
+    // Kept for the holder, which finds the character under its old name.
+    const String oldName = m_holder ? *m_name : String();
     if (name.isPermanent()) {
         m_name = &name;
-        return;
+    } else {
+        Custom* custom = getOrCreateCustom();
+        if (&custom->m_name != &name) custom->m_name = name;
+        m_name = &custom->m_name;
     }
-    Custom* custom = getOrCreateCustom();
-    if (&custom->m_name != &name) custom->m_name = name;
-    m_name = &custom->m_name;
+    if (m_holder) m_holder->renamed(this, oldName);
 }
 
 void Character::setVisible(bool visible) {

@@ -27,6 +27,7 @@ namespace swf {
 
 class ActionBuffer;
 class CharacterDef;
+class DisplayList;
 class CharacterHandle;
 class ExecuteTag;
 class ISceneNode;
@@ -207,8 +208,12 @@ public:
     int getClassType() const { return m_classType; }
 
     const String& getName() const { return *m_name; }
-    // A permanent string is shared; any other is copied into the Custom record.
+    // A permanent string is shared; any other is copied into the Custom record. The display
+    // list that holds the character hears of the new name.
     void setName(const String& name);
+    // The display list that holds the character, or null; set and cleared by the list.
+    DisplayList* getHolder() const { return m_holder; }
+    void setHolder(DisplayList* holder) { m_holder = holder; }
 
     // The local records, shared or the character's own.
     const CxForm& getCxForm() const { return *m_cxform; }
@@ -314,6 +319,7 @@ private:
     bool m_needsAdvance = true;
     bool m_renderCaching = false;
     RenderCache* m_renderCache = nullptr;
+    DisplayList* m_holder = nullptr;
 };
 
 }  // namespace swf

@@ -38,13 +38,33 @@ int DisplayObjectInfo::compare(const void* a, const void* b) {
 }
 
 DisplayList::~DisplayList() {
-    clearNameIndex();
+    m_nameIndex.clear();
+    for (int i = 0; i < m_entries.size(); ++i) {
+        Character* child = m_entries[i].m_character.get_ptr();
+        if (child->getHolder() == this) child->setHolder(nullptr);
+    }
     m_entries.resize(0);
+}
+
+int DisplayList::storedDepth(int depth) {
+    if (depth > kHighestDepth) return -1;
+    return depth & kHighestDepth;
+}
+
+bool DisplayList::acceptsDepth(int depth, const Character* placer, const String& name) {
+    if (storedDepth(depth) >= 0) return true;
+    Player* player = placer ? placer->getPlayer() : nullptr;
+    if (player && player->getLimits().firstRefusal(PlayerLimits::REFUSED_DEPTH))
+        logError("error: depth %d is above the highest depth %d; '%s' not placed\n", depth, kHighestDepth,
+                 name.c_str());
+    return false;
 }
 
 int DisplayList::depthAt(int index) const { return m_entries[index].m_character->getDepth(); }
 
 int DisplayList::find_display_index(int depth) const {
+    depth = storedDepth(depth);
+    if (depth < 0) return m_entries.size();
     if (m_reordered) {
         for (int i = m_entries.size() - 1; i >= 0; --i) {
             if (depthAt(i) < depth) return i + 1;
@@ -64,6 +84,8 @@ int DisplayList::find_display_index(int depth) const {
 }
 
 int DisplayList::get_display_index(int depth) const {
+    depth = storedDepth(depth);
+    if (depth < 0) return -1;
     if (m_reordered) {
         for (int i = 0; i < m_entries.size(); ++i) {
             if (depthAt(i) == depth) return i;
@@ -96,20 +118,79 @@ Character* DisplayList::getCharacterByName(const String& name) const {
 }
 
 Character* DisplayList::getCharacterByNameI(const StringI& name) {
-    if (m_nameIndex.size() != m_entries.size()) {
-        m_nameIndex.clear();
-        m_nameIndex.set_raw_capacity(m_entries.size() * 3 / 2);
-        for (int i = 0; i < m_entries.size(); ++i) {
-            Character* child = m_entries[i].m_character.get_ptr();
-            const String* childName = &child->getName();
-            if (childName->length() == 0) continue;
-            if (m_nameIndex.find_index(StringIPointer(childName)) >= 0) continue;
-            m_nameIndex.add(StringIPointer(childName), child);
+    if (name.length() == 0) return nullptr;
+    NamedChildren named;
+    return m_nameIndex.get(name, &named) ? named.m_first : nullptr;
+}
+
+void DisplayList::indexJoined(Character* child, int index) {
+    const String& name = child->getName();
+    if (name.length() == 0) return;
+    const StringI key(name);
+    auto found = m_nameIndex.find(key);
+    if (found == m_nameIndex.end()) {
+        m_nameIndex.add(key, NamedChildren{child, 1});
+        return;
+    }
+    NamedChildren& named = found->second;
+    ++named.m_count;
+    // In depth order the depths tell, and a child that joins goes before the others of its
+    // depth; otherwise (or while a removal has a child standing at depth 0) the positions.
+    if (!m_reordered && m_removing.size() == 0) {
+        const int depth = child->getDepth();
+        const int firstDepth = named.m_first->getDepth();
+        if (depth != firstDepth || index >= 0) {
+            if (depth <= firstDepth) named.m_first = child;
+            return;
         }
     }
-    Character* found = nullptr;
-    m_nameIndex.get(StringIPointer(&name), &found);
-    return found;
+    if (index < 0) index = getIndexOf(child);
+    if (index < getIndexOf(named.m_first)) named.m_first = child;
+}
+
+void DisplayList::indexLeft(Character* child, const String& name) {
+    if (name.length() == 0) return;
+    auto found = m_nameIndex.find(StringI(name));
+    if (found == m_nameIndex.end()) return;
+    NamedChildren& named = found->second;
+    if (--named.m_count <= 0) {
+        m_nameIndex.erase(found);
+        return;
+    }
+    if (named.m_first == child) findFirstNamed(name, 1);
+}
+
+void DisplayList::findFirstNamed(const String& name, int atLeast) {
+    if (name.length() == 0) return;
+    auto found = m_nameIndex.find(StringI(name));
+    if (found == m_nameIndex.end() || found->second.m_count < atLeast) return;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        Character* child = m_entries[i].m_character.get_ptr();
+        if (String::stricmp(child->getName().c_str(), name.c_str()) == 0) {
+            found->second.m_first = child;
+            return;
+        }
+    }
+}
+
+void DisplayList::rebuildNameIndex() {
+    m_nameIndex.clear();
+    for (int i = 0; i < m_entries.size(); ++i) {
+        Character* child = m_entries[i].m_character.get_ptr();
+        const String& name = child->getName();
+        if (name.length() == 0) continue;
+        const StringI key(name);
+        auto found = m_nameIndex.find(key);
+        if (found == m_nameIndex.end())
+            m_nameIndex.add(key, NamedChildren{child, 1});
+        else
+            ++found->second.m_count;
+    }
+}
+
+void DisplayList::renamed(Character* child, const String& oldName) {
+    indexLeft(child, oldName);
+    indexJoined(child, -1);
 }
 
 int DisplayList::getHighestDepthInUse() const {
@@ -121,14 +202,19 @@ int DisplayList::getHighestDepthInUse() const {
 }
 
 int DisplayList::getHighestDepth() const {
-    const int highest = getHighestDepthInUse();
-    return (highest > 16383 ? highest : 16383) + 1;
+    int highest = 16383;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const int depth = depthAt(i);
+        if (depth < kHighestDepth && depth > highest) highest = depth;
+    }
+    return highest + 1;
 }
 
-void DisplayList::addDisplayObject(Character* character, int depth, bool replaceIfDepthIsOccupied,
+bool DisplayList::addDisplayObject(Character* character, int depth, bool replaceIfDepthIsOccupied,
                                    const CxForm* cxform, const Matrix* matrix, const Effect* effect, float ratio,
                                    uint16_t clipDepth) {
-    if (!character) return;
+    if (!character || !acceptsDepth(depth, character, character->getName())) return false;
+    depth = storedDepth(depth);
     smart_ptr<Character> hold(character);
     int replacedIndex = -1;
     if (replaceIfDepthIsOccupied) {
@@ -150,6 +236,8 @@ void DisplayList::addDisplayObject(Character* character, int depth, bool replace
     int index = find_display_index(depth);
     if (m_reordered && replacedIndex >= 0 && replacedIndex <= m_entries.size()) index = replacedIndex;
     m_entries.insert(index, info);
+    character->setHolder(this);
+    indexJoined(character, index);
 
     if (isAS3(character)) {
         if (Character* parent = character->getParent()) {
@@ -160,6 +248,17 @@ void DisplayList::addDisplayObject(Character* character, int depth, bool replace
     } else {
         character->executeFrameTags(0, false);
     }
+    return true;
+}
+
+void DisplayList::addOnTop(Character* character, const CxForm* cxform, const Matrix* matrix, const Effect* effect,
+                           float ratio) {
+    if (!character) return;
+    const int depth = getHighestDepth();
+    const bool taken = get_display_index(depth) >= 0;
+    smart_ptr<Character> hold(character);
+    addDisplayObject(character, depth, !taken, cxform, matrix, effect, ratio, 0);
+    if (taken) moveToIndex(character, m_entries.size() - 1);
 }
 
 void DisplayList::moveDisplayObject(int depth, const CxForm* cxform, const Matrix* matrix, const Effect* effect,
@@ -255,8 +354,15 @@ void DisplayList::remove(int index) {
     const int current = getIndexOf(character.get_ptr());
     if (current < 0) return;
     m_entries.remove(current);
+    if (character->getHolder() == this) {
+        character->setHolder(nullptr);
+        indexLeft(character.get_ptr(), character->getName());
+    } else {
+        // Held by another list as well, whose renames this one did not hear of.
+        rebuildNameIndex();
+    }
     // Rechecked: the scripts ran while the child stood at depth 0 in the list.
-    updateOrder();
+    recheckOrder();
     character->setParent(nullptr);
 
     if (isAS3(character.get_ptr())) dispatchSharedEvent(character.get_ptr(), "removed");
@@ -266,6 +372,7 @@ void DisplayList::remove(int index) {
 void DisplayList::removeDisplayObject(int depth, int id) {
     const int first = get_display_index(depth);
     if (first < 0) return;
+    depth = storedDepth(depth);
     if (id == -1) {
         remove(first);
         return;
@@ -322,17 +429,19 @@ void DisplayList::swap_characters(Character* a, Character* b) {
     smart_ptr<Character> first(a);
     m_entries[ia].m_character = b;
     m_entries[ib].m_character = first.get_ptr();
-    updateOrder();
+    updateOrder(a, b);
 }
 
-void DisplayList::change_character_depth(Character* character, int newDepth) {
+bool DisplayList::change_character_depth(Character* character, int newDepth) {
     const int index = getIndexOf(character);
-    if (index < 0) return;
+    newDepth = storedDepth(newDepth);
+    if (index < 0 || newDepth < 0) return false;
     DisplayObjectInfo info = m_entries[index];
     m_entries.remove(index);
     character->setDepth(newDepth);
     m_entries.insert(find_display_index(newDepth), info);
-    updateOrder();
+    updateOrder(character);
+    return true;
 }
 
 bool DisplayList::moveToIndex(Character* character, int index) {
@@ -342,7 +451,7 @@ bool DisplayList::moveToIndex(Character* character, int index) {
     DisplayObjectInfo info = m_entries[from];
     m_entries.remove(from);
     m_entries.insert(index, info);
-    updateOrder();
+    updateOrder(character);
     return true;
 }
 
@@ -355,15 +464,20 @@ void DisplayList::sortStable(bool (*before)(const Character* a, const Character*
     updateOrder();
 }
 
-void DisplayList::updateOrder() {
-    clearNameIndex();
+void DisplayList::recheckOrder() {
     m_reordered = false;
-    for (int i = 1; i < m_entries.size(); ++i) {
-        if (depthAt(i - 1) > depthAt(i)) {
-            m_reordered = true;
-            return;
-        }
+    for (int i = 1; i < m_entries.size() && !m_reordered; ++i) m_reordered = depthAt(i - 1) > depthAt(i);
+}
+
+void DisplayList::updateOrder(Character* moved, Character* alsoMoved) {
+    recheckOrder();
+    if (!moved) {
+        rebuildNameIndex();
+        return;
     }
+    // A name only one child has keeps its first.
+    findFirstNamed(moved->getName(), 2);
+    if (alsoMoved) findFirstNamed(alsoMoved->getName(), 2);
 }
 
 void DisplayList::display(bool markWorldMatrices, bool markWorldColours) {

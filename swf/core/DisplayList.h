@@ -13,14 +13,22 @@
 // Scripts may reorder children by index (moveToIndex, swap_characters) without changing
 // their depths; the list then no longer runs in depth order and every lookup by depth
 // scans it instead of searching it.
+//
+// Depths are those the children store, 0 to 65535: a negative depth wraps into that range
+// (-1 is 65535, the top), a depth above it is taken by no child and a placement there is
+// refused.
+//
+// The name index holds, for every name of a child without regard to case, the first
+// such child in list order and how many there are; insertions, removals, renames (the
+// list holds each child's holder link) and reorderings keep it up to date.
 
 #include <cstdint>
 
 #include "swf/core/Array.h"
 #include "swf/core/Hash.h"
 #include "swf/core/SmartPtr.h"
+#include "swf/core/String.h"
 #include "swf/core/StringHashFunctors.h"
-#include "swf/core/StringPointer.h"
 
 namespace swf {
 
@@ -40,11 +48,19 @@ struct DisplayObjectInfo {
 
 class DisplayList {
 public:
+    static constexpr int kHighestDepth = 65535;
+
     DisplayList() = default;
     DisplayList(const DisplayList&) = delete;
     DisplayList& operator=(const DisplayList&) = delete;
     // Lets go of the children without events.
     ~DisplayList();
+
+    // The depth a child stores for `depth`, or -1 for one above kHighestDepth.
+    static int storedDepth(int depth);
+    // Whether a child may be placed at the depth; the first refusal in the life of the
+    // placer's player is logged with the child's name.
+    static bool acceptsDepth(int depth, const Character* placer, const String& name);
 
     int size() const { return m_entries.size(); }
     Character* getCharacter(int index) const { return m_entries[index].m_character.get_ptr(); }
@@ -60,13 +76,19 @@ public:
     Character* getCharacterByName(const String& name) const;
     // Without regard to case, through the name index.
     Character* getCharacterByNameI(const StringI& name);
-    // One more than the largest depth, never below 16384.
+    // One more than the largest depth below the top one, never below 16384: nothing goes
+    // above a child at kHighestDepth, so that one does not count.
     int getHighestDepth() const;
 
     // Placement: a null record stands for the identity. With replaceIfDepthIsOccupied the
-    // child at exactly that depth is removed first.
-    void addDisplayObject(Character* character, int depth, bool replaceIfDepthIsOccupied, const CxForm* cxform,
+    // child at exactly that depth is removed first. False (logged the first time) for a
+    // depth above the top: nothing changes then.
+    bool addDisplayObject(Character* character, int depth, bool replaceIfDepthIsOccupied, const CxForm* cxform,
                           const Matrix* matrix, const Effect* effect, float ratio, uint16_t clipDepth);
+    // Places the child above all the others, at getHighestDepth; when a child stands
+    // there already (every depth up to the top is taken) the new one joins it, last.
+    void addOnTop(Character* character, const CxForm* cxform, const Matrix* matrix, const Effect* effect,
+                  float ratio);
     // A null record keeps the child's; the clip depth is not changed by a move.
     void moveDisplayObject(int depth, const CxForm* cxform, const Matrix* matrix, const Effect* effect, float ratio,
                            uint16_t clipDepth);
@@ -84,7 +106,8 @@ public:
     void clear_unaffected(array<int>& depthsToKeep);
     // Exchanges the positions of two children; their depths stay.
     void swap_characters(Character* a, Character* b);
-    void change_character_depth(Character* character, int newDepth);
+    // False, and nothing changes, for a depth above the top or a child not in the list.
+    bool change_character_depth(Character* character, int newDepth);
     // Takes the child out and puts it back at `index`, shifting the children between;
     // its depth stays. False for a child not in the list or an index outside it.
     bool moveToIndex(Character* character, int index);
@@ -93,6 +116,8 @@ public:
     void sortStable(bool (*before)(const Character* a, const Character* b));
     // Whether a reordering left the children out of depth order.
     bool isReordered() const { return m_reordered; }
+    // A child of the list took a new name (Character::setName calls it).
+    void renamed(Character* child, const String& oldName);
 
     // Draws the children with their clip-depth masks; the flags force every child to
     // recompute its world matrix or colour transform.
@@ -103,16 +128,31 @@ public:
     void dump(String& indent);
 
 private:
+    // The first child of a name and the number of children that have it.
+    struct NamedChildren {
+        Character* m_first;
+        int m_count;
+    };
+
     bool isBeingRemoved(const Character* character) const;
-    void clearNameIndex() { m_nameIndex.clear(); }
     int depthAt(int index) const;
     // The largest depth of a child; -1 for an empty list.
     int getHighestDepthInUse() const;
     // Rechecks the depth order after the entries moved.
-    void updateOrder();
+    void recheckOrder();
+    // The same, and the names of the moved children (of all of them without one) find their
+    // first child again.
+    void updateOrder(Character* moved = nullptr, Character* alsoMoved = nullptr);
+    // The name index, entry by entry: a child that joined the list at `index` (-1: look it
+    // up), one that left it, and the first child of a name looked for again when at least
+    // `atLeast` children have it.
+    void indexJoined(Character* child, int index);
+    void indexLeft(Character* child, const String& name);
+    void findFirstNamed(const String& name, int atLeast);
+    void rebuildNameIndex();
 
     array<DisplayObjectInfo> m_entries;
-    hash<StringIPointer, Character*, string_pointer_hash_functor> m_nameIndex;
+    hash<StringI, NamedChildren, stringi_hash_functor> m_nameIndex;
     // The children whose removal runs now (their unload scripts may remove them again).
     array<Character*> m_removing;
     bool m_reordered = false;

@@ -138,6 +138,11 @@ bool MovieDefImpl::readHeader(File* file) {
     // has before its header is read.
     if (m_frameRate <= 0) m_frameRate = kDefaultFrameRate;
     m_frameCount = m_stream->readU16();
+    if (m_stream->readPastEnd()) {
+        logError("MovieDefImpl::read() -- the header of '%s' ends inside its frame rectangle, rate or count\n",
+                 m_url.c_str());
+        return false;
+    }
     if (m_frameCount == 0) m_frameCount = 1;
     if (!holdFrame(m_frameCount - 1)) {
         logError("error: '%s' declares %d frames, more than memory holds\n", m_url.c_str(), m_frameCount);
@@ -188,6 +193,11 @@ bool MovieDefImpl::holdFrame(int frame) {
 }
 
 void MovieDefImpl::showFrame() {
+    if (!keepsLoadingFrame()) {
+        if (firstDroppedFrame())
+            logMsg("warning: '%s' has more than %d frames; the later ones are not kept\n", m_url.c_str(), kMaxFrames);
+        return;
+    }
     if (m_loadingFrame >= m_frameCount) {
         if (!holdFrame(m_loadingFrame)) return;
         if (!m_extraFramesLogged) {
@@ -345,12 +355,12 @@ Font* MovieDefImpl::getFont(int id) const { return lookUp(m_fonts, id); }
 
 void MovieDefImpl::addExecuteTag(ExecuteTag* tag) {
     if (!tag) return;
-    if (!holdFrame(m_loadingFrame) || !m_playlists[m_loadingFrame].push_back(tag)) delete tag;
+    if (!keepsLoadingFrame() || !holdFrame(m_loadingFrame) || !m_playlists[m_loadingFrame].push_back(tag)) delete tag;
 }
 
 void MovieDefImpl::addInitAction(int, ExecuteTag* tag) {
     if (!tag) return;
-    if (!holdFrame(m_loadingFrame) || !m_initActions[m_loadingFrame].push_back(tag)) {
+    if (!keepsLoadingFrame() || !holdFrame(m_loadingFrame) || !m_initActions[m_loadingFrame].push_back(tag)) {
         delete tag;
         return;
     }
@@ -359,7 +369,7 @@ void MovieDefImpl::addInitAction(int, ExecuteTag* tag) {
 
 void MovieDefImpl::addFrameName(const char* name) {
     Player* player = getPlayer();
-    if (!player || !name) return;
+    if (!player || !name || !keepsLoadingFrame()) return;
     const String* interned = player->getStringCache().get(String(name));
     m_namedFrames[StringIPointer(interned)] = m_loadingFrame;
     m_currentLabels = nullptr;

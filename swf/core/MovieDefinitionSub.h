@@ -6,7 +6,8 @@
 // implementations'.
 //
 // A loading frame past the frame count never writes outside the frame lists: the
-// implementations grow their lists (and the count) for the extra frames.
+// implementations grow their lists (and the count) for the extra frames, up to the
+// kMaxFrames a 16-bit frame count numbers; the tags of later frames are dropped.
 
 #include "swf/core/Array.h"
 #include "swf/core/Hash.h"
@@ -31,6 +32,8 @@ class input;
 
 class MovieDefinitionSub : public MovieDefinition {
 public:
+    static constexpr int kMaxFrames = 65535;
+
     explicit MovieDefinitionSub(Player* player);
     ~MovieDefinitionSub() override;
 
@@ -101,6 +104,14 @@ public:
 protected:
     // A ShowFrame tag ended the loading frame.
     void nextLoadingFrame() { ++m_loadingFrame; }
+    // Whether the timeline keeps the loading frame (one below kMaxFrames).
+    bool keepsLoadingFrame() const { return m_loadingFrame < kMaxFrames; }
+    // A ShowFrame ended a frame that is not kept: true the first time, to be logged then.
+    bool firstDroppedFrame() {
+        if (m_droppedFramesLogged) return false;
+        m_droppedFramesLogged = true;
+        return true;
+    }
 
     int m_frameCount = 1;
     int m_loadingFrame = 0;
@@ -112,6 +123,7 @@ private:
     int m_streamSoundFirstFrame = -1;
     bool m_hasMetadata = false;
     bool m_isAS3 = false;
+    bool m_droppedFramesLogged = false;
     hash<int, CxForm*> m_depthCxForms;
     hash<int, Matrix*> m_depthMatrices;
 };

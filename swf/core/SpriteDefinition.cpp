@@ -93,6 +93,11 @@ bool SpriteDefinition::holdFrame(int frame) {
 }
 
 void SpriteDefinition::showFrame() {
+    if (!keepsLoadingFrame()) {
+        if (firstDroppedFrame())
+            logMsg("warning: a sprite has more than %d frames; the later ones are not kept\n", kMaxFrames);
+        return;
+    }
     if (m_loadingFrame >= m_frameCount) {
         if (!holdFrame(m_loadingFrame)) return;
         if (!m_extraFramesLogged) {
@@ -147,12 +152,12 @@ ASArray* SpriteDefinition::getCurrentLabels() {
 
 void SpriteDefinition::addExecuteTag(ExecuteTag* tag) {
     if (!tag) return;
-    if (!holdFrame(m_loadingFrame) || !m_playlists[m_loadingFrame].push_back(tag)) delete tag;
+    if (!keepsLoadingFrame() || !holdFrame(m_loadingFrame) || !m_playlists[m_loadingFrame].push_back(tag)) delete tag;
 }
 
 void SpriteDefinition::addFrameName(const char* name) {
     Player* player = getPlayer();
-    if (!player || !name) return;
+    if (!player || !name || !keepsLoadingFrame()) return;
     const String* interned = player->getStringCache().get(String(name));
     int oldFrame = 0;
     if (m_namedFrames.get(StringIPointer(interned), &oldFrame)) {

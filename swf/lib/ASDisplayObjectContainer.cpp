@@ -6,6 +6,8 @@
 #include "swf/core/Quaternion.h"
 #include "swf/core/Transform.h"
 #include "swf/core/TypeIds.h"
+#include "swf/runtime/PlacementBudget.h"
+#include "swf/runtime/PlayerLimits.h"
 
 namespace swf {
 
@@ -218,6 +220,13 @@ int ASDisplayObjectContainer::addChild(Character* child) {
     }
     smart_ptr<Character> hold(child);
     smart_ptr<Character> self(this);
+    PlacementBudget budget;
+    if (!PlacementBudget::hasRoom("addChild", child->getId())) return -1;
+    String object("'");
+    object += child->getName();
+    object += "'";
+    if (!allowsChild(this, treeHeight(child, PlayerLimits::kMaxClipNesting + 1), 0, "addChild()", object.c_str()))
+        return -1;
     if (Character* oldParent = child->getParent()) {
         oldParent->removeDisplayObject(child);
         // The "removed" listeners may have placed it again (or its removal was under
@@ -232,8 +241,8 @@ int ASDisplayObjectContainer::addChild(Character* child) {
     child->setCxForm(CxForm(child->getCxForm()));
     child->setEffect(Effect(child->getEffect()));
     child->setParent(this);
-    m_list.addDisplayObject(child, m_list.getHighestDepth(), true, child->getCxFormPointer(),
-                            child->getMatrixPointer(), child->getEffectPointer(), 1.0f, 0);
+    m_list.addOnTop(child, child->getCxFormPointer(), child->getMatrixPointer(), child->getEffectPointer(), 1.0f);
+    PlacementBudget::count();
     child->invalidateRenderCache();
     child->notifyNeedAdvance();
     return m_list.getIndexOf(child);

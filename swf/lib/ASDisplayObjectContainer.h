@@ -82,8 +82,9 @@ public:
     // On top of the others (at the next free depth), leaving its old parent and keeping
     // its placement; the index of a child already here, which stays where it is. The
     // container itself and its ancestors are refused (one log line), as is a child that
-    // the old parent's "removed" listeners placed elsewhere: -1, also when the "added"
-    // listeners took it away again.
+    // the old parent's "removed" listeners placed elsewhere, one past the run's placement
+    // budget and one whose tree would nest clips deeper than the player allows: -1, also
+    // when the "added" listeners took it away again.
     int addChild(Character* child);
     // addChild, then the child goes to the index (its depth stays). An index outside the
     // list leaves it on top; a child that left during "added" moves nowhere. Its index

@@ -116,8 +116,9 @@ void ASLoader::load(const char* url) {
     Player* player = getPlayer();
     if (!player) return;
     if (g_loadsUnderWay >= kMaxNestedLoads) {
-        logError("Loader: %d loads are under way already; the load of '%s' is refused\n", g_loadsUnderWay,
-                 url ? url : "");
+        if (player->getLimits().firstRefusal(PlayerLimits::REFUSED_NESTED_LOAD))
+            logError("Loader: %d loads are under way already; the load of '%s' is refused\n", g_loadsUnderWay,
+                     url ? url : "");
         return;
     }
     LoadUnderWay underWay;
@@ -133,6 +134,7 @@ void ASLoader::load(const char* url) {
 
 void ASLoader::loadMovie() {
     Player* player = getPlayer();
+    if (!player->getLimits().takeLoad(m_url.c_str())) return;
     smart_ptr<MovieDefImpl> movie = player->createMovie(m_url.c_str());
     if (!movie) return;
     m_definition = movie.get_ptr();

@@ -8,7 +8,9 @@
 // nothing.
 //
 // Loading a movie runs its scripts inside load, so a movie that loads itself loads again
-// from there: a load that starts while kMaxNestedLoads are under way is refused (logged).
+// from there: a load that starts while kMaxNestedLoads are under way is refused, and so is
+// one past the movie loads the player allows in one advance of the root, which bounds a
+// movie that loads itself several times over (each logged the first time).
 
 #include "swf/core/HostInterface.h"
 #include "swf/core/SmartPtr.h"

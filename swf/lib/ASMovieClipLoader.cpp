@@ -116,6 +116,10 @@ void ASMovieClipLoader::loadClip(const FunctionCall& call) {
     array<ASValue> args;
     args.push_back(ASValue());
     const String path = getFullURL(player->getWorkdir(), native::heldText(call, 0).c_str());
+    if (path.length() > 0 && !player->getLimits().takeLoad(path.c_str())) {
+        call.result->setBool(false);
+        return;
+    }
     smart_ptr<MovieDefImpl> movie(path.length() > 0 ? player->createMovie(path.c_str()) : nullptr);
     if (!movie) {
         args.push_back(ASValue("URLNotFound"));

@@ -50,7 +50,8 @@ public:
     static void removeListener(const FunctionCall& call);
     // loadClip(url, target): reads the movie relative to the movie's directory; true and
     // "onLoadStart" when it loaded (the load is queued), false and "onLoadError"
-    // (undefined, "URLNotFound") when not, false with another argument count.
+    // (undefined, "URLNotFound") when not, false with another argument count and, without
+    // an event, for a load past those the player allows in one advance.
     static void loadClip(const FunctionCall& call);
     // unloadClip(target): removes the target from its parent, or clears it without one;
     // true with exactly one argument, else false.

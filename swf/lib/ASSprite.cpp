@@ -5,6 +5,7 @@
 
 #include "swf/core/ASEnvironment.h"
 #include "swf/core/ASValue.h"
+#include "swf/core/DisplayList.h"
 #include "swf/core/FunctionCall.h"
 #include "swf/core/Log.h"
 #include "swf/core/SpriteDefinition.h"
@@ -84,7 +85,8 @@ SpriteInstance* ASSprite::spriteGetPtr(const FunctionCall& call) {
 }
 
 int ASSprite::storedDepth(double scriptDepth) {
-    return static_cast<uint16_t>(static_cast<uint32_t>(native::integer(scriptDepth)) + uint32_t(kDepthOffset));
+    const int64_t depth = int64_t(native::integer(scriptDepth)) + kDepthOffset;
+    return depth > DisplayList::kHighestDepth ? DisplayList::kHighestDepth + 1 : static_cast<int>(depth);
 }
 
 void ASSprite::ctor(const FunctionCall& call) {

@@ -88,7 +88,8 @@ public:
 
     // The clip a method acts on, or null.
     static SpriteInstance* spriteGetPtr(const FunctionCall& call);
-    // A script depth as stored.
+    // A script depth as the display list takes it: plus 16384, and past the highest depth a
+    // list stores when it lies there (the list refuses it; a negative one wraps).
     static int storedDepth(double scriptDepth);
 };
 

@@ -67,7 +67,9 @@ void ASSprite::swapDepths(const FunctionCall& call) {
         logError("swapDepths has received invalid arg\n");
         return;
     }
-    const int depth = storedDepth(target.toNumber());
+    const int requested = storedDepth(target.toNumber());
+    if (!DisplayList::acceptsDepth(requested, sprite, sprite->getName())) return;
+    const int depth = DisplayList::storedDepth(requested);
     if (depth == sprite->getDepth()) return;
     SpriteInstance* parent = asSprite(sprite->getParent());
     if (!parent) {

@@ -3,8 +3,8 @@
 // objects and its epoch-based mark-and-sweep collector, the per-player string cache, the
 // embedded ActionScript 3 engine, the ActionScript 2 global object, the stage object, the
 // current root, the movie's working directory, the ActionScript 3 flag, the player façade
-// that owns it, and what the display passes share: the advance stack, the blend-mode list
-// and the culling switch.
+// that owns it, what the display passes share (the advance stack, the blend-mode list and
+// the culling switch) and the limits of what its movies may build.
 //
 // Collection: setAsGarbage opens an epoch, the caller marks the roots (thisAlive re-stamps
 // everything reachable), and clearGarbage sweeps in slices of 1,024 heap entries until a
@@ -28,6 +28,7 @@
 #include "swf/core/String.h"
 #include "swf/core/StringHash.h"
 #include "swf/core/WeakPtr.h"
+#include "swf/runtime/PlayerLimits.h"
 #include "swf/vm/AS3Engine.h"
 
 namespace swf {
@@ -192,6 +193,8 @@ public:
     PixelBudget& getPixelBudget() { return m_pixelBudget; }
     bool isRenderCachingEnabled() const { return m_renderCaching; }
     void setRenderCachingEnabled(bool enabled) { m_renderCaching = enabled; }
+    // How deep, how many and how many loads the movies may build.
+    PlayerLimits& getLimits() { return m_limits; }
 
 private:
     static constexpr int kSweepBatch = 1024;
@@ -220,6 +223,7 @@ private:
     uint64_t m_startTime = 0;
     array<String> m_loadingMovies;
     array<smart_ptr<Character>> m_advanceStack;
+    PlayerLimits m_limits;
     array<int> m_blendModes;
     bool m_cullingEnabled = false;
     bool m_renderCaching = false;

@@ -10,6 +10,7 @@
 #include "swf/core/Random.h"
 #include "swf/core/Timer.h"
 #include "swf/core/TypeIds.h"
+#include "swf/runtime/PlacementBudget.h"
 #include "swf/runtime/Player.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
@@ -68,6 +69,9 @@ void Root::advance(float deltaSeconds, bool fixedStep) {
     Player* player = getPlayer();
     if (!player) return;
     smart_ptr<Player> holdPlayer(player);
+    // One run for what the whole advance places, timers and constructors included.
+    PlacementBudget budget;
+    player->getLimits().beginAdvance();
 
     m_listener.advance(deltaSeconds);
     m_localConnections.update(player);

@@ -1,6 +1,7 @@
 #include "swf/runtime/SpriteInstance.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "swf/core/ASEnvironment.h"
@@ -19,6 +20,7 @@
 #include "swf/render/RenderCache.h"
 #include "swf/runtime/PlacementBudget.h"
 #include "swf/runtime/Player.h"
+#include "swf/runtime/PlayerLimits.h"
 #include "swf/runtime/Root.h"
 #include "swf/vm/AS3Function.h"
 #include "swf/vm/ASClass.h"
@@ -38,15 +40,6 @@ constexpr int kMaxCallFrameDepth = 32;
 constexpr int kInlineBuffers = 32;
 // Environments made for one script call.
 constexpr int kScriptStack = 1000;
-// Clips inside clips: a sprite that places itself (or a longer cycle of them) would
-// otherwise nest until the stack runs out, since every new clip runs its frame 0 at once.
-constexpr int kMaxClipNesting = 128;
-
-int nestingOf(const Character* clip) {
-    int depth = 0;
-    for (const Character* c = clip; c; c = c->getParent()) ++depth;
-    return depth;
-}
 
 // The place key of a tag: depth << 16 | id.
 int depthOfKey(int key) { return key >> 16; }
@@ -171,7 +164,19 @@ void SpriteInstance::setHasEnterFrameHandler(bool has) {
 
 // The frame step.
 
+bool SpriteInstance::waitsForNextAdvance() {
+    if (m_loadAdvance < 0) return false;
+    Player* player = getPlayer();
+    if (player && player->getLimits().getAdvance() == m_loadAdvance) return true;
+    m_loadAdvance = -1;
+    return false;
+}
+
 void SpriteInstance::advance(float deltaSeconds) {
+    if (waitsForNextAdvance()) {
+        setNeedsAdvance(true);
+        return;
+    }
     smart_ptr<Character> hold(this);
     PlacementBudget budget;
     if (!m_hasAdvanced) {
@@ -226,7 +231,7 @@ void SpriteInstance::enterNextFrame() {
     int next = m_currentFrame + 1;
     if (next >= count) next = 0;
     if (next == m_currentFrame) return;
-    m_currentFrame = static_cast<int16_t>(next);
+    m_currentFrame = static_cast<uint16_t>(next);
     if (next == 0 && count > 1) {
         // Looping: what frame 0 does not place goes.
         array<int> depths;
@@ -345,7 +350,7 @@ bool SpriteInstance::gotoFrame(int target) {
     m_actionList.resize(0);
     executeFrameTags(target, false);
 
-    m_currentFrame = static_cast<int16_t>(target);
+    m_currentFrame = static_cast<uint16_t>(target);
     m_playState = STOP;
     for (int i = 0; i < m_actionList.size(); ++i) m_gotoActionList.push_back(m_actionList[i]);
     m_actionList.resize(0);
@@ -506,10 +511,11 @@ CharacterDef* SpriteInstance::definitionToPlace(int id, const char* operation) {
         logError("sprite::%s(): unknown cid = %d\n", operation, id);
         return nullptr;
     }
-    if (nestingOf(this) >= kMaxClipNesting) {
-        logError("sprite::%s(): clips nested %d deep; cid = %d not placed\n", operation, kMaxClipNesting, id);
-        return nullptr;
-    }
+    char where[64];
+    char object[32];
+    std::snprintf(where, sizeof where, "sprite::%s()", operation);
+    std::snprintf(object, sizeof object, "cid = %d", id);
+    if (!allowsChild(this, 1, 1, where, object)) return nullptr;
     PlacementBudget::count();
     return def;
 }

@@ -104,7 +104,8 @@ public:
     // One step of the clip: construction and onLoad on the first one; then, unless the
     // clip is invisible, the drag, the goto actions and pending frame script of a jump,
     // the next frame when playing, the enter-frame handler, the frame's actions and
-    // frame script, and the children.
+    // frame script, and the children. A clip a load put in place takes no step in the
+    // root's advance that loaded it.
     void advance(float deltaSeconds) override;
     // Draws the children (advancing a clip that never advanced first), then the mirrored
     // reflection pass when the clip has reflection on.
@@ -196,6 +197,10 @@ public:
     void removeDisplayObject(Character* child) override;
     void removeDisplayObject(const String& name) override;
     void clearDisplayObjects() override;
+    // The children scripts make (cloneDisplayObject, createTextField, add_empty_movieclip,
+    // attachMovie) are refused, with null, past the run's placement budget, the player's
+    // limits (PlayerLimits) or the highest depth.
+    //
     // A copy of this clip beside it in its parent (a movie clip), at the depth under the
     // name, with this clip's placement and script members; null for the root ("can't
     // clone _root" logged).
@@ -263,6 +268,9 @@ private:
     };
     typedef hash<int, smart_ptr<ASFunction>> FrameScripts;
 
+    // Whether a load put the clip in place during the root's advance that runs now: its
+    // first step waits for the next one, or a movie that loads itself would load again.
+    bool waitsForNextAdvance();
     // Copies the list into a local array, empties it and runs the copy.
     void runActionList(array<ActionBuffer*>& list);
     void runGotoActions();
@@ -290,7 +298,7 @@ private:
     array<ActionBuffer*> m_gotoActionList;
     InitActions* m_initActions = nullptr;
     ASEnvironment* m_environment = nullptr;
-    int16_t m_currentFrame = 0;
+    uint16_t m_currentFrame = 0;
     uint8_t m_playState = PLAY;
     bool m_hasEnterFrame = false;
     bool m_enabled = true;
@@ -305,6 +313,8 @@ private:
     smart_ptr<ASFunction> m_pendingScript;
     // callFrameActions nested inside itself.
     int m_callFrameDepth = 0;
+    // The root's advance in which a load put the clip in place (-1: none, or past).
+    int m_loadAdvance = -1;
 };
 
 }  // namespace swf

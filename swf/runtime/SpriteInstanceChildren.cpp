@@ -2,6 +2,7 @@
 // (from the clip's movie, its library movies or an ancestor's), duplicates, text fields,
 // a definition or a movie put in the clip's place, and the drawing canvas.
 
+#include <cstdio>
 #include <cstring>
 
 #include "swf/core/Canvas.h"
@@ -12,7 +13,9 @@
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASGraphics.h"
 #include "swf/render/EditTextCharacterDef.h"
+#include "swf/runtime/PlacementBudget.h"
 #include "swf/runtime/Player.h"
+#include "swf/runtime/PlayerLimits.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
 
@@ -22,15 +25,31 @@ namespace {
 
 bool isTopLevelMovie(const MovieDefinition* movie) { return movie && movie->is(AS_MOVIE_DEF); }
 
+// Whether a script may make a new child of the parent named so at the depth now: the run's
+// placement budget, the player's limits and the depth allow it (each refusal logged once).
+// The caller counts the child against the budget once it is placed.
+bool roomForScriptChild(Character* parent, int depth, const char* operation, const String& name) {
+    if (!PlacementBudget::hasRoom(operation, -1)) return false;
+    char where[64];
+    std::snprintf(where, sizeof where, "sprite::%s()", operation);
+    String object("'");
+    object += name;
+    object += "'";
+    return allowsChild(parent, 1, 1, where, object.c_str()) && DisplayList::acceptsDepth(depth, parent, name);
+}
+
 }  // namespace
 
 Character* SpriteInstance::add_empty_movieclip(const String& name, int depth) {
     Player* player = getPlayer();
     if (!player) return nullptr;
+    PlacementBudget budget;
+    if (!roomForScriptChild(this, depth, "add_empty_movieclip", name)) return nullptr;
     smart_ptr<Character> hold(this);
     smart_ptr<Character> clip(player->createSpriteInstance(new SpriteDefinition(player, nullptr), getRootMovie(), this, 0));
     clip->setName(name);
     getDisplayList().addDisplayObject(clip.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0);
+    PlacementBudget::count();
     invalidateRenderCache();
     return clip.get_ptr();
 }
@@ -39,12 +58,15 @@ Character* SpriteInstance::attachMovie(const String& exportName, const String& n
     Player* player = getPlayer();
     CharacterDef* def = findExportedResource(exportName);
     if (!player || !def || !def->is(AS_SPRITE_DEF)) return nullptr;
+    PlacementBudget budget;
+    if (!roomForScriptChild(this, depth, "attachMovie", newName)) return nullptr;
     smart_ptr<Character> hold(this);
     smart_ptr<CharacterDef> holdDef(def);
     smart_ptr<Character> clip(
         player->createSpriteInstance(static_cast<SpriteDefinition*>(def), getRootMovie(), this, -1));
     clip->setName(newName);
     getDisplayList().addDisplayObject(clip.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0);
+    PlacementBudget::count();
     // Copies of this clip's own placement: the child must not point into a record that
     // dies with this clip.
     clip->setCxForm(getCxForm());
@@ -62,6 +84,8 @@ Character* SpriteInstance::cloneDisplayObject(const String& name, int depth) {
         logError("can't clone _root\n");
         return nullptr;
     }
+    PlacementBudget budget;
+    if (!roomForScriptChild(parent, depth, "cloneDisplayObject", name)) return nullptr;
     smart_ptr<Character> hold(this);
     smart_ptr<Character> holdParent(parent);
     MovieDefinitionSub* def = m_def.get_ptr();
@@ -73,6 +97,7 @@ Character* SpriteInstance::cloneDisplayObject(const String& name, int depth) {
     clone->setName(name);
     static_cast<SpriteInstance*>(parent)->getDisplayList().addDisplayObject(
         clone.get_ptr(), depth, true, nullptr, nullptr, nullptr, getRatio(), static_cast<uint16_t>(getClipDepth()));
+    PlacementBudget::count();
     if (id == 0 && m_canvas) {
         // The drawing goes into the clone's own canvas, which tessellates it anew.
         Canvas* drawing = getCanvas();
@@ -90,6 +115,8 @@ Character* SpriteInstance::createTextField(const String& name, int depth, float 
                                            float height) {
     Player* player = getPlayer();
     if (!player) return nullptr;
+    PlacementBudget budget;
+    if (!roomForScriptChild(this, depth, "createTextField", name)) return nullptr;
     smart_ptr<Character> hold(this);
     smart_ptr<EditTextCharacterDef> def =
         new EditTextCharacterDef(player, static_cast<int>(width), static_cast<int>(height));
@@ -97,6 +124,7 @@ Character* SpriteInstance::createTextField(const String& name, int depth, float 
     if (!field) return nullptr;
     field->setName(name);
     getDisplayList().addDisplayObject(field.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0);
+    PlacementBudget::count();
     Matrix placement;
     placement.concatenateTranslation(x, y);
     field->setMatrix(placement);
@@ -114,7 +142,7 @@ Canvas* SpriteInstance::getCanvas() {
         smart_ptr<Character> canvas(def->createCharacterInstance(this, -1));
         if (!canvas) return nullptr;
         m_canvas = canvas;
-        getDisplayList().addDisplayObject(canvas.get_ptr(), getHighestDepth(), true, nullptr, nullptr, nullptr, 0, 0);
+        getDisplayList().addOnTop(canvas.get_ptr(), nullptr, nullptr, nullptr, 0);
         invalidateRenderCache();
     }
     CharacterDef* def = m_canvas->getCharacterDef();
@@ -137,7 +165,7 @@ ASGraphics* SpriteInstance::getGraphics() {
     smart_ptr<Character> hold(this);
     m_graphics = new ASGraphics(player, this);
     if (Character* shape = m_graphics->getShape()) {
-        getDisplayList().addDisplayObject(shape, getHighestDepth(), true, nullptr, nullptr, nullptr, 0, 0);
+        getDisplayList().addOnTop(shape, nullptr, nullptr, nullptr, 0);
         invalidateRenderCache();
     }
     return m_graphics.get_ptr();
@@ -239,6 +267,7 @@ Character* SpriteInstance::replaceMe(MovieDefinition* movie) {
     SpriteInstance* sprite = static_cast<SpriteInstance*>(clip);
     Root* playerRoot = player->getRoot();
     if (Character* rootMovie = playerRoot ? playerRoot->getRootMovie() : nullptr) sprite->setRootMovie(rootMovie);
+    sprite->m_loadAdvance = player->getLimits().getAdvance();
     parent->replaceDisplayObject(clip, getName().c_str(), getDepth(), nullptr, nullptr, nullptr, getRatio(),
                                  static_cast<uint16_t>(getClipDepth()));
     sprite->doInitActions();

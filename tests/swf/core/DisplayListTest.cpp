@@ -1,8 +1,9 @@
-// Display lists: depth order, placement, replacement, the removal protocol, masks in the
-// drawing pass, name lookups and the advance pass.
+// Display lists: depth order, stored depths, placement, replacement, the removal
+// protocol, masks in the drawing pass, name lookups and their index, and the advance pass.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "swf/vm/EventId.h"
 #include "swf/vm/ObjectInfo.h"
 #include "tests/support/swf/PlayerFixture.h"
+#include "tests/swf/core/CountingAllocator.h"
 #include "tests/support/swf/RecordingRenderHandler.h"
 
 using namespace swf;
@@ -168,6 +170,89 @@ TEST_F(DisplayListTest, DepthOrderAndLookups) {
     EXPECT_EQ((std::vector<std::string>{"again", "a", "a", "Button1", "high"}), names());
     list().change_character_depth(stranger.get_ptr(), 3);
     EXPECT_EQ(5, list().size());
+}
+
+TEST_F(DisplayListTest, DepthsAreTheOnesTheChildrenStore) {
+    smart_ptr<Clip> low = add("low", 1);
+    smart_ptr<Clip> top = add("top", -1);
+    smart_ptr<Clip> middle = add("middle", 5);
+    EXPECT_EQ((std::vector<std::string>{"low", "middle", "top"}), names());
+    EXPECT_EQ(65535, top->getDepth());
+    const struct {
+        int depth;
+        Character* found;
+    } lookups[] = {{-1, top.get_ptr()}, {65535, top.get_ptr()}, {1, low.get_ptr()}, {-65535, low.get_ptr()},
+                   {65536, nullptr}, {65537, nullptr}};
+    for (const auto& lookup : lookups)
+        EXPECT_EQ(lookup.found, list().getCharacterAtDepth(lookup.depth)) << lookup.depth;
+    // Nothing can go above the top child: the next depth is found below it.
+    EXPECT_EQ(16384, list().getHighestDepth());
+    smart_ptr<Clip> high = add("high", 65534);
+    EXPECT_EQ(65535, list().getHighestDepth());
+    list().removeDisplayObject(1, -1);
+    list().removeDisplayObject(65534, -1);
+    EXPECT_EQ((std::vector<std::string>{"middle", "top"}), names());
+
+    // Above the top a child is refused, logged the first time.
+    m_host.clearLines();
+    smart_ptr<Clip> past = new Clip(player(), m_parent.get_ptr(), "past");
+    EXPECT_FALSE(list().addDisplayObject(past.get_ptr(), 65536, true, nullptr, nullptr, nullptr, 0, 0));
+    EXPECT_FALSE(list().addDisplayObject(past.get_ptr(), 70000, true, nullptr, nullptr, nullptr, 0, 0));
+    EXPECT_FALSE(list().change_character_depth(middle.get_ptr(), 65536));
+    EXPECT_EQ(5, middle->getDepth());
+    EXPECT_EQ((std::vector<std::string>{"middle", "top"}), names());
+    EXPECT_EQ((std::vector<std::string>{"error: depth 65536 is above the highest depth 65535; 'past' not placed\n"}),
+              m_host.texts());
+}
+
+TEST_F(DisplayListTest, TheNameIndexFollowsEveryChange) {
+    smart_ptr<Clip> a5 = add("A", 5);
+    smart_ptr<Clip> b3 = add("b", 3);
+    smart_ptr<Clip> a9 = add("a", 9);
+    smart_ptr<Clip> a2 = add("a", 2);
+    smart_ptr<Clip> a1;
+    const smart_ptr<Clip> none;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        // Each name and the child it finds.
+        std::vector<std::pair<const char*, const smart_ptr<Clip>*>> lookups;
+    };
+    const Step steps[] = {
+        {"placed", [] {}, {{"a", &a2}, {"B", &b3}, {"c", &none}}},
+        {"a child renamed", [&] { a2->setName(String("c")); }, {{"a", &a5}, {"C", &a2}}},
+        {"renamed to a name in use", [&] { b3->setName(String("a")); }, {{"a", &b3}, {"b", &none}}},
+        {"the first of three removed", [&] { list().removeDisplayObject(b3.get_ptr()); }, {{"a", &a5}}},
+        {"the first of two removed", [&] { list().removeDisplayObject(a5.get_ptr()); }, {{"a", &a9}}},
+        {"one placed in front", [&] { a1 = add("a", 1); }, {{"a", &a1}}},
+        {"swapped", [&] { list().swap_characters(a1.get_ptr(), a9.get_ptr()); }, {{"a", &a9}}},
+        {"moved by index", [&] { list().moveToIndex(a1.get_ptr(), 0); }, {{"a", &a1}}},
+        {"moved by depth", [&] { list().change_character_depth(a1.get_ptr(), 20); }, {{"a", &a9}}},
+        {"the list emptied", [&] { list().clear(); }, {{"a", &none}, {"c", &none}}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (const auto& lookup : step.lookups) {
+            EXPECT_EQ(lookup.second->get_ptr(), list().getCharacterByNameI(StringI(lookup.first)))
+                << step.what << ": " << lookup.first;
+        }
+    }
+}
+
+TEST_F(DisplayListTest, LookupsBetweenPlacementsDoNotRebuildTheIndex) {
+    constexpr int kChildren = 20000;
+    std::vector<smart_ptr<Clip>> clips;
+    for (int i = 0; i < kChildren; ++i)
+        clips.push_back(new Clip(player(), m_parent.get_ptr(), ("c" + std::to_string(i)).c_str()));
+    const StringI first("C0");
+    swftest::CountingAllocator counting;
+    for (int i = 0; i < kChildren; ++i) {
+        list().addDisplayObject(clips[size_t(i)].get_ptr(), i, false, nullptr, nullptr, nullptr, 0, 0);
+        ASSERT_EQ(clips[0].get_ptr(), list().getCharacterByNameI(first));
+    }
+    // The entries and the index grow by steps; nothing is made again per lookup.
+    EXPECT_LT(counting.allocations(), kChildren / 100);
+    EXPECT_EQ(clips[kChildren - 1].get_ptr(), list().getCharacterByNameI(StringI("c19999")));
 }
 
 TEST_F(DisplayListTest, MovesAndTheirErrors) {

@@ -72,8 +72,13 @@ double number(ASObject* object, const char* name) { return get(object, name).toN
 // Counts the world-matrix updates each object makes.
 class CountingClip : public ASDisplayObjectContainer {
 public:
+    // Placed straight into the parent's list: the chain below nests deeper than addChild
+    // lets a movie nest clips.
     CountingClip(Player* player, Character* parent) : ASDisplayObjectContainer(player, parent, -1, AS_SPRITE) {
-        if (auto* container = static_cast<ASDisplayObjectContainer*>(parent)) container->addChild(this);
+        auto* container = static_cast<ASDisplayObjectContainer*>(parent);
+        if (!container) return;
+        DisplayList& list = container->getDisplayList();
+        list.addDisplayObject(this, list.getHighestDepth(), true, nullptr, nullptr, nullptr, 1.0f, 0);
     }
     void updateWorldMatrix() override {
         ++updates;

@@ -1,5 +1,6 @@
 // Movies cut short, bit-flipped or with lying lengths and counts read to an end without a
-// crash, a hang or a leak, and keep the definitions read before the damage.
+// crash, a hang or a leak, and keep the definitions read before the damage (a file cut
+// inside its header is no movie).
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,8 @@ TEST_F(MalformedMovies, CutAndCorruptedMoviesReadToAnEnd) {
         }
         m_host.clearLines();
         smart_ptr<MovieDefImpl> def = load(bytes);
+        // Cut inside the frame rectangle, rate or count, the file is no movie.
+        if (!def && logged("ends inside its frame rectangle, rate or count")) continue;
         ASSERT_TRUE(def) << round;
         ASSERT_LE(def->getLoadedBytes(), def->getFileBytes()) << round;
         def->getCurrentLabels();

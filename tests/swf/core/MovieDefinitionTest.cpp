@@ -190,6 +190,23 @@ TEST_F(MovieLoading, MoreFramesThanTheHeaderSaysAreKept) {
     EXPECT_EQ(0, def->getPlaylist(3).size());  // a frame no ShowFrame ended is not played
 }
 
+TEST_F(MovieLoading, FramesPastTheSixteenBitRangeAreNotKept) {
+    // A compressed body of ShowFrame tags, a few past the range, then a labelled frame.
+    SwfWriter movie;
+    movie.setFrameCount(1);
+    for (int i = 0; i < MovieDefinitionSub::kMaxFrames + 5000; ++i) movie.addShowFrame();
+    movie.addTag(kTagFrameLabel, frameLabelBody("late"));
+    movie.addTag(kTagDoAction, Bytes{0});
+    movie.addShowFrame();
+    movie.addEnd();
+    smart_ptr<MovieDefImpl> def = load(movie.cws(), "long.swf");
+    ASSERT_TRUE(def);
+    EXPECT_EQ(MovieDefinitionSub::kMaxFrames, def->getFrameCount());
+    EXPECT_EQ(MovieDefinitionSub::kMaxFrames, def->getFrameListCount());
+    EXPECT_FALSE(def->getLabeledFrame(StringI("late"), nullptr));
+    EXPECT_EQ(1, countLogged("has more than 65535 frames; the later ones are not kept"));
+}
+
 TEST_F(MovieLoading, LabelsIgnoreCaseAndListInFrameOrder) {
     SwfWriter movie;
     movie.setFrameCount(8);

@@ -117,6 +117,22 @@ TEST_F(SpriteDefinitionTest, FrameCountZeroIsOneAndExtraFramesAreKept) {
     EXPECT_EQ(countLogged("a sprite has more frames than the 1 it declares"), 1);
 }
 
+TEST_F(SpriteDefinitionTest, FramesPastTheSixteenBitRangeAreNotKept) {
+    std::vector<std::pair<int, Bytes>> tags(size_t(MovieDefinitionSub::kMaxFrames) + 5000, {kTagShowFrame, {}});
+    tags.push_back({kTagFrameLabel, frameLabel("late")});
+    tags.push_back({kTagPlaceObject2, placeObject2Body(placing(1, 2, false))});
+    tags.push_back({kTagShowFrame, {}});
+    tags.push_back({kTagEnd, {}});
+    smart_ptr<MovieDefImpl> movie = movieWithSprite(1, spriteTags(tags));
+    SpriteDefinition* sprite = spriteOf(movie.get_ptr());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getFrameCount(), MovieDefinitionSub::kMaxFrames);
+    EXPECT_FALSE(sprite->getLabeledFrame(StringI("late"), nullptr));
+    for (int frame : {MovieDefinitionSub::kMaxFrames - 1, MovieDefinitionSub::kMaxFrames})
+        EXPECT_EQ(sprite->getPlaylist(frame).size(), 0) << frame;
+    EXPECT_EQ(countLogged("a sprite has more than 65535 frames; the later ones are not kept"), 1);
+}
+
 TEST_F(SpriteDefinitionTest, DuplicateLabelsOverrideWithALogOnlyInASprite) {
     const Bytes tags = spriteTags({{kTagFrameLabel, frameLabel("loop")},
                                    {kTagShowFrame, {}},

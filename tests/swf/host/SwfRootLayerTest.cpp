@@ -1,7 +1,8 @@
 // The Flash root layer in a scene of a real 960 x 640 GLES2 view (Mesa, surfaceless): the
 // library's start with the first movie, the hidden "_temp" clip and the first frame before
-// the first draw, what the frame shows, touches from the view's touch entries, layers
-// side by side and above, a failed movie, and a recreated GL context.
+// the first draw, what the frame shows, the movie's depth order beside "_temp", touches
+// from the view's touch entries, layers side by side and above, a failed movie, and a
+// recreated GL context.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/TextureCache.h"
 #include "swf/core/LibraryServices.h"
+#include "swf/core/Canvas.h"
 #include "swf/core/Library.h"
 #include "swf/core/MovieDefinition.h"
 #include "swf/host/EngineServices.h"
@@ -26,10 +28,12 @@
 #include "swf/runtime/SpriteInstance.h"
 #include "tests/support/Files.h"
 #include "tests/support/FlashDemoMovie.h"
+#include "tests/support/SwfShapeWriter.h"
 #include "tests/support/SwfTagWriter.h"
 #include "tests/support/SwfTimelineWriter.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/As2Assembler.h"
 
 using namespace testsupport;
 
@@ -168,6 +172,56 @@ TEST_F(SwfRootLayerTest, TheFirstFrameRunsBeforeTheFirstDrawAndTheFrameShowsTheM
     // The pass leaves GL as the engine's drawing wants it.
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+TEST_F(SwfRootLayerTest, TheMoviesDepthsKeepTheirOrderBelowTemp) {
+    // A 960 x 640 movie (one movie pixel per window pixel): red at depth 1, blue at depth
+    // 5; its second frame removes depth 1 and stops.
+    SwfWriter movie;
+    movie.setFrameRect(0, kWidth * 20, 0, kHeight * 20);
+    movie.setFrameRate(30);
+    movie.setFrameCount(2);
+    movie.addTag(kTagDefineShape2, rectangleShapeBody(1, 100, 100, 300, 300, {200, 0, 0, 255}));
+    movie.addTag(kTagDefineShape2, rectangleShapeBody(2, 500, 100, 700, 300, {0, 0, 200, 255}));
+    movie.addTag(kTagPlaceObject2, placeNamedBody(1, 1, "red"));
+    movie.addTag(kTagPlaceObject2, placeNamedBody(5, 2, "blue"));
+    movie.addShowFrame();
+    movie.addTag(kTagRemoveObject2, removeObject2Body(1));
+    As2Assembler stop;
+    stop.op(swf::ACTION_STOP).end();
+    movie.addTag(kTagDoAction, doActionBody(stop.bytes()));
+    movie.addShowFrame();
+    movie.addEnd();
+    writeFile(dir.file("depths.swf"), movie.fws());
+    swf::SwfRootLayer* layer = addLayer(dir.file("depths.swf"));
+    swf::SpriteInstance* root = layer->GetRootSprite();
+    ASSERT_NE(nullptr, root);
+    swf::SpriteInstance* temp = layer->GetTempSprite();
+    ASSERT_NE(nullptr, temp);
+
+    frames(3);
+    ASSERT_EQ(1, root->getCurrentFrame());
+    swf::DisplayList& list = root->getDisplayList();
+    ASSERT_EQ(2, list.size());
+    EXPECT_EQ(5, list.getCharacter(0)->getDepth());
+    EXPECT_EQ(temp, list.getCharacter(1));
+    EXPECT_EQ(pixel(50, 50), pixel(200, 200));  // where red was: nothing
+    EXPECT_EQ((std::vector<int>{0, 0, 200}), pixel(600, 200));
+
+    // "_temp", shown with a green square over the blue one, is drawn last.
+    swf::Canvas* canvas = temp->getCanvas();
+    ASSERT_NE(nullptr, canvas);
+    canvas->beginFill(swf::Color(0, 200, 0, 255));
+    canvas->moveTo(650 * 20, 150 * 20);
+    canvas->lineTo(750 * 20, 150 * 20);
+    canvas->lineTo(750 * 20, 250 * 20);
+    canvas->lineTo(650 * 20, 250 * 20);
+    canvas->lineTo(650 * 20, 150 * 20);
+    canvas->endFill();
+    temp->setVisible(true);
+    frames(1);
+    EXPECT_EQ((std::vector<int>{0, 200, 0}), pixel(680, 200));
+    EXPECT_EQ((std::vector<int>{0, 0, 200}), pixel(600, 200));
 }
 
 TEST_F(SwfRootLayerTest, TouchesMapFromTheDesignResolutionOntoTheMovie) {

@@ -15,6 +15,7 @@
 #include "swf/lib/ASDisplayObjectContainer.h"
 #include "swf/lib/ASEvent.h"
 #include "swf/runtime/BitmapInfo.h"
+#include "swf/runtime/PlayerLimits.h"
 #include "swf/runtime/Root.h"
 #include "swf/runtime/SpriteInstance.h"
 #include "tests/support/swf/PlayerFixture.h"
@@ -122,6 +123,49 @@ TEST_F(Containers, ScriptedChildrenGoOnTopAtTheNextFreeDepth) {
     EXPECT_TRUE(callMethod(container, "addChild", {ASValue(5)}).isUndefined());
     EXPECT_TRUE(callMethod(container, "addChild").isUndefined());
     EXPECT_EQ(4.0, get(container, "numChildren").toNumber());
+}
+
+TEST_F(Containers, PastTheFreeDepthsNewChildrenShareTheTopOneAndReplaceNothing) {
+    smart_ptr<SpriteInstance> container = clip();
+    smart_ptr<SpriteInstance> timeline = clip("timeline");
+    timeline->setParent(container.get_ptr());
+    container->getDisplayList().addDisplayObject(timeline.get_ptr(), 65534, false, nullptr, nullptr, nullptr, 0, 0);
+    std::vector<smart_ptr<SpriteInstance>> added;
+    for (const char* name : {"a", "b", "c"}) {
+        added.push_back(clip(name));
+        container->addChild(added.back().get_ptr());
+        EXPECT_EQ(65535, added.back()->getDepth()) << name;
+    }
+    EXPECT_EQ((std::vector<std::string>{"timeline", "a", "b", "c"}), names(container));
+    EXPECT_EQ(2.0, callMethod(container, "getChildIndex", {value(added[1].get_ptr())}).toNumber());
+}
+
+TEST_F(Containers, ChainsOfAddChildStopAtTheNestingAPlayerAllows) {
+    // Each new clip into the last one, and the chain so far into each new clip: both would
+    // nest 20,000 deep.
+    m_host.clearLines();
+    for (const bool intoTheLast : {true, false}) {
+        smart_ptr<SpriteInstance> top = clip("top");
+        smart_ptr<SpriteInstance> last = top;
+        int refused = 0;
+        for (int i = 0; i < 20000; ++i) {
+            smart_ptr<SpriteInstance> next = clip("link");
+            if ((intoTheLast ? last->addChild(next.get_ptr()) : next->addChild(last.get_ptr())) < 0)
+                ++refused;
+            else
+                last = next;
+        }
+        int nesting = 0;
+        for (Character* level = intoTheLast ? top.get_ptr() : last.get_ptr(); level;) {
+            ++nesting;
+            DisplayList& list = static_cast<SpriteInstance*>(level)->getDisplayList();
+            level = list.size() > 0 ? list.getCharacter(0) : nullptr;
+        }
+        EXPECT_EQ(PlayerLimits::kMaxClipNesting, nesting) << intoTheLast;
+        EXPECT_EQ(20000 - (PlayerLimits::kMaxClipNesting - 1), refused) << intoTheLast;
+    }
+    EXPECT_EQ((std::vector<std::string>{"addChild(): clips nested 128 deep; 'link' not placed\n"}),
+              m_host.texts());
 }
 
 TEST_F(Containers, AMovedChildKeepsItsPlacement) {

@@ -1,7 +1,8 @@
 // The Loader of an ActionScript 3 movie: a movie beside the root movie is the content at
 // once and completes on the next advance; a picture becomes a Bitmap on the next advance;
 // ".xml" starts nothing; a second load replaces the first; a loader that died gets no
-// call; a movie that loads itself stops after a bounded depth.
+// call; a movie that loads itself stops after a bounded depth, and one that loads itself
+// several times over after the loads one advance may start.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "swf/lib/ASLoader.h"
 #include "swf/lib/ASLoaderInfo.h"
 #include "swf/lib/ASURLRequest.h"
+#include "swf/runtime/PlayerLimits.h"
 #include "swf/runtime/SpriteInstance.h"
 #include "swf/vm/ASCppFunction.h"
 #include "tests/support/AbcAssembler.h"
@@ -48,8 +50,8 @@ std::vector<uint8_t> as3Movie(const std::vector<uint8_t>& block = {}) {
     return movie.fws();
 }
 
-// An entry script that runs new Loader().load(new URLRequest(url)).
-std::vector<uint8_t> loadingBlock(const std::string& url) {
+// An entry script that runs new Loader().load(new URLRequest(url)), so many times.
+std::vector<uint8_t> loadingBlock(const std::string& url, int times = 1) {
     AbcWriter writer;
     const int top = writer.addNamespace(AbcWriter::kPackageNamespace, "");
     const int loaderClass = writer.packageName("flash.display", "Loader");
@@ -57,10 +59,13 @@ std::vector<uint8_t> loadingBlock(const std::string& url) {
     const int load = writer.addQName(top, "load");
     A entry;
     entry.getLocal(0).op(A::kPushScope);
-    entry.op(A::kFindPropStrict, {loaderClass}).op(A::kConstructProp, {loaderClass, 0});
-    entry.op(A::kFindPropStrict, {requestClass}).op(A::kPushString, {writer.addString(url)});
-    entry.op(A::kConstructProp, {requestClass, 1});
-    entry.op(A::kCallPropVoid, {load, 1}).op(A::kReturnVoid);
+    for (int i = 0; i < times; ++i) {
+        entry.op(A::kFindPropStrict, {loaderClass}).op(A::kConstructProp, {loaderClass, 0});
+        entry.op(A::kFindPropStrict, {requestClass}).op(A::kPushString, {writer.addString(url)});
+        entry.op(A::kConstructProp, {requestClass, 1});
+        entry.op(A::kCallPropVoid, {load, 1});
+    }
+    entry.op(A::kReturnVoid);
     AbcWriter::Script script;
     script.init = writer.addMethod(AbcWriter::Method());
     writer.addBody(entry.body(script.init, 4, 1, 2));
@@ -259,6 +264,17 @@ TEST_F(Loaders, AMovieThatLoadsItselfStops) {
     ASSERT_NE(nullptr, start(self));
     EXPECT_EQ(1, countLogged("loads are under way already"));
     EXPECT_EQ(ASLoader::kMaxNestedLoads, m_root->getLoaderManager().getQueueSize());
+}
+
+TEST_F(Loaders, AMovieThatLoadsItselfFourTimesStopsAtTheLoadsOfOneAdvance) {
+    // Four loads of itself in every copy's entry script, eight deep: 87,380 loads.
+    ASSERT_NE(nullptr, start(as3Movie(loadingBlock("movie.swf", 4))));
+    EXPECT_EQ(PlayerLimits::kMaxLoadsPerAdvance, m_root->getLoaderManager().getQueueSize());
+    EXPECT_EQ(1, countLogged("loads are under way already"));
+    EXPECT_EQ(1, countLogged("32 movie loads started in one advance; the load of '" + m_host.directory() +
+                             "/movie.swf' is refused"));
+    m_root->advance(kFrame, false);
+    EXPECT_EQ(0, m_root->getLoaderManager().getQueueSize());
 }
 
 }  // namespace

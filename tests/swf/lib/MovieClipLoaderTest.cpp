@@ -1,13 +1,15 @@
 // MovieClipLoader in a test-written movie with a child movie in the host's folder: the
 // events of a load (at once and at the next advance), a missing file, a loader that
 // waits for its first listener, a listener that loads again from its handler (served an
-// advance later), and the loader leaving the root's list once it has nothing to do.
+// advance later), the loader leaving the root's list once it has nothing to do, and the
+// loads one advance may start.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "swf/core/ASEnvironment.h"
 #include "swf/core/TypeIds.h"
 #include "swf/lib/ASMovieClipLoader.h"
 #include "swf/runtime/Player.h"
@@ -153,6 +155,41 @@ TEST_F(MovieClipLoaders, ALoadIsStartedAtOnceAndPlacedAtTheNextAdvance) {
     m_root->advance(kFrame, false);
     EXPECT_TRUE(placed(2));
     EXPECT_EQ(3u, takeTraces().size());
+}
+
+TEST_F(MovieClipLoaders, LoadsPastThoseOneAdvanceMayStartAreRefused) {
+    // t = 0; for (i = 0; i < 33; i++) if (loader.loadClip("child.swf", none)) t++;
+    // (into no clip: the loads are read and never placed)
+    const As2Statement loads = [](As2Assembler& code) {
+        as2SetVar(code, "t", num(0));
+        as2SetVar(code, "i", num(0));
+        code.label("next");
+        var("i")(code);
+        num(33)(code);
+        code.op(swf::ACTION_LESS2).op(swf::ACTION_NOT).branchIf("done");
+        call(var("loader"), "loadClip", {str("child.swf"), var("none")})(code);
+        code.op(swf::ACTION_NOT).branchIf("counted");
+        as2SetVar(code, "t", as2Add(var("t"), num(1)));
+        code.label("counted");
+        as2SetVar(code, "i", as2Add(var("i"), num(1)));
+        code.jump("next");
+        code.label("done");
+    };
+    std::vector<std::string> expected;
+    const std::vector<uint8_t> script =
+        scriptOf({{all({setVar("loader", as2New("MovieClipLoader", {})), loads}), var("t"), "32"},
+                  {run(call(var("mc2"), "loadMovie", {str("child.swf")})), str("after"), "after"}},
+                 &expected);
+    ASSERT_NE(nullptr, loadRoot(movieBytes(script)));
+    m_root->advance(kFrame, false);
+    EXPECT_EQ(expected, takeTraces());
+    EXPECT_FALSE(placed(2));
+    EXPECT_EQ(1, countLogged("32 movie loads started in one advance; the load of '" + pathOf("child.swf") +
+                             "' is refused"));
+    // The next advance may start loads again.
+    m_root->advance(kFrame, false);
+    rootMovie()->getEnvironment()->loadFile("child.swf", swftest::get(rootMovie(), "mc3"));
+    EXPECT_TRUE(placed(3));
 }
 
 namespace {

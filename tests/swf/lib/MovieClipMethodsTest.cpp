@@ -112,6 +112,14 @@ TEST_F(MovieClipMethods, OneScriptOfClipMethods) {
         {newClip("e", 1), call(var("e"), "getNextHighestDepth"), "0"},
         {all({newClip("m5", -5, var("e")), newClip("p7", 7, var("e"))}), call(var("e"), "getNextHighestDepth"), "8"},
         {all({newClip("n", 2), newClip("neg", -3, var("n"))}), call(var("n"), "getNextHighestDepth"), "0"},
+        // A child at the top depth (49151) has nothing above it: the next depth is found below
+        // it, and one past the top is refused.
+        {all({newClip("t", 60), newClip("top", 49151, var("t")), newClip("t3", 3, var("t"))}),
+         call(var("t"), "getNextHighestDepth"), "4"},
+        {nothing(), call(var("t"), "createEmptyMovieClip", {str("past"), num(49152)}), "null"},
+        {run(call(var("t3"), "swapDepths", {num(49152)})), depth(var("t3")), "3"},
+        {nothing(), call(var("t"), "getInstanceAtDepth", {num(49152)}), "null"},
+        {nothing(), member(call(var("t"), "getInstanceAtDepth", {num(-16385)}), "_name"), "top"},
         {nothing(), as2TypeOf(call(root, "createEmptyMovieClip", {str("one")})), "undefined"},
         // A name that is no string is taken as text.
         {nothing(), member(call(root, "createEmptyMovieClip", {num(5), num(3)}), "_name"), "5"},

@@ -1,6 +1,7 @@
 // Movie clips on test-written ActionScript 2 movies: the order of a clip's frames and
-// actions, jumps forward and back, the goto loop limit, init actions, frozen invisible
-// clips, calls of other frames' actions, frame scripts and the collector.
+// actions, jumps forward and back (past frame 32767 too), the goto loop limit, init
+// actions, frozen invisible clips, calls of other frames' actions, frame scripts and the
+// collector.
 
 #include <gtest/gtest.h>
 
@@ -372,6 +373,22 @@ void countFrameScript(const FunctionCall& call) {
 }
 
 }  // namespace
+
+TEST_F(MovieClipTimeline, ATimelineReachesFramesPastASignedSixteenBitNumber) {
+    SwfWriter movie;
+    movie.setFrameCount(40001);
+    for (int i = 0; i < 40001; ++i) movie.addShowFrame();
+    movie.addEnd();
+    ASSERT_NE(nullptr, loadRoot(movie.cws()));
+    step();
+    SpriteInstance* clip = static_cast<SpriteInstance*>(rootMovie());
+    EXPECT_EQ(40001, clip->getFrameCount());
+    EXPECT_TRUE(clip->gotoFrame(40000));
+    EXPECT_EQ(40000, clip->getCurrentFrame());
+    clip->setPlayState(Character::PLAY);
+    step();
+    EXPECT_EQ(0, clip->getCurrentFrame());
+}
 
 TEST_F(MovieClipTimeline, FrameScriptsRunWhenTheirFrameIsEnteredAndNotOnceCollected) {
     SpriteInstance* clip = load(3, threeFrames());

@@ -230,6 +230,9 @@ TEST(SwfInfo, DefinitionsListing) {
     movie.addEnd();
     writeFile(dir.file("good.swf"), movie.cws());
     writeFile(dir.file("bad.swf"), std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0});
+    // The file ends inside its frame rectangle.
+    const std::vector<uint8_t> whole = movie.fws();
+    writeFile(dir.file("cut.swf"), std::vector<uint8_t>(whole.begin(), whole.begin() + 12));
     const std::string program = SWFINFO_PROGRAM;
 
     // One pixel F8 00 F8.
@@ -244,5 +247,6 @@ TEST(SwfInfo, DefinitionsListing) {
     EXPECT_EQ(0, runCommand("'" + program + "' --defs '" + dir.file("good.swf") + "' > /dev/null"));
     EXPECT_EQ(1, runCommand("'" + program + "' --defs '" + dir.file("good.swf") + "' '" + dir.file("bad.swf") +
                             "' > /dev/null"));
+    EXPECT_EQ(1, runCommand("'" + program + "' --defs '" + dir.file("cut.swf") + "' > /dev/null"));
     EXPECT_EQ(2, runCommand("'" + program + "' --defs 2> /dev/null"));
 }

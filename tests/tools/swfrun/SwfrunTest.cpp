@@ -77,7 +77,10 @@ TEST(Swfrun, UnreadableMoviesExitWithOne) {
     writeFile(dir.file("lzma.swf"), zws);
     writeFile(dir.file("picture.swf"), std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0});
     writeFile(dir.file("empty.swf"), std::vector<uint8_t>{});
-    for (const char* name : {"lzma.swf", "picture.swf", "empty.swf", "missing.swf"}) {
+    // Twelve bytes: the file ends inside its frame rectangle.
+    const std::vector<uint8_t> whole = tracingMovie(1);
+    writeFile(dir.file("cut.swf"), std::vector<uint8_t>(whole.begin(), whole.begin() + 12));
+    for (const char* name : {"lzma.swf", "picture.swf", "empty.swf", "missing.swf", "cut.swf"}) {
         int status = -1;
         EXPECT_EQ("", run("'" + dir.file(name) + "'", &status)) << name;
         EXPECT_EQ(1, status) << name;
