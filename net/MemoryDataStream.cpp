@@ -50,9 +50,10 @@ void MemoryDataStream::seekReader(int64_t delta) {
 void DynamicMemoryDataStream::reserve(uint32_t n) {
     if (writable() >= n) return;
     uint64_t needed = static_cast<uint64_t>(written()) + n;
-    if (needed > m_limit) return;  // the write that asked will be refused
+    constexpr uint64_t kMaxCapacity = UINT32_MAX;
+    if (needed > kMaxCapacity) return;  // the write that asked will be refused
     uint64_t wanted = 2ull * (static_cast<uint64_t>(n) + m_capacity);
-    uint32_t newCapacity = static_cast<uint32_t>(std::min<uint64_t>(wanted, m_limit));
+    uint32_t newCapacity = static_cast<uint32_t>(std::min<uint64_t>(wanted, kMaxCapacity));
     auto* block = static_cast<uint8_t*>(std::malloc(newCapacity));
     if (!block) return;  // the write that asked will be refused
     size_t readOffset = m_readCursor - m_data, writeOffset = m_writeCursor - m_data;

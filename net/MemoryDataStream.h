@@ -55,14 +55,9 @@ public:
     explicit DynamicMemoryDataStream(uint32_t size) : MemoryDataStream(size) {}
 
     // Ensures writable() >= n; growth doubles old capacity plus n, keeping the cursors,
-    // but never passes the limit: a write that would is refused.
+    // but never passes a 32-bit capacity: a write that would is refused.
     void reserve(uint32_t n);
     int write(const void* src, uint32_t len) override;
-    void setLimit(uint32_t limit) { m_limit = limit; }
-    uint32_t limit() const { return m_limit; }
-
-private:
-    uint32_t m_limit = UINT32_MAX;
 };
 
 class NoFreeDataStream : public MemoryDataStream {
