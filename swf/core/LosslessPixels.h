@@ -27,8 +27,6 @@ public:
     // An ImageRGBA with alpha, an ImageRGB without.
     ImageBase* decode() const override;
 
-    int getStreamLength() const { return m_stream.size(); }
-
 private:
     int m_id;
     int m_format;

@@ -107,8 +107,6 @@ public:
     BitmapInfo* getWhiteBitmap() const;
     const FillStyle& getFillStyle(int fill) const { return m_fillStyles[fill == 1 ? 1 : 0]; }
     const FillStyle& getLineStyle() const { return m_lineStyle; }
-    // A bitmap is the target (drawn into, or dropping what is drawn when it can't be).
-    bool hasTarget() const { return m_hasTarget; }
 
 private:
     // What drawing into a target changes, kept for the screen.
@@ -159,6 +157,7 @@ private:
     FillStyle m_fillStyles[2];
     FillStyle m_lineStyle;
     ScreenState m_screen;
+    // A bitmap is the target (drawn into, or dropping what is drawn when it can't be).
     bool m_hasTarget = false;
     bool m_reportedNoTarget = false;
 };

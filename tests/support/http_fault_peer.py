@@ -28,7 +28,6 @@ Range header gets a 206 with Content-Range for that part; the connection closes 
   /raw/bighead/<n>      a header of more than 4096 bytes
   /raw/badstatus        a malformed status line
   /raw/midclose/<n>     announces the whole body (or range), sends half of it and closes
-  /raw/length/<n>       only a header announcing n bytes (n may be far too large to send)
 """
 
 import argparse
@@ -107,9 +106,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         n = int(parts[2]) if len(parts) > 2 and parts[2].isdigit() else 0
         if mode == "badstatus":
             self.raw_write(b"HTTP/1.1 abc Broken\r\nContent-Length: 0\r\n\r\n")
-            return
-        if mode == "length":
-            self.raw_write(self.raw_head(200, "OK", [("Content-Length", str(n))]))
             return
         body = pattern(n)
         status, reason, headers = 200, "OK", []
